@@ -1,0 +1,1 @@
+namespace pagebits::apps { int RunPagebits(int, char**) { return 0; } }

@@ -1,0 +1,35 @@
+// Writes the preview (slot 2) as graphics.c: a PROGMEM array `logo` of page
+// bytes, sixteen entries to a line, each line closed by a byte-count comment.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/edition_profile.h"
+#include "core/output_file.h"
+#include "imaging/image_store.h"
+
+namespace pagebits::core {
+
+// What a save came to. Nothing is reported as written that was not.
+struct WriteResult {
+  enum class Status { kWritten, kNoPicture, kFailed };
+  Status status = Status::kWritten;
+  std::string failed_path;  // with kFailed: the first file or folder that could not be written
+
+  bool ok() const { return status == Status::kWritten; }
+};
+
+// The page byte at index i: column i % DisplayWidth of page i / DisplayWidth,
+// bit k set when row 8p + k is lit. Needs an active pixel target.
+int PageByteAt(const imaging::ImageStore& store, const EditionProfile& profile, int index);
+
+// Writes the whole file text to `out`; false when slot 2 allows no pixel
+// access (nothing is written then) or a write failed.
+bool WriteArraySourceTo(OutputFile& out, imaging::ImageStore& store, const EditionProfile& profile);
+
+// Creates `path` and writes the array source into it. With no preview to
+// write the file is not touched (kNoPicture).
+WriteResult WriteArraySource(imaging::ImageStore& store, const EditionProfile& profile, std::string_view path);
+
+}  // namespace pagebits::core

@@ -1,0 +1,114 @@
+#include "core/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace pagebits::core {
+
+std::string NativePath(std::string_view path) {
+  std::string native(path);
+#ifndef _WIN32
+  std::replace(native.begin(), native.end(), '\\', '/');
+#endif
+  return native;
+}
+
+bool CreateFolder(std::string_view path) {
+  const std::string native = NativePath(path);
+  if (::mkdir(native.c_str(), 0777) == 0) return true;
+  struct stat info {};
+  return errno == EEXIST && ::stat(native.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+OutputFile::~OutputFile() {
+  if (owns_fd_ && fd_ >= 0) ::close(fd_);
+}
+
+bool OutputFile::Create(std::string_view path) {
+  if (owns_fd_ && fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  owns_fd_ = false;
+  failed_ = false;
+  used_ = 0;
+  const std::string native = NativePath(path);
+  // Replace what is there; if the folder entry cannot be made anew (a file
+  // we may write but not re-create), open the existing file and cut it.
+  int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    fd = ::open(native.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  if (fd < 0) {
+    failed_ = true;
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    failed_ = true;
+    return false;
+  }
+  fd_ = fd;
+  owns_fd_ = true;
+  return true;
+}
+
+void OutputFile::AttachDescriptor(int fd) {
+  if (owns_fd_ && fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+  owns_fd_ = false;
+  failed_ = fd < 0;
+  used_ = 0;
+}
+
+bool OutputFile::WriteOut(const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd_, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      failed_ = true;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool OutputFile::Flush() {
+  if (used_ == 0) return !failed_;
+  const bool written = WriteOut(buffer_.data(), used_);
+  used_ = 0;
+  return written;
+}
+
+bool OutputFile::Write(std::string_view text) {
+  if (!ok()) return false;
+  if (used_ + text.size() > buffer_.size() && !Flush()) return false;
+  if (text.size() >= buffer_.size()) return WriteOut(text.data(), text.size());
+  std::memcpy(buffer_.data() + used_, text.data(), text.size());
+  used_ += text.size();
+  return true;
+}
+
+bool OutputFile::Close() {
+  if (fd_ < 0) return false;
+  bool good = !failed_ && Flush();
+  if (owns_fd_) {
+    if (::close(fd_) != 0) good = false;
+  }
+  fd_ = -1;
+  owns_fd_ = false;
+  failed_ = !good;
+  return good;
+}
+
+}  // namespace pagebits::core

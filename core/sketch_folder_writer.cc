@@ -1,0 +1,75 @@
+#include "core/sketch_folder_writer.h"
+
+#include <string>
+
+namespace pagebits::core {
+
+namespace {
+
+constexpr std::string_view kSketchText =
+    "// Display:  SDA pin   -> Arduino Analog 4 Or the dedicated SDA pin\n"
+    "//           SCL pin   -> Arduino Analog 5 Or the dedicated SCL pin\n"
+    "\n"
+    "#include <OLED_I2C.h>\n"
+    "OLED  myOLED(SDA, SCL, 8);\n"
+    "extern uint8_t logo[];\n"
+    "void setup()\n"
+    "{\n"
+    "  myOLED.begin();\n"
+    "  myOLED.clrScr();\n"
+    "  myOLED.drawBitmap(0, 0, logo, 128, 64);\n"
+    "  myOLED.update();\n"
+    "}\n"
+    "void loop()\n"
+    "{"
+    "//My Codes...\n"
+    "}";
+
+constexpr std::size_t kMaxFolderPath = 260;
+
+// The folder path as it is created: at most 260 characters, without
+// trailing spaces, slashes or backslashes.
+std::string SketchFolderPath(std::string_view desktop_folder, std::string_view folder_name) {
+  std::string path(desktop_folder);
+  path += folder_name;
+  if (path.size() > kMaxFolderPath) path.resize(kMaxFolderPath);
+  while (!path.empty() && (path.back() == ' ' || path.back() == '/' || path.back() == '\\')) path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+std::string_view SketchText() { return kSketchText; }
+
+WriteResult WriteSketchFolder(imaging::ImageStore& store, const EditionProfile& profile,
+                              std::string_view desktop_folder) {
+  if (!store.BeginPixelAccess(imaging::kPreviewSlot)) return {WriteResult::Status::kNoPicture, {}};
+  store.EndPixelAccess();
+
+  const std::string folder = SketchFolderPath(desktop_folder, profile.SketchFolderName);
+  // An existing folder is fine; any other failure shows in the files below.
+  const bool folder_made = CreateFolder(folder);
+
+  const std::string array_path = std::string(desktop_folder) + std::string(profile.ArrayFilePath);
+  WriteResult result = WriteArraySource(store, profile, array_path);
+
+  const std::string sketch_path = std::string(desktop_folder) + std::string(profile.SketchFilePath);
+  OutputFile sketch;
+  bool sketch_written = sketch.Create(sketch_path);
+  sketch_written = sketch.Write(kSketchText) && sketch_written;
+  sketch_written = sketch.Close() && sketch_written;
+
+  if (!result.ok()) {
+    if (!folder_made) result.failed_path = folder;
+    return result;
+  }
+  if (!sketch_written) return {WriteResult::Status::kFailed, folder_made ? sketch_path : folder};
+  return {};
+}
+
+WriteResult SaveToFolder(imaging::ImageStore& store, const EditionProfile& profile, std::string_view folder) {
+  if (profile.WritesSketch) return WriteSketchFolder(store, profile, folder);
+  return WriteArraySource(store, profile, std::string(folder) + std::string(profile.ArrayFilePath));
+}
+
+}  // namespace pagebits::core

@@ -1,0 +1,23 @@
+// The Arduino sketch folder of the 128x64 edition: demo_graphics/ with
+// graphics.c and demo_graphics.ino.
+#pragma once
+
+#include <string_view>
+
+#include "core/array_source_writer.h"
+
+namespace pagebits::core {
+
+// The fixed sketch, 352 bytes, no line end after the closing brace.
+std::string_view SketchText();
+
+// Creates the sketch folder below `desktop_folder` (which ends in a separator)
+// and writes both files into it.
+WriteResult WriteSketchFolder(imaging::ImageStore& store, const EditionProfile& profile,
+                              std::string_view desktop_folder);
+
+// What Save writes for `profile` into `folder` (ending in a separator): the
+// sketch folder, or graphics.c alone.
+WriteResult SaveToFolder(imaging::ImageStore& store, const EditionProfile& profile, std::string_view folder);
+
+}  // namespace pagebits::core

@@ -1,0 +1,21 @@
+// Our reader of Windows BMP files; every BMP becomes a 24-bit picture.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+
+#include "imaging/picture.h"
+
+namespace pagebits::imaging {
+
+// Reads the BMP held in `file` (any position; it is read from its start).
+// nullptr when it is no BMP this reader takes; `source_depth` is the file's
+// bits per pixel on success.
+std::unique_ptr<Picture> ReadBmpFile(std::FILE* file, int& source_depth);
+
+// The same for a BMP held in memory.
+std::unique_ptr<Picture> ReadBmp(std::span<const std::uint8_t> bytes, int& source_depth);
+
+}  // namespace pagebits::imaging

@@ -1,0 +1,22 @@
+// Reading a whole open file into memory, with its length checked first.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace pagebits::imaging {
+
+// Length of an open file in bytes (the position is put back to the start),
+// or nullopt when it cannot be told.
+std::optional<std::uint64_t> FileLength(std::FILE* file);
+
+// The whole file from its start, or nullopt when it cannot be read or the
+// memory cannot be had. The file is left at its end.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::FILE* file);
+
+// Up to `count` bytes from the file's start (fewer when the file is shorter).
+std::vector<std::uint8_t> ReadFilePrefix(std::FILE* file, std::size_t count);
+
+}  // namespace pagebits::imaging

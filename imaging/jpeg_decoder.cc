@@ -1,0 +1,7 @@
+#include "imaging/jpeg_decoder.h"
+
+namespace pagebits::imaging {
+
+void RegisterJpegDecoder(DecoderRegistry& /*registry*/) {}
+
+}  // namespace pagebits::imaging

@@ -1,0 +1,39 @@
+// Stretching a slot's picture to a given size: 24-bit pictures by an
+// area-averaging reduction (bilinear enlargement), pictures with alpha by a
+// separable Mitchell-Netravali bicubic filter specified to the bit.
+#pragma once
+
+#include <vector>
+
+#include "core/edition_profile.h"
+#include "imaging/image_store.h"
+
+namespace pagebits::imaging {
+
+// One destination index of one bicubic pass: the source indices first..last
+// and their weights.
+struct WeightsEntry {
+  int first = 0;
+  int last = -1;
+  std::vector<double> weights;  // last - first + 1 of them
+};
+using WeightsTable = std::vector<WeightsEntry>;
+
+// The Mitchell-Netravali kernel with B = C = 1/3.
+double MitchellKernel(double x);
+// Weights to resample a line of `n` source pixels to `count` pixels.
+WeightsTable BuildWeightsTable(int count, int n);
+
+// Both fill the whole destination from the whole source; false on failure
+// (bad sizes, depths that differ, memory that cannot be had).
+bool AreaResample(const Picture& source, Picture& destination);
+bool BicubicResample(const Picture& source, Picture& destination);
+
+// Replaces slot n's picture by one of `width` x `height`; the slot's picture
+// afterwards, nullptr (and an empty slot) when resampling failed, nullptr and
+// nothing changed for an empty slot.
+Picture* ResampleSlot(ImageStore& store, int n, int width, int height);
+// Slot 1 to the display size of `profile`.
+Picture* ResizeToDisplay(ImageStore& store, const core::EditionProfile& profile);
+
+}  // namespace pagebits::imaging

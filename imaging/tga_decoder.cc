@@ -1,0 +1,7 @@
+#include "imaging/tga_decoder.h"
+
+namespace pagebits::imaging {
+
+void RegisterTgaDecoder(DecoderRegistry& /*registry*/) {}
+
+}  // namespace pagebits::imaging
