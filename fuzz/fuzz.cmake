@@ -1,0 +1,26 @@
+# pagebits_fuzz_target(NAME SOURCE LIBS ...)
+# Every target exists twice: as a libFuzzer program (PAGEBITS_FUZZ, clang) and
+# as a replay program that feeds each file of fuzz/corpus/NAME to the same
+# entry point; the replay runs under CTest.
+add_library(pagebits_fuzz_replay_main STATIC ${CMAKE_CURRENT_LIST_DIR}/replay_main.cc)
+function(pagebits_fuzz_target name source)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+    return()
+  endif()
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  if(PAGEBITS_FUZZ)
+    add_executable(fuzz_${name} ${source})
+    target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(fuzz_${name} PRIVATE ${ARGN})
+  endif()
+  if(PAGEBITS_TESTS)
+    add_executable(replay_${name} ${source})
+    target_include_directories(replay_${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(replay_${name} PRIVATE pagebits_fuzz_replay_main ${ARGN})
+    add_test(NAME fuzz_replay_${name} COMMAND replay_${name} ${corpus})
+  endif()
+endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/targets.cmake OPTIONAL)
