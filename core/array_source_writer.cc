@@ -73,7 +73,7 @@ WriteResult WriteArraySource(imaging::ImageStore& store, const EditionProfile& p
   bool written = out.Create(path);
   written = WriteArraySourceTo(out, store, profile) && written;
   written = out.Close() && written;
-  if (!written) return {WriteResult::Status::kFailed, std::string(path)};
+  if (!written) return {WriteResult::Status::kFailed, std::string(path), out.error()};
   return {};
 }
 

@@ -16,6 +16,7 @@ struct WriteResult {
   enum class Status { kWritten, kNoPicture, kFailed };
   Status status = Status::kWritten;
   std::string failed_path;  // with kFailed: the first file or folder that could not be written
+  int error = 0;            // with kFailed: the system's error number, when one is known
 
   bool ok() const { return status == Status::kWritten; }
 };

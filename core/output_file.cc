@@ -34,6 +34,7 @@ bool OutputFile::Create(std::string_view path) {
   fd_ = -1;
   owns_fd_ = false;
   failed_ = false;
+  error_ = 0;
   used_ = 0;
   const std::string native = NativePath(path);
   // Replace what is there; if the folder entry cannot be made anew (a file
@@ -46,15 +47,11 @@ bool OutputFile::Create(std::string_view path) {
       fd = -1;
     }
   }
-  if (fd < 0) {
-    failed_ = true;
-    return false;
-  }
+  if (fd < 0) return Fail(errno);
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     ::close(fd);
-    failed_ = true;
-    return false;
+    return Fail(EISDIR);
   }
   fd_ = fd;
   owns_fd_ = true;
@@ -66,17 +63,21 @@ void OutputFile::AttachDescriptor(int fd) {
   fd_ = fd;
   owns_fd_ = false;
   failed_ = fd < 0;
+  error_ = fd < 0 ? EBADF : 0;
   used_ = 0;
+}
+
+bool OutputFile::Fail(int error) {
+  if (!failed_ || error_ == 0) error_ = error;
+  failed_ = true;
+  return false;
 }
 
 bool OutputFile::WriteOut(const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(fd_, data, size);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      failed_ = true;
-      return false;
-    }
+    if (written <= 0) return Fail(written < 0 ? errno : EIO);
     data += written;
     size -= static_cast<std::size_t>(written);
   }
@@ -102,8 +103,9 @@ bool OutputFile::Write(std::string_view text) {
 bool OutputFile::Close() {
   if (fd_ < 0) return false;
   bool good = !failed_ && Flush();
-  if (owns_fd_) {
-    if (::close(fd_) != 0) good = false;
+  if (owns_fd_ && ::close(fd_) != 0 && good) {
+    Fail(errno);
+    good = false;
   }
   fd_ = -1;
   owns_fd_ = false;

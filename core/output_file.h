@@ -36,14 +36,18 @@ class OutputFile {
   bool Close();
 
   bool ok() const { return fd_ >= 0 && !failed_; }
+  // The errno of the first failure, 0 while nothing failed.
+  int error() const { return error_; }
 
  private:
+  bool Fail(int error);
   bool WriteOut(const char* data, std::size_t size);
   bool Flush();
 
   int fd_ = -1;
   bool owns_fd_ = false;
   bool failed_ = false;
+  int error_ = 0;
   std::array<char, kBufferSize> buffer_{};
   std::size_t used_ = 0;
 };

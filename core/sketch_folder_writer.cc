@@ -1,5 +1,6 @@
 #include "core/sketch_folder_writer.h"
 
+#include <cerrno>
 #include <string>
 
 namespace pagebits::core {
@@ -49,6 +50,7 @@ WriteResult WriteSketchFolder(imaging::ImageStore& store, const EditionProfile& 
   const std::string folder = SketchFolderPath(desktop_folder, profile.SketchFolderName);
   // An existing folder is fine; any other failure shows in the files below.
   const bool folder_made = CreateFolder(folder);
+  const int folder_error = folder_made ? 0 : errno;
 
   const std::string array_path = std::string(desktop_folder) + std::string(profile.ArrayFilePath);
   WriteResult result = WriteArraySource(store, profile, array_path);
@@ -59,11 +61,10 @@ WriteResult WriteSketchFolder(imaging::ImageStore& store, const EditionProfile& 
   sketch_written = sketch.Write(kSketchText) && sketch_written;
   sketch_written = sketch.Close() && sketch_written;
 
-  if (!result.ok()) {
-    if (!folder_made) result.failed_path = folder;
-    return result;
-  }
-  if (!sketch_written) return {WriteResult::Status::kFailed, folder_made ? sketch_path : folder};
+  // Name the folder when it is what kept the files from being written.
+  if (!folder_made && (!result.ok() || !sketch_written)) return {WriteResult::Status::kFailed, folder, folder_error};
+  if (!result.ok()) return result;
+  if (!sketch_written) return {WriteResult::Status::kFailed, sketch_path, sketch.error()};
   return {};
 }
 

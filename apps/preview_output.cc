@@ -1,0 +1,105 @@
+#include "apps/preview_output.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace pagebits::apps {
+
+namespace {
+
+struct PngWriteError {
+  std::jmp_buf jump;
+  char message[128] = {};
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+  auto* error = static_cast<PngWriteError*>(png_get_error_ptr(png));
+  std::snprintf(error->message, sizeof error->message, "%s", message);
+  std::longjmp(error->jump, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// Grey rows of slot 2, top row first; empty when the slot allows no pixel access.
+std::vector<std::vector<png_byte>> PreviewRows(imaging::ImageStore& store) {
+  std::vector<std::vector<png_byte>> rows;
+  if (!store.BeginPixelAccess(imaging::kPreviewSlot)) return rows;
+  const int width = store.SlotWidth(imaging::kPreviewSlot);
+  const int height = store.SlotHeight(imaging::kPreviewSlot);
+  rows.assign(static_cast<std::size_t>(height), std::vector<png_byte>(static_cast<std::size_t>(width)));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      rows[y][x] = store.ReadPixel(x, y) != 0 ? 255 : 0;
+    }
+  }
+  store.EndPixelAccess();
+  return rows;
+}
+
+}  // namespace
+
+bool WritePreviewPng(imaging::ImageStore& store, const std::string& path, std::string& error) {
+  auto rows = PreviewRows(store);
+  if (rows.empty()) {
+    error = "there is no preview";
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    error = std::strerror(errno);
+    return false;
+  }
+  PngWriteError png_error;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &png_error, OnPngError, OnPngWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    error = "out of memory";
+    return false;
+  }
+  std::vector<png_bytep> pointers;
+  for (auto& row : rows) pointers.push_back(row.data());
+  volatile bool written = false;
+  if (setjmp(png_error.jump) == 0) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(rows[0].size()), static_cast<png_uint_32>(rows.size()), 8,
+                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    written = true;
+  } else {
+    error = png_error.message;
+  }
+  png_destroy_write_struct(&png, &info);
+  const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+  const int flush_errno = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (written && !(flushed && closed)) {
+    error = std::strerror(flushed ? errno : flush_errno);
+    written = false;
+  }
+  return written;
+}
+
+std::string PreviewAscii(imaging::ImageStore& store) {
+  const auto rows = PreviewRows(store);
+  std::string text;
+  for (std::size_t y = 0; y < rows.size(); y += 2) {
+    for (std::size_t x = 0; x < rows[y].size(); ++x) {
+      const bool top = rows[y][x] != 0;
+      const bool bottom = y + 1 < rows.size() && rows[y + 1][x] != 0;
+      text += top && bottom ? "\u2588" : top ? "\u2580" : bottom ? "\u2584" : " ";
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace pagebits::apps
