@@ -29,6 +29,16 @@ WeightsTable BuildWeightsTable(int count, int n);
 bool AreaResample(const Picture& source, Picture& destination);
 bool BicubicResample(const Picture& source, Picture& destination);
 
+// True when BicubicResample from source_width x source_height to width x
+// height filters the rows first: the intermediate picture is then the smaller
+// one (width x source_height), and a tie also goes to the rows.
+bool BicubicRowsFirst(int source_width, int source_height, int width, int height);
+// The two passes of BicubicResample, each on its own: along the rows (both
+// pictures of one height) and along the columns (both of one width). Both
+// pictures have the same depth; false otherwise or when memory runs out.
+bool BicubicHorizontalPass(const Picture& source, Picture& destination);
+bool BicubicVerticalPass(const Picture& source, Picture& destination);
+
 // Replaces slot n's picture by one of `width` x `height`; the slot's picture
 // afterwards, nullptr (and an empty slot) when resampling failed, nullptr and
 // nothing changed for an empty slot.

@@ -1,0 +1,126 @@
+#include "core/sketch_folder_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/preview_fill.h"
+#include "tests/support/temp_dir.h"
+
+namespace pagebits::core {
+namespace {
+
+namespace fs = std::filesystem;
+using imaging::ImageStore;
+using testing::ReadFileText;
+using testing::SetPreview;
+using testing::TempDir;
+
+constexpr const char* kExpectedSketch =
+    "// Display:  SDA pin   -> Arduino Analog 4 Or the dedicated SDA pin\n"
+    "//           SCL pin   -> Arduino Analog 5 Or the dedicated SCL pin\n"
+    "\n"
+    "#include <OLED_I2C.h>\n"
+    "OLED  myOLED(SDA, SCL, 8);\n"
+    "extern uint8_t logo[];\n"
+    "void setup()\n"
+    "{\n"
+    "  myOLED.begin();\n"
+    "  myOLED.clrScr();\n"
+    "  myOLED.drawBitmap(0, 0, logo, 128, 64);\n"
+    "  myOLED.update();\n"
+    "}\n"
+    "void loop()\n"
+    "{//My Codes...\n"
+    "}";
+
+class SketchFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetPreview(store_, kProfile128x64, [](int x, int y) { return (x ^ y) & 4; });
+  }
+  // The desktop folder as the lookup gives it: ending in a backslash.
+  std::string Desktop() const { return dir_.path().string() + "\\"; }
+  std::string InFolder(const std::string& name) const { return (dir_.path() / "demo_graphics" / name).string(); }
+
+  TempDir dir_;
+  ImageStore store_;
+};
+
+TEST_F(SketchFolderTest, WritesTheFolderAndExactlyTwoFiles) {
+  ASSERT_TRUE(WriteSketchFolder(store_, kProfile128x64, Desktop()).ok());
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_.path() / "demo_graphics")) ++files;
+  EXPECT_EQ(files, 2);
+  const std::string sketch = ReadFileText(InFolder("demo_graphics.ino"));
+  EXPECT_EQ(sketch, kExpectedSketch);
+  EXPECT_EQ(sketch.size(), 352u);
+  EXPECT_EQ(SketchText(), kExpectedSketch);
+
+  // The array file inside is what the array writer gives for the same preview.
+  TempDir other;
+  ASSERT_TRUE(WriteArraySource(store_, kProfile128x64, other.File("graphics.c")).ok());
+  EXPECT_EQ(ReadFileText(InFolder("graphics.c")), ReadFileText(other.File("graphics.c")));
+  EXPECT_EQ(ReadFileText(InFolder("graphics.c")).size(), 7420u);
+}
+
+TEST_F(SketchFolderTest, ASecondSaveReusesTheFolderAndReplacesEditedFiles) {
+  ASSERT_TRUE(WriteSketchFolder(store_, kProfile128x64, Desktop()).ok());
+  const std::string array = ReadFileText(InFolder("graphics.c"));
+  dir_.Write("demo_graphics/demo_graphics.ino", std::string(1000, 'e'));
+  dir_.Write("demo_graphics/notes.txt", std::string("mine"));
+  ASSERT_TRUE(WriteSketchFolder(store_, kProfile128x64, Desktop()).ok());
+  EXPECT_EQ(ReadFileText(InFolder("demo_graphics.ino")), kExpectedSketch);
+  EXPECT_EQ(ReadFileText(InFolder("graphics.c")), array);
+  EXPECT_EQ(ReadFileText(InFolder("notes.txt")), "mine");
+}
+
+TEST_F(SketchFolderTest, AFolderThatCannotBeMadeIsReported) {
+  const std::string missing = (dir_.path() / "absent").string() + "\\";
+  const WriteResult result = WriteSketchFolder(store_, kProfile128x64, missing);
+  EXPECT_EQ(result.status, WriteResult::Status::kFailed);
+  EXPECT_EQ(result.failed_path, (dir_.path() / "absent").string() + "\\demo_graphics");
+  EXPECT_FALSE(fs::exists(dir_.path() / "absent"));
+}
+
+TEST_F(SketchFolderTest, AFileInTheWayOfTheSketchIsReported) {
+  fs::create_directories(dir_.path() / "demo_graphics" / "demo_graphics.ino");
+  const WriteResult result = WriteSketchFolder(store_, kProfile128x64, Desktop());
+  EXPECT_EQ(result.status, WriteResult::Status::kFailed);
+  EXPECT_EQ(result.failed_path, Desktop() + "demo_graphics/demo_graphics.ino");
+  // graphics.c was still written.
+  EXPECT_EQ(ReadFileText(InFolder("graphics.c")).size(), 7420u);
+}
+
+TEST_F(SketchFolderTest, NoPreviewWritesNothing) {
+  ImageStore empty;
+  EXPECT_EQ(WriteSketchFolder(empty, kProfile128x64, Desktop()).status, WriteResult::Status::kNoPicture);
+  EXPECT_FALSE(fs::exists(dir_.path() / "demo_graphics"));
+}
+
+TEST_F(SketchFolderTest, SaveToFolderFollowsTheEdition) {
+  ASSERT_TRUE(SaveToFolder(store_, kProfile128x64, Desktop()).ok());
+  EXPECT_TRUE(fs::exists(InFolder("demo_graphics.ino")));
+
+  TempDir small_desktop;
+  ImageStore small;
+  SetPreview(small, kProfile84x48, [](int x, int) { return x < 10; });
+  ASSERT_TRUE(SaveToFolder(small, kProfile84x48, small_desktop.path().string() + "\\").ok());
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(small_desktop.path())) ++entries;
+  EXPECT_EQ(entries, 1) << "84x48 writes graphics.c alone, no folder";
+  EXPECT_EQ(ReadFileText(small_desktop.File("graphics.c")).size(), 3692u);
+}
+
+TEST(SketchFolderPathTest, TrailingSeparatorsAndSpacesAreNotPartOfTheFolder) {
+  TempDir dir;
+  ImageStore store;
+  SetPreview(store, kProfile128x64, [](int, int) { return false; });
+  // A desktop path with a doubled separator still lands in the same folder.
+  ASSERT_TRUE(WriteSketchFolder(store, kProfile128x64, dir.path().string() + "//").ok());
+  EXPECT_TRUE(fs::is_directory(dir.path() / "demo_graphics"));
+}
+
+}  // namespace
+}  // namespace pagebits::core

@@ -1,0 +1,39 @@
+// Small helpers to make pictures and fill slots in tests.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "imaging/image_store.h"
+#include "imaging/picture.h"
+
+namespace pagebits::testing {
+
+struct Bgra {
+  int b, g, r, a;
+};
+
+// A picture whose pixel (x, y) (top-left origin) gets colour(x, y).
+inline std::unique_ptr<imaging::Picture> MakePicture(int width, int height, int depth,
+                                                     const std::function<Bgra(int, int)>& colour) {
+  auto picture = imaging::Picture::Create(width, height, depth);
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* row = picture->Row(y);
+    for (int x = 0; x < width; ++x) {
+      const Bgra c = colour(x, y);
+      std::uint8_t* p = row + x * picture->bytes_per_pixel();
+      p[0] = static_cast<std::uint8_t>(c.b);
+      p[1] = static_cast<std::uint8_t>(c.g);
+      p[2] = static_cast<std::uint8_t>(c.r);
+      if (depth == 32) p[3] = static_cast<std::uint8_t>(c.a);
+    }
+  }
+  return picture;
+}
+
+inline Bgra PixelAt(const imaging::Picture& picture, int x, int y) {
+  const std::uint8_t* p = picture.Row(y) + x * picture.bytes_per_pixel();
+  return {p[0], p[1], p[2], picture.bits_per_pixel() == 32 ? p[3] : 255};
+}
+
+}  // namespace pagebits::testing
