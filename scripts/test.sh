@@ -1,0 +1,24 @@
+#!/bin/sh
+# Installs what is missing, then builds and runs the whole test suite twice:
+# in a normal build and in an AddressSanitizer + UndefinedBehaviorSanitizer
+# build (which also replays every fuzz corpus). `scripts/test.sh --quick`
+# runs the normal build only.
+set -eu
+cd "$(dirname "$0")/.."
+sh scripts/install_deps.sh
+
+jobs=$(nproc 2>/dev/null || echo 2)
+run_suite() {
+  dir="$1"
+  shift
+  echo "== build $dir"
+  sh scripts/build.sh "$dir" "$@"
+  echo "== test $dir"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
+}
+
+run_suite build/normal
+if [ "${1:-}" != "--quick" ]; then
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_suite build/sanitize -DPAGEBITS_SANITIZE=ON
+fi
