@@ -137,11 +137,27 @@ void FilterColumns(const Picture& source, Picture& destination, const WeightsTab
 
       const std::uint8_t* in = source.MemoryRow(k) + begin;
       for (std::size_t x = 0; x < length; ++x) values[x] = static_cast<double>(in[x]);
-      for (int i : open_rows) {
+      // Two open rows at a time share the loads of the source values.
+      auto weight_of = [&](int i) {
         const WeightsEntry& entry = table[static_cast<std::size_t>(i)];
-        const double w = entry.weights[static_cast<std::size_t>(k - entry.first)];
-        double* acc = accumulators.data() + slot_of[static_cast<std::size_t>(i)] * strip;
-        const double* v = values.data();
+        return entry.weights[static_cast<std::size_t>(k - entry.first)];
+      };
+      auto sums_of = [&](int i) { return accumulators.data() + slot_of[static_cast<std::size_t>(i)] * strip; };
+      const double* v = values.data();
+      std::size_t o = 0;
+      for (; o + 2 <= open_rows.size(); o += 2) {
+        const double w0 = weight_of(open_rows[o]);
+        const double w1 = weight_of(open_rows[o + 1]);
+        double* acc0 = sums_of(open_rows[o]);
+        double* acc1 = sums_of(open_rows[o + 1]);
+        for (std::size_t x = 0; x < length; ++x) {
+          acc0[x] = w0 * v[x] + acc0[x];
+          acc1[x] = w1 * v[x] + acc1[x];
+        }
+      }
+      if (o < open_rows.size()) {
+        const double w = weight_of(open_rows[o]);
+        double* acc = sums_of(open_rows[o]);
         for (std::size_t x = 0; x < length; ++x) acc[x] = w * v[x] + acc[x];
       }
 

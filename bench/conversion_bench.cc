@@ -1,0 +1,220 @@
+// Timings of the conversion path: Open (load, resample to the display,
+// grey, threshold) for large pictures next to the bare cost of getting their
+// bytes, and one slider step (threshold and the page-byte scan of Save).
+//
+//   pagebits_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//
+// Targets: the Open path of a 4000x3000 24-bit BMP within twice a plain read
+// of the same file; a slider step under 0.2 ms.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/array_source_writer.h"
+#include "core/edition_profile.h"
+#include "core/monochrome.h"
+#include "imaging/decoder_registry.h"
+#include "imaging/image_store.h"
+#include "imaging/picture.h"
+#include "imaging/picture_loader.h"
+#include "imaging/resample.h"
+
+namespace {
+
+using pagebits::core::kProfile128x64;
+using namespace pagebits::imaging;
+
+constexpr int kBigWidth = 4000;
+constexpr int kBigHeight = 3000;
+
+// A photo-sized picture of noise; every byte differs, so no stage can skip work.
+std::unique_ptr<Picture> NoisePicture(int width, int height, int depth) {
+  auto picture = Picture::Create(width, height, depth);
+  std::mt19937 random(12345);
+  auto* words = picture->bits();
+  for (std::size_t i = 0; i < picture->byte_size(); i += 4) {
+    const auto value = static_cast<std::uint32_t>(random());
+    for (std::size_t k = 0; k < 4 && i + k < picture->byte_size(); ++k)
+      words[i + k] = static_cast<std::uint8_t>(value >> (8 * k));
+  }
+  return picture;
+}
+
+void PutLE(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// A 24-bit uncompressed BMP of `picture`: 14-byte file header, 40-byte info
+// header, rows bottom-up as the picture holds them.
+bool WriteBmp24(const std::string& path, const Picture& picture) {
+  const auto data_size = static_cast<std::uint32_t>(picture.byte_size());
+  std::vector<std::uint8_t> header;
+  header.push_back('B');
+  header.push_back('M');
+  PutLE(header, 54 + data_size, 4);
+  PutLE(header, 0, 4);
+  PutLE(header, 54, 4);
+  PutLE(header, 40, 4);
+  PutLE(header, static_cast<std::uint32_t>(picture.width()), 4);
+  PutLE(header, static_cast<std::uint32_t>(picture.height()), 4);
+  PutLE(header, 1, 2);
+  PutLE(header, 24, 2);
+  PutLE(header, 0, 4);  // BI_RGB
+  PutLE(header, data_size, 4);
+  PutLE(header, 2835, 4);
+  PutLE(header, 2835, 4);
+  PutLE(header, 0, 4);
+  PutLE(header, 0, 4);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size() &&
+            std::fwrite(picture.bits(), 1, picture.byte_size(), file) == picture.byte_size();
+  ok = std::fclose(file) == 0 && ok;
+  return ok;
+}
+
+// Made once in main() before the benchmarks run.
+struct Fixtures {
+  std::filesystem::path folder;
+  std::string bmp_path;
+  std::unique_ptr<Picture> picture24;
+  std::unique_ptr<Picture> picture32;
+  DecoderRegistry registry;
+};
+Fixtures* fixtures = nullptr;
+
+// --- Open path, 24 bits: the BMP reader and the area resample ---------------
+
+void BM_ReadFile24(benchmark::State& state) {
+  for (auto _ : state) {
+    std::FILE* file = std::fopen(fixtures->bmp_path.c_str(), "rb");
+    std::fseek(file, 0, SEEK_END);
+    const auto size = static_cast<std::size_t>(std::ftell(file));
+    std::fseek(file, 0, SEEK_SET);
+    auto* buffer = static_cast<std::uint8_t*>(std::malloc(size));
+    const std::size_t got = std::fread(buffer, 1, size, file);
+    std::fclose(file);
+    benchmark::DoNotOptimize(buffer[got / 2]);
+    std::free(buffer);
+  }
+}
+BENCHMARK(BM_ReadFile24)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenBmp24(benchmark::State& state) {
+  ImageStore store;
+  for (auto _ : state) {
+    if (LoadPicture(store, kWorkingSlot, fixtures->bmp_path, fixtures->registry) == nullptr) {
+      state.SkipWithError("the BMP reader did not take the file");
+      break;
+    }
+    ResizeToDisplay(store, kProfile128x64);
+    pagebits::core::RenderGrey(store);
+    pagebits::core::RenderThreshold(store, pagebits::core::kInitialThreshold);
+    benchmark::DoNotOptimize(store.SlotPicture(kPreviewSlot)->bits()[0]);
+  }
+}
+BENCHMARK(BM_OpenBmp24)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two big stages of the Open path on their own.
+void BM_LoadBmp24(benchmark::State& state) {
+  ImageStore store;
+  for (auto _ : state) {
+    if (LoadPicture(store, kWorkingSlot, fixtures->bmp_path, fixtures->registry) == nullptr) {
+      state.SkipWithError("the BMP reader did not take the file");
+      break;
+    }
+    benchmark::DoNotOptimize(store.SlotPicture(kWorkingSlot)->bits()[0]);
+  }
+}
+BENCHMARK(BM_LoadBmp24)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AreaResample24(benchmark::State& state) {
+  for (auto _ : state) {
+    auto small = Picture::Create(kProfile128x64.DisplayWidth, kProfile128x64.DisplayHeight, 24);
+    AreaResample(*fixtures->picture24, *small);
+    benchmark::DoNotOptimize(small->bits()[0]);
+  }
+}
+BENCHMARK(BM_AreaResample24)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- Open path, 32 bits: no 32-bit file, so the picture is copied in --------
+
+void BM_CopyPicture32(benchmark::State& state) {
+  for (auto _ : state) {
+    auto copy = CopyPicture(*fixtures->picture32);
+    benchmark::DoNotOptimize(copy->bits()[copy->byte_size() / 2]);
+  }
+}
+BENCHMARK(BM_CopyPicture32)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenBicubic32(benchmark::State& state) {
+  ImageStore store;
+  for (auto _ : state) {
+    store.StorePicture(kWorkingSlot, CopyPicture(*fixtures->picture32), 32);
+    ResizeToDisplay(store, kProfile128x64);
+    pagebits::core::RenderGrey(store);
+    pagebits::core::RenderThreshold(store, pagebits::core::kInitialThreshold);
+    benchmark::DoNotOptimize(store.SlotPicture(kPreviewSlot)->bits()[0]);
+  }
+}
+BENCHMARK(BM_OpenBicubic32)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- Slider step: threshold, then the scan that Save runs -------------------
+
+void BM_SliderStep(benchmark::State& state) {
+  ImageStore store;
+  store.StorePicture(kWorkingSlot,
+                     NoisePicture(kProfile128x64.DisplayWidth, kProfile128x64.DisplayHeight, 24), 24);
+  pagebits::core::RenderGrey(store);
+  int threshold = pagebits::core::kMinThreshold;
+  for (auto _ : state) {
+    pagebits::core::RenderThreshold(store, threshold);
+    int sum = 0;
+    if (store.BeginPixelAccess(kPreviewSlot)) {
+      for (int i = 0; i < kProfile128x64.PageByteCount; ++i) sum += pagebits::core::PageByteAt(store, kProfile128x64, i);
+    }
+    store.EndPixelAccess();
+    benchmark::DoNotOptimize(sum);
+    threshold = threshold == pagebits::core::kMaxThreshold ? pagebits::core::kMinThreshold : threshold + 1;
+  }
+}
+BENCHMARK(BM_SliderStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  Fixtures made;
+  std::string pattern = (std::filesystem::temp_directory_path() / "pagebits-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::fprintf(stderr, "pagebits_bench: cannot make a temporary folder\n");
+    return 1;
+  }
+  made.folder = pattern;
+  made.bmp_path = (made.folder / "photo24.bmp").string();
+  made.picture24 = NoisePicture(kBigWidth, kBigHeight, 24);
+  made.picture32 = NoisePicture(kBigWidth, kBigHeight, 32);
+  StartPictureLoading(made.registry);
+  int status = 0;
+  if (!WriteBmp24(made.bmp_path, *made.picture24)) {
+    std::fprintf(stderr, "pagebits_bench: cannot write %s\n", made.bmp_path.c_str());
+    status = 1;
+  } else {
+    fixtures = &made;
+    benchmark::RunSpecifiedBenchmarks();
+    fixtures = nullptr;
+  }
+  benchmark::Shutdown();
+  std::error_code ec;
+  std::filesystem::remove_all(made.folder, ec);
+  return status;
+}

@@ -1,0 +1,162 @@
+// The load cascade as a whole: each kind of file is taken by its content,
+// whatever its name, and becomes the picture the rest of the program expects.
+#include "imaging/picture_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "imaging/jpeg_decoder.h"
+#include "imaging/png_decoder.h"
+#include "imaging/tga_decoder.h"
+#include "imaging/tiff_decoder.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/support/icon_builder.h"
+#include "tests/support/jpeg_writer.h"
+#include "tests/support/png_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tga_builder.h"
+#include "tests/support/tiff_writer.h"
+
+namespace pagebits::imaging {
+namespace {
+
+using testing::TempDir;
+
+int OpenDescriptors() {
+  int count = 0;
+  if (DIR* dir = opendir("/proc/self/fd")) {
+    while (readdir(dir) != nullptr) ++count;
+    closedir(dir);
+  }
+  return count;
+}
+
+const PictureDecoder* OnlyDecoder(void (*reg)(DecoderRegistry&)) {
+  DecoderRegistry registry;
+  reg(registry);
+  return registry.decoders().size() == 1 ? registry.decoders()[0] : nullptr;
+}
+
+TEST(PictureLoaderTest, DecodersAreRegisteredOnceInTheirOrder) {
+  DecoderRegistry registry;
+  StartPictureLoading(registry);
+  StartPictureLoading(registry);
+  const std::vector<const PictureDecoder*> expected = {
+      OnlyDecoder(RegisterJpegDecoder), OnlyDecoder(RegisterPngDecoder), OnlyDecoder(RegisterTgaDecoder),
+      OnlyDecoder(RegisterTiffDecoder)};
+  for (const PictureDecoder* d : expected) ASSERT_NE(d, nullptr);
+  EXPECT_EQ(registry.decoders(), expected);
+}
+
+// A file of every kind, each under a name that says something else.
+struct KindCase {
+  const char* name;
+  std::function<std::vector<std::uint8_t>(const TempDir&)> make;
+  int depth;
+  int source_depth;
+};
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+  const std::string text = testing::ReadFileText(path);
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+const KindCase kKinds[] = {
+    {"bmp24.png", [](const TempDir&) { return testing::MakeBmp24(5, 3, [](int x, int) { return x * 40u; }); }, 24,
+     24},
+    {"bmp8.jpg",
+     [](const TempDir&) {
+       return testing::MakeBmpIndexed(5, 3, 8, {0x0000FFu, 0x00FF00u}, [](int x, int) { return x % 2u; });
+     },
+     24, 8},
+    {"bmp32.tga",
+     [](const TempDir&) { return testing::MakeBmp32(5, 3, [](int, int) { return 0x80102030u; }); }, 24, 32},
+    {"icon.png",
+     [](const TempDir&) {
+       testing::IconDib dib;
+       dib.width = 4;
+       dib.height = 4;
+       return testing::MakeIcon(dib);
+     },
+     32, 32},
+    {"photo.png",
+     [](const TempDir&) {
+       testing::JpegWriteOptions options;
+       return testing::WriteJpeg(options, [](int x, int, int c) { return static_cast<std::uint8_t>(x * 20 + c); });
+     },
+     24, 24},
+    {"rgba.jpg",
+     [](const TempDir&) { return testing::WritePng(testing::PngImage::Make(3, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8)); },
+     32, 32},
+    {"rgb.bmp", [](const TempDir&) { return testing::WritePng(testing::PngImage::Make(3, 2, PNG_COLOR_TYPE_RGB, 8)); },
+     24, 24},
+    {"tga32.bmp",
+     [](const TempDir&) { return testing::TgaBuilder(2, 2, 1, 32).Values({1, 2}).Build(); }, 32, 32},
+    {"tga16.jpg", [](const TempDir&) { return testing::TgaBuilder(10, 2, 1, 16).Run(2, 0x7FFF).Build(); }, 24,
+     16},
+    {"scan.tga",
+     [](const TempDir& dir) {
+       testing::TiffWriteImage image;
+       image.rows.assign(testing::TiffRowBytes(image) * image.height, 90);
+       const std::string path = dir.File("made.tif");
+       EXPECT_TRUE(testing::WriteTiff(path, {image}));
+       return FileBytes(path);
+     },
+     32, 24},
+};
+
+TEST(PictureLoaderTest, EveryKindLoadsByItsContent) {
+  TempDir dir;
+  DecoderRegistry registry;
+  StartPictureLoading(registry);
+  for (const KindCase& kind : kKinds) {
+    ImageStore store;
+    const std::string path = dir.Write(kind.name, kind.make(dir));
+    Picture* picture = LoadPicture(store, kWorkingSlot, path, registry);
+    ASSERT_NE(picture, nullptr) << kind.name;
+    const ImageSlot& slot = *store.Slot(kWorkingSlot);
+    EXPECT_EQ(slot.depth, kind.depth) << kind.name;
+    EXPECT_EQ(picture->bits_per_pixel(), kind.depth) << kind.name;
+    EXPECT_EQ(slot.source_depth, kind.source_depth) << kind.name;
+    EXPECT_EQ(HasAlpha(picture), kind.depth == 32) << kind.name;
+    EXPECT_EQ(slot.width, picture->width());
+    EXPECT_EQ(slot.height, picture->height());
+  }
+}
+
+TEST(PictureLoaderTest, AFailedLoadEmptiesTheSlotAndLeavesTheOthers) {
+  TempDir dir;
+  DecoderRegistry registry;
+  StartPictureLoading(registry);
+  ImageStore store;
+  const std::string good = dir.Write("good.bmp", testing::MakeBmp24(4, 4, [](int, int) { return 0xFFFFFFu; }));
+  std::filesystem::create_directory(dir.path() / "folder");
+  const std::vector<std::string> bad = {
+      dir.File("missing.bmp"),
+      dir.Write("anim.gif", std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff!", 19)),
+      dir.Write("empty.png", std::string()),
+      dir.File("folder"),
+      dir.Write("zero.tga", testing::TgaBuilder(2, 0, 5, 24).Build()),
+      dir.Write("not_a_jpeg.jpg", std::string("\xFF\xD8 this is no JPEG at all, only text", 37)),
+  };
+  const int descriptors = OpenDescriptors();
+  for (const std::string& path : bad) {
+    ASSERT_NE(LoadPicture(store, kWorkingSlot, good, registry), nullptr);
+    store.CopySlot(kWorkingSlot, kPreviewSlot);
+    Picture* preview = store.SlotPicture(kPreviewSlot);
+    EXPECT_EQ(LoadPicture(store, kWorkingSlot, path, registry), nullptr) << path;
+    EXPECT_EQ(store.SlotWidth(kWorkingSlot), 0) << path;
+    EXPECT_EQ(store.SlotPicture(kWorkingSlot), nullptr) << path;
+    EXPECT_EQ(store.SlotPicture(kPreviewSlot), preview) << path;
+    EXPECT_EQ(OpenDescriptors(), descriptors) << path << ": every file is closed again";
+  }
+}
+
+}  // namespace
+}  // namespace pagebits::imaging
