@@ -2,29 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/open_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace pagebits::imaging {
 namespace {
 
+using testing::OpenDescriptors;
 using testing::TempDir;
-
-// Counts the process's open file descriptors, to see that files get closed.
-int OpenDescriptors() {
-  int count = 0;
-  if (DIR* dir = opendir("/proc/self/fd")) {
-    while (readdir(dir) != nullptr) ++count;
-    closedir(dir);
-  }
-  return count;
-}
 
 // A decoder made for the test: it accepts files that start with its magic
 // letter, reports a picture of the size in the next two bytes, and keeps a

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,6 +17,7 @@
 #include "tests/support/icon_builder.h"
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/open_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tga_builder.h"
 #include "tests/support/tiff_writer.h"
@@ -26,16 +25,8 @@
 namespace pagebits::imaging {
 namespace {
 
+using testing::OpenDescriptors;
 using testing::TempDir;
-
-int OpenDescriptors() {
-  int count = 0;
-  if (DIR* dir = opendir("/proc/self/fd")) {
-    while (readdir(dir) != nullptr) ++count;
-    closedir(dir);
-  }
-  return count;
-}
 
 const PictureDecoder* OnlyDecoder(void (*reg)(DecoderRegistry&)) {
   DecoderRegistry registry;
