@@ -1,0 +1,57 @@
+// Feeds any bytes to the TGA decoder record as a load would: Check on an open
+// file, the target picture of the accepted size, Decode, Release. Every pixel
+// of the result is read so that a wild write or read shows.
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "imaging/decoder_registry.h"
+#include "imaging/picture.h"
+#include "imaging/tga_decoder.h"
+
+namespace {
+
+using pagebits::imaging::DecodeState;
+using pagebits::imaging::DecoderRegistry;
+using pagebits::imaging::PictureDecoder;
+
+const PictureDecoder* TgaDecoder() {
+  static DecoderRegistry registry;
+  static const PictureDecoder* decoder = [] {
+    pagebits::imaging::RegisterTgaDecoder(registry);
+    return registry.decoders().front();
+  }();
+  return decoder;
+}
+
+// Pictures beyond this are made and decoded but not read back whole: the
+// decoder leaves most of such a picture untouched, and reading it would only
+// make the pages real.
+constexpr std::size_t kReadBackLimit = std::size_t{4} << 20;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  std::vector<std::uint8_t> bytes(data, data + size);
+  std::FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
+  if (file == nullptr) return 0;
+  const PictureDecoder* decoder = TgaDecoder();
+  DecodeState state;
+  state.file = file;
+  if (decoder->Check(state) != 0) {
+    auto picture = pagebits::imaging::NewPicture(state.width, state.height, state.depth);
+    if (picture) {
+      decoder->Decode(state, picture->bits(), picture->pitch());
+      if (picture->byte_size() <= kReadBackLimit) {
+        unsigned sum = 0;
+        for (std::size_t i = 0; i < picture->byte_size(); ++i) sum += picture->bits()[i];
+        volatile unsigned sink = sum;
+        (void)sink;
+      }
+    }
+    decoder->Release(state);
+  }
+  std::fclose(file);
+  return 0;
+}
