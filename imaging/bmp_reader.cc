@@ -38,7 +38,8 @@
 //   bytes of its data: two bytes of runs paint at most 255 pixels, so even a
 //   picture that leaves half its area to skips passes, while a tiny file cannot
 //   make us reserve gigabytes.
-// - width or height 0 or above 32767 fail, as does a pixel offset outside the file.
+// - width or height 0 or above 32767 fail, as does a pixel offset that lies
+//   inside the headers or past the end of the file.
 #include "imaging/bmp_reader.h"
 
 #include <algorithm>
@@ -69,22 +70,32 @@ constexpr std::uint32_t kAlphaBitFields = 6;
 // One masked colour channel of a 16- or 32-bit pixel.
 class Channel {
  public:
-  Channel() = default;
   explicit Channel(std::uint32_t mask) : mask_(mask) {
     if (mask == 0) return;
     shift_ = __builtin_ctz(mask);
     max_ = mask >> shift_;
+    // Channels of up to 16 bits go through a table, without a division per pixel.
+    if (max_ <= 0xFFFF) {
+      table_.resize(max_ + 1);
+      for (std::uint32_t v = 0; v <= max_; ++v) table_[v] = Scale(v);
+    }
   }
   std::uint8_t operator()(std::uint32_t pixel) const {
-    if (max_ == 0) return 0;
-    const std::uint64_t value = (pixel & mask_) >> shift_;
-    return static_cast<std::uint8_t>((value * 255 + max_ / 2) / max_);
+    // value <= max_, so it is always inside the table.
+    const std::uint32_t value = (pixel & mask_) >> shift_;
+    if (!table_.empty()) return table_[value];
+    return max_ == 0 ? 0 : Scale(value);
   }
 
  private:
+  std::uint8_t Scale(std::uint32_t value) const {
+    return static_cast<std::uint8_t>((std::uint64_t{value} * 255 + max_ / 2) / max_);
+  }
+
   std::uint32_t mask_ = 0;
   int shift_ = 0;
-  std::uint64_t max_ = 0;
+  std::uint32_t max_ = 0;
+  std::vector<std::uint8_t> table_;
 };
 
 struct BmpLayout {

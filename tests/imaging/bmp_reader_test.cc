@@ -1,0 +1,665 @@
+#include "imaging/bmp_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "imaging/image_store.h"
+#include "imaging/picture_loader.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/support/byte_builder.h"
+#include "tests/support/temp_dir.h"
+
+namespace pagebits::imaging {
+namespace {
+
+using testing::BmpFile;
+using testing::BmpHeader;
+using testing::BuildBmp;
+using testing::ByteBuilder;
+using testing::ComparePicture;
+using testing::PackRows;
+using testing::PixelColour;
+using testing::StoredWord;
+
+struct Loaded {
+  std::unique_ptr<Picture> picture;
+  int source_depth = 0;
+};
+
+// Reads `bytes` from memory and through a real file; both must give the same
+// picture, byte for byte, or fail alike.
+Loaded ReadBoth(const std::vector<std::uint8_t>& bytes) {
+  Loaded span;
+  span.source_depth = -1;
+  span.picture = ReadBmp(bytes, span.source_depth);
+
+  Loaded file;
+  file.source_depth = -1;
+  std::FILE* f = std::tmpfile();
+  if (f == nullptr) {
+    ADD_FAILURE() << "no temporary file";
+    return span;
+  }
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fseek(f, 5 % (bytes.size() + 1), SEEK_SET);  // the reader starts from the file's start itself
+  file.picture = ReadBmpFile(f, file.source_depth);
+  std::fclose(f);
+
+  EXPECT_EQ(span.picture == nullptr, file.picture == nullptr) << "memory and file readers disagree";
+  if (span.picture && file.picture) {
+    EXPECT_EQ(span.source_depth, file.source_depth);
+    EXPECT_EQ(span.picture->width(), file.picture->width());
+    EXPECT_EQ(span.picture->height(), file.picture->height());
+    EXPECT_EQ(span.picture->bits_per_pixel(), file.picture->bits_per_pixel());
+    if (span.picture->byte_size() == file.picture->byte_size()) {
+      EXPECT_EQ(std::memcmp(span.picture->bits(), file.picture->bits(), span.picture->byte_size()), 0)
+          << "memory and file readers made different bytes";
+    }
+  }
+  return span;
+}
+
+ColourWord Pattern(int x, int y) { return MakeColour((x * 37 + y * 11) & 255, (x * 5 + y * 53) & 255, (x * 91 ^ y * 7) & 255); }
+unsigned Index(int x, int y, unsigned count) { return static_cast<unsigned>(x * 7 + y * 13 + x * y) % count; }
+ColourWord PaletteColour(unsigned i) {
+  return MakeColour(static_cast<int>(i * 16 + 5) & 255, static_cast<int>(255 - i * 9) & 255, static_cast<int>(i * i + 1) & 255);
+}
+std::vector<std::uint32_t> Palette(unsigned count) {
+  std::vector<std::uint32_t> colours;
+  for (unsigned i = 0; i < count; ++i) colours.push_back(PaletteColour(i));
+  return colours;
+}
+
+// A stored pixel word and the colour it must become.
+struct Anchor {
+  std::uint32_t word;
+  ColourWord colour;
+};
+
+// 5-5-5: each 5-bit value v becomes v * 255 / 31, rounded; bit 15 is unused.
+const std::vector<Anchor> k555 = {
+    {0x0000, MakeColour(0, 0, 0)},      {0x7FFF, MakeColour(255, 255, 255)}, {0x7C00, MakeColour(255, 0, 0)},
+    {0x03E0, MakeColour(0, 255, 0)},    {0x001F, MakeColour(0, 0, 255)},     {0x0010, MakeColour(0, 0, 132)},
+    {0x0001, MakeColour(0, 0, 8)},      {0x4210, MakeColour(132, 132, 132)}, {0x8000, MakeColour(0, 0, 0)},
+    {0x0421, MakeColour(8, 8, 8)},
+};
+// 5-6-5 masks.
+const std::vector<Anchor> k565 = {
+    {0x0000, MakeColour(0, 0, 0)},    {0xFFFF, MakeColour(255, 255, 255)}, {0xF800, MakeColour(255, 0, 0)},
+    {0x07E0, MakeColour(0, 255, 0)},  {0x001F, MakeColour(0, 0, 255)},     {0x0020, MakeColour(0, 4, 0)},
+    {0x0400, MakeColour(0, 130, 0)},  {0x8410, MakeColour(132, 130, 132)},
+};
+// 10-10-10 masks in a 32-bit word (the top two bits unused).
+const std::vector<Anchor> k101010 = {
+    {0x3FF00000, MakeColour(255, 0, 0)}, {0x20000000, MakeColour(128, 0, 0)}, {0x000FFC00, MakeColour(0, 255, 0)},
+    {0x00000400, MakeColour(0, 0, 0)},   {0x00000C00, MakeColour(0, 1, 0)},   {0x000003FF, MakeColour(0, 0, 255)},
+    {0xC0000000, MakeColour(0, 0, 0)},   {0xFFFFFFFF, MakeColour(255, 255, 255)},
+};
+
+struct Fixture {
+  BmpFile file;
+  PixelColour expected;
+};
+
+// One pixel format: how to make a file of it and what it must read as.
+struct Format {
+  const char* name;
+  int bits;
+  std::uint32_t compression;
+  Fixture (*make)(int width, int height, bool top_down, int bits);
+};
+
+Fixture Indexed(int w, int h, bool top_down, int bits) {
+  const unsigned count = 1u << bits;
+  Fixture f;
+  f.file.bits = bits;
+  f.file.palette = Palette(count);
+  f.file.pixels = PackRows(w, h, bits, top_down, [=](int x, int y) { return Index(x, y, count); });
+  f.expected = [=](int x, int y) { return PaletteColour(Index(x, y, count)); };
+  return f;
+}
+
+Fixture FromAnchors(int w, int h, bool top_down, int bits, const std::vector<Anchor>& anchors) {
+  Fixture f;
+  f.file.bits = bits;
+  const auto n = static_cast<unsigned>(anchors.size());
+  f.file.pixels = PackRows(w, h, bits, top_down, [&anchors, n](int x, int y) { return anchors[Index(x, y, n)].word; });
+  f.expected = [&anchors, n](int x, int y) { return anchors[Index(x, y, n)].colour; };
+  return f;
+}
+
+const Format kFormats[] = {
+    {"bits1", 1, 0, Indexed},
+    {"bits4", 4, 0, Indexed},
+    {"bits8", 8, 0, Indexed},
+    {"bits16_555", 16, 0, [](int w, int h, bool t, int b) { return FromAnchors(w, h, t, b, k555); }},
+    {"bits16_565", 16, 3,
+     [](int w, int h, bool t, int b) {
+       auto f = FromAnchors(w, h, t, b, k565);
+       f.file.masks = {0xF800, 0x07E0, 0x001F, 0};
+       return f;
+     }},
+    {"bits24", 24, 0,
+     [](int w, int h, bool t, int) {
+       Fixture f;
+       f.file.pixels = PackRows(w, h, 24, t, [](int x, int y) { return StoredWord(Pattern(x, y)); });
+       f.expected = Pattern;
+       return f;
+     }},
+    {"bits32", 32, 0,
+     [](int w, int h, bool t, int) {
+       Fixture f;
+       f.file.bits = 32;
+       // The fourth byte varies; it never arrives.
+       f.file.pixels = PackRows(w, h, 32, t, [](int x, int y) {
+         return StoredWord(Pattern(x, y)) | (static_cast<std::uint32_t>(x * y + 1) & 255) << 24;
+       });
+       f.expected = Pattern;
+       return f;
+     }},
+    {"bits32_101010", 32, 3,
+     [](int w, int h, bool t, int b) {
+       auto f = FromAnchors(w, h, t, b, k101010);
+       f.file.masks = {0x3FF00000, 0x000FFC00, 0x000003FF, 0};
+       return f;
+     }},
+    {"bits32_alpha_fields", 32, 6,
+     [](int w, int h, bool t, int) {
+       // Red in the low byte, alpha on top: the masks decide, not the byte order.
+       Fixture f;
+       f.file.bits = 32;
+       f.file.masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
+       f.file.pixels = PackRows(w, h, 32, t, [](int x, int y) { return Pattern(x, y) | 0x80000000u; });
+       f.expected = Pattern;
+       return f;
+     }},
+};
+
+const BmpHeader kHeaders[] = {BmpHeader::kCore, BmpHeader::kInfo, BmpHeader::kV2, BmpHeader::kV3,
+                              BmpHeader::kOs2,  BmpHeader::kV4,   BmpHeader::kV5};
+const std::pair<int, int> kSizes[] = {{1, 1}, {7, 3}, {9, 5}, {4, 4}, {257, 33}, {2, 130}};
+
+class BmpFormatTest : public ::testing::TestWithParam<Format> {};
+
+// Every header kind that can carry the format, every size of the matrix, both
+// row orders: the picture is upright, 24 bits, and every pixel is right.
+TEST_P(BmpFormatTest, ReadsEverySizeHeaderAndRowOrder) {
+  const Format& format = GetParam();
+  for (const BmpHeader header : kHeaders) {
+    const bool plain = format.compression == 0;
+    if ((header == BmpHeader::kCore || header == BmpHeader::kOs2) && !plain) continue;
+    for (const auto& [w, h] : kSizes) {
+      for (const bool top_down : {false, true}) {
+        if (header == BmpHeader::kCore && top_down) continue;
+        SCOPED_TRACE(std::to_string(static_cast<int>(header)) + "-byte header, " + std::to_string(w) + "x" +
+                     std::to_string(h) + (top_down ? " top-down" : " bottom-up"));
+        Fixture fixture = format.make(w, h, top_down, format.bits);
+        fixture.file.width = w;
+        fixture.file.height = h;
+        fixture.file.top_down = top_down;
+        fixture.file.header = header;
+        fixture.file.compression = format.compression;
+        const Loaded loaded = ReadBoth(BuildBmp(fixture.file));
+        ASSERT_NE(loaded.picture, nullptr);
+        EXPECT_EQ(loaded.picture->bits_per_pixel(), 24);
+        EXPECT_FALSE(HasAlpha(loaded.picture.get()));
+        EXPECT_EQ(loaded.source_depth, format.bits);
+        EXPECT_EQ(ComparePicture(*loaded.picture, w, h, fixture.expected), "");
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, BmpFormatTest, ::testing::ValuesIn(kFormats),
+                         [](const ::testing::TestParamInfo<Format>& p) { return std::string(p.param.name); });
+
+TEST(BmpReaderTest, TopLeftPixelComesFromTheRightRowInBothOrders) {
+  // A 2x2 picture with four different colours, stored both ways.
+  const ColourWord colours[2][2] = {{MakeColour(1, 2, 3), MakeColour(4, 5, 6)}, {MakeColour(7, 8, 9), MakeColour(10, 11, 12)}};
+  for (const bool top_down : {false, true}) {
+    const auto bytes = testing::MakeBmp24(2, 2, [&](int x, int y) { return colours[y][x]; }, top_down);
+    const Loaded loaded = ReadBoth(bytes);
+    ASSERT_NE(loaded.picture, nullptr);
+    const std::uint8_t* top_left = loaded.picture->MemoryRow(1);  // the top row is the last in memory
+    EXPECT_EQ(top_left[0], 3);
+    EXPECT_EQ(top_left[1], 2);
+    EXPECT_EQ(top_left[2], 1);
+    EXPECT_EQ(loaded.picture->MemoryRow(0)[5], 10);
+  }
+}
+
+TEST(BmpReaderTest, PaddingBytesOfThePictureAreZeroWhateverTheFileHolds) {
+  BmpFile f;
+  f.width = 7;
+  f.height = 3;
+  f.pixels = PackRows(7, 3, 24, false, [](int x, int y) { return StoredWord(Pattern(x, y)); });
+  for (std::size_t r = 0; r < 3; ++r)
+    for (std::size_t i = 21; i < 24; ++i) f.pixels[r * 24 + i] = 0xAA;
+  for (const bool top_down : {false, true}) {
+    f.top_down = top_down;
+    const Loaded loaded = ReadBoth(BuildBmp(f));
+    ASSERT_NE(loaded.picture, nullptr);
+    for (int r = 0; r < 3; ++r)
+      for (int i = 21; i < 24; ++i) EXPECT_EQ(loaded.picture->MemoryRow(r)[i], 0) << "row " << r;
+  }
+}
+
+// Colour tables: short tables, indices beyond them, tables cut by the pixel data.
+TEST(BmpReaderTest, ColourTableLengthsAndIndicesBeyondThem) {
+  struct Case {
+    const char* name;
+    int bits;
+    std::uint32_t colours_used;
+    unsigned written;  // entries in the file
+    unsigned usable;   // entries that give colours
+  };
+  const Case cases[] = {
+      {"three colours of 256", 8, 3, 3, 3},
+      {"zero means a full table", 8, 0, 256, 256},
+      {"more declared than the bits reach", 4, 20, 20, 16},
+      {"one colour of two", 1, 1, 1, 1},
+      {"table cut short by the pixel data", 8, 0, 5, 5},
+      {"no table at all", 4, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const unsigned indices = 1u << c.bits;
+    BmpFile f;
+    f.width = 9;
+    f.height = 5;
+    f.bits = c.bits;
+    f.colours_used = c.colours_used;
+    f.palette = Palette(c.written);
+    f.pixels = PackRows(9, 5, c.bits, false, [=](int x, int y) { return Index(x, y, indices); });
+    const Loaded loaded = ReadBoth(BuildBmp(f));
+    ASSERT_NE(loaded.picture, nullptr);
+    EXPECT_EQ(loaded.source_depth, c.bits);
+    EXPECT_EQ(ComparePicture(*loaded.picture, 9, 5, [&](int x, int y) {
+                const unsigned i = Index(x, y, indices);
+                return i < c.usable ? PaletteColour(i) : 0u;
+              }),
+              "");
+  }
+}
+
+TEST(BmpReaderTest, BitFieldMasksZeroOverlappingOrAtTheTopBit) {
+  struct Case {
+    const char* name;
+    int bits;
+    std::array<std::uint32_t, 3> masks;
+    std::uint32_t word;
+    ColourWord colour;
+  };
+  const Case cases[] = {
+      {"all masks zero", 32, {0, 0, 0}, 0xFFFFFFFF, MakeColour(0, 0, 0)},
+      {"only green", 32, {0, 0xFF00, 0}, 0xFFFFFFFF, MakeColour(0, 255, 0)},
+      {"every mask the whole word", 32, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, 0x80000000, MakeColour(128, 128, 128)},
+      {"one-bit channels", 32, {0x1, 0x2, 0x80000000}, 0x80000001, MakeColour(255, 0, 255)},
+      {"overlapping 16-bit masks", 16, {0xFFFF, 0x00FF, 0xFF00}, 0x00FF, MakeColour(1, 255, 0)},
+      {"masks beyond a 16-bit pixel", 16, {0xFFFF0000, 0x0000FFFF, 0}, 0xFFFF, MakeColour(0, 255, 0)},
+      {"non-contiguous mask", 16, {0x5, 0, 0}, 0x4, MakeColour(204, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BmpFile f;
+    f.width = 3;
+    f.height = 2;
+    f.bits = c.bits;
+    f.compression = 3;
+    f.masks = {c.masks[0], c.masks[1], c.masks[2], 0};
+    f.pixels = PackRows(3, 2, c.bits, false, [&](int, int) { return c.word; });
+    const Loaded loaded = ReadBoth(BuildBmp(f));
+    ASSERT_NE(loaded.picture, nullptr);
+    EXPECT_EQ(ComparePicture(*loaded.picture, 3, 2, [&](int, int) { return c.colour; }), "");
+  }
+}
+
+// Run-length pictures, written as rows of colour indices from the top
+// ('.' = black: no code wrote the pixel, or its index has no colour).
+struct RleCase {
+  const char* name;
+  std::uint32_t compression;
+  int width;
+  int height;
+  std::vector<std::uint8_t> data;
+  std::vector<std::string> rows;
+};
+
+ColourWord RleColour(unsigned i) { return MakeColour(static_cast<int>(10 + i), static_cast<int>(20 + i), static_cast<int>(30 + i)); }
+
+TEST(BmpReaderTest, RunLengthCodesEveryEscapeClippingAndEnds) {
+  const RleCase cases[] = {
+      {"RLE8 with every escape", 1, 6, 4,
+       {0x03, 0x01,                          // run of three 1s
+        0x00, 0x03, 0x02, 0x03, 0x04, 0x00,  // three literals, padded
+        0x00, 0x00,                          // end of row
+        0x02, 0x05,                          //
+        0x00, 0x02, 0x02, 0x01,              // two right, one up
+        0x02, 0x06,                          //
+        0x00, 0x00,                          //
+        0x00, 0x04, 0x07, 0x08, 0x09, 0x0A,  // four literals, no padding
+        0x00, 0x01,                          // end of picture
+        0x03, 0x0B},                         // never read
+       {"789A..", "....66", "55....", "111234"}},
+      {"RLE8 runs past the row end are clipped, not wrapped", 1, 4, 2,
+       {0x06, 0x01, 0x02, 0x02, 0x00, 0x00, 0x00, 0x05, 0x03, 0x03, 0x03, 0x03, 0x03, 0x00, 0x01, 0x04, 0x00, 0x01},
+       {"3333", "1111"}},
+      {"RLE8 delta past the top stops", 1, 3, 2, {0x03, 0x01, 0x00, 0x02, 0x00, 0x05, 0x03, 0x02}, {"...", "111"}},
+      {"RLE8 end of row past the top stops", 1, 2, 1, {0x02, 0x01, 0x00, 0x00, 0x02, 0x02}, {"11"}},
+      {"RLE8 delta right past the row end", 1, 3, 2, {0x01, 0x01, 0x00, 0x02, 0x09, 0x00, 0x02, 0x02, 0x00, 0x00, 0x01, 0x03},
+       {"3..", "1.."}},
+      {"RLE8 without an end code", 1, 2, 2, {0x02, 0x01, 0x00, 0x00, 0x02, 0x03}, {"33", "11"}},
+      {"RLE8 cut inside a literal run", 1, 4, 2, {0x02, 0x01, 0x00, 0x04, 0x02, 0x02}, {"....", "11.."}},
+      {"RLE8 cut inside a delta", 1, 4, 1, {0x02, 0x01, 0x00, 0x02, 0x01}, {"11.."}},
+      {"RLE8 index beyond the colour table", 1, 3, 1, {0x02, 0x20, 0x01, 0x05}, {"..5"}},
+      {"RLE4 with every escape", 2, 7, 3,
+       {0x05, 0x12,                    // 1 2 1 2 1
+        0x00, 0x00,                    //
+        0x00, 0x03, 0x34, 0x50,        // three literal nibbles in two bytes
+        0x00, 0x02, 0x01, 0x00,        // one right
+        0x03, 0x67,                    // 6 7 6
+        0x00, 0x00,                    //
+        0x00, 0x05, 0x89, 0xAB, 0xC0,  // five literal nibbles in three bytes
+        0x00,                          // padding
+        0x00, 0x01},
+       {"89ABC..", "345.676", "12121.."}},
+      {"RLE4 runs past the row end are clipped", 2, 3, 2, {0x07, 0x12, 0x00, 0x07, 0x45, 0x67, 0x89, 0xA0, 0x00, 0x00, 0x01, 0xF0},
+       {"F..", "121"}},
+      {"RLE4 literal run ending the data", 2, 4, 1, {0x00, 0x03, 0x12}, {"...."}},
+  };
+  for (const RleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BmpFile f;
+    f.width = c.width;
+    f.height = c.height;
+    f.bits = c.compression == 1 ? 8 : 4;
+    f.compression = c.compression;
+    f.palette = {RleColour(0), RleColour(1), RleColour(2),  RleColour(3),  RleColour(4),  RleColour(5),
+                 RleColour(6), RleColour(7), RleColour(8),  RleColour(9),  RleColour(10), RleColour(11),
+                 RleColour(12), RleColour(13), RleColour(14), RleColour(15)};
+    f.colours_used = 16;
+    f.pixels = c.data;
+    const Loaded loaded = ReadBoth(BuildBmp(f));
+    ASSERT_NE(loaded.picture, nullptr);
+    EXPECT_EQ(loaded.source_depth, f.bits);
+    EXPECT_EQ(ComparePicture(*loaded.picture, c.width, c.height, [&](int x, int y) {
+                const char ch = c.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+                return ch == '.' ? 0u : RleColour(static_cast<unsigned>(std::stoi(std::string(1, ch), nullptr, 16)));
+              }),
+              "");
+  }
+}
+
+BmpFile Plain24(int w, int h) {
+  BmpFile f;
+  f.width = w;
+  f.height = h;
+  f.pixels = PackRows(w, h, 24, false, [](int x, int y) { return StoredWord(Pattern(x, y)); });
+  return f;
+}
+
+BmpFile Rle8(int w, int h, std::vector<std::uint8_t> data) {
+  BmpFile f;
+  f.width = w;
+  f.height = h;
+  f.bits = 8;
+  f.compression = 1;
+  f.palette = Palette(4);
+  f.colours_used = 4;
+  f.pixels = std::move(data);
+  return f;
+}
+
+TEST(BmpReaderTest, UncompressedDataMustHoldEveryPixelButNotTheLastPadding) {
+  // 7x3 at 24 bits: rows of 21 bytes padded to 24.
+  BmpFile f = Plain24(7, 3);
+  ASSERT_EQ(f.pixels.size(), 72u);
+  f.pixels.resize(69);  // the last row's padding is gone
+  const Loaded loaded = ReadBoth(BuildBmp(f));
+  ASSERT_NE(loaded.picture, nullptr);
+  EXPECT_EQ(ComparePicture(*loaded.picture, 7, 3, Pattern), "");
+  for (const std::size_t size : {68u, 48u, 24u, 0u}) {
+    SCOPED_TRACE(size);
+    f.pixels.resize(size);
+    EXPECT_EQ(ReadBoth(BuildBmp(f)).picture, nullptr);
+  }
+}
+
+TEST(BmpReaderTest, RunLengthPicturesLargerThanTheirDataCouldFillAreRefused) {
+  // Four bytes of codes paint at most 4 * 255 pixels.
+  const std::vector<std::uint8_t> codes = {0x00, 0x00, 0x00, 0x01};
+  EXPECT_NE(ReadBoth(BuildBmp(Rle8(1020, 1, codes))).picture, nullptr);
+  EXPECT_NE(ReadBoth(BuildBmp(Rle8(20, 51, codes))).picture, nullptr);
+  EXPECT_EQ(ReadBoth(BuildBmp(Rle8(1021, 1, codes))).picture, nullptr);
+  EXPECT_EQ(ReadBoth(BuildBmp(Rle8(30000, 30000, codes))).picture, nullptr);
+}
+
+// Files that must fail in both readers.
+TEST(BmpReaderTest, HostileAndUnsupportedFilesFail) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  };
+  auto with = [](BmpFile f, auto change) {
+    change(f);
+    return BuildBmp(f);
+  };
+  auto plain = Plain24(4, 2);
+  auto file_bytes = BuildBmp(plain);
+  const auto length = static_cast<std::uint32_t>(file_bytes.size());
+  std::vector<Case> cases = {
+      {"empty", {}},
+      {"one byte", {'B'}},
+      {"only the magic", {'B', 'M'}},
+      {"only the file header", std::vector<std::uint8_t>(file_bytes.begin(), file_bytes.begin() + 14)},
+      {"cut inside the info header", std::vector<std::uint8_t>(file_bytes.begin(), file_bytes.begin() + 30)},
+      {"wrong magic", [&] {
+         auto bytes = file_bytes;
+         bytes[1] = 'A';
+         return bytes;
+       }()},
+      {"width 0", with(plain, [](BmpFile& f) { f.width = 0; })},
+      {"height 0", with(plain, [](BmpFile& f) { f.height = 0; })},
+      {"negative width", with(plain, [](BmpFile& f) { f.width = -4; })},
+      {"width 32768", with(plain, [](BmpFile& f) { f.width = 32768; })},
+      {"height 32768", with(plain, [](BmpFile& f) { f.height = 32768; })},
+      {"top-down height 32768", with(plain, [](BmpFile& f) { f.height = 32768; f.top_down = true; })},
+      {"height INT32_MIN", with(plain, [](BmpFile& f) { f.height = INT32_MIN; })},
+      {"core width 40000", with(plain, [](BmpFile& f) { f.header = BmpHeader::kCore; f.width = 40000; })},
+      {"30000x30000 in a hundred bytes", with(plain, [](BmpFile& f) { f.width = 30000; f.height = 30000; f.pixels.resize(100); })},
+      {"data offset past the end", with(plain, [&](BmpFile& f) { f.data_offset = length + 1; })},
+      {"data offset 0xFFFFFFFF", with(plain, [](BmpFile& f) { f.data_offset = 0xFFFFFFFF; })},
+      {"data offset 0", with(plain, [](BmpFile& f) { f.data_offset = 0; })},
+      {"data offset inside the info header", with(plain, [](BmpFile& f) { f.data_offset = 50; })},
+      {"data offset leaves too little data", with(plain, [](BmpFile& f) { f.data_offset = 14 + 40 + 2; })},
+      {"run-length data offset at the end", with(Rle8(1, 1, {0, 1}), [](BmpFile& f) { f.data_offset = 14 + 40 + 16 + 2; })},
+      {"bit count 0", with(plain, [](BmpFile& f) { f.bits = 0; })},
+      {"bit count 2", with(plain, [](BmpFile& f) { f.bits = 2; })},
+      {"bit count 3", with(plain, [](BmpFile& f) { f.bits = 3; })},
+      {"bit count 64", with(plain, [](BmpFile& f) { f.bits = 64; })},
+      {"RLE8 of 4 bits", with(Rle8(2, 2, {0, 1}), [](BmpFile& f) { f.bits = 4; })},
+      {"RLE4 of 8 bits", with(Rle8(2, 2, {0, 1}), [](BmpFile& f) { f.compression = 2; })},
+      {"top-down run-length picture", with(Rle8(2, 2, {2, 1, 0, 0, 2, 1}), [](BmpFile& f) { f.top_down = true; })},
+      {"JPEG compression", with(plain, [](BmpFile& f) { f.compression = 4; })},
+      {"PNG compression", with(plain, [](BmpFile& f) { f.compression = 5; })},
+      {"compression 7", with(plain, [](BmpFile& f) { f.compression = 7; })},
+      {"bit fields at 24 bits", with(plain, [](BmpFile& f) { f.compression = 3; })},
+      {"bit fields at 8 bits", with(plain, [](BmpFile& f) { f.compression = 3; f.bits = 8; })},
+      {"OS/2 header with compression 3", with(plain, [](BmpFile& f) { f.header = BmpHeader::kOs2; f.bits = 16; f.compression = 3; })},
+  };
+  for (const std::uint32_t size : {0u, 20u, 41u, 200u}) {
+    auto bytes = file_bytes;
+    ByteBuilder patched;
+    patched.Append(bytes).PatchU32(14, size);
+    cases.push_back({"info header size", patched.bytes()});
+  }
+  {
+    // Bit field masks after a 40-byte header, cut by the end of the file.
+    BmpFile f;
+    f.bits = 16;
+    f.compression = 3;
+    f.masks = {0xF800, 0x07E0, 0x001F, 0};
+    auto bytes = BuildBmp(f);
+    bytes.resize(14 + 40 + 6);
+    cases.push_back({"masks cut short", bytes});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadBoth(c.bytes).picture, nullptr);
+  }
+}
+
+TEST(BmpReaderTest, LargestSidesAreRead) {
+  const Loaded wide = ReadBoth(testing::MakeBmp24(32767, 1, Pattern));
+  ASSERT_NE(wide.picture, nullptr);
+  EXPECT_EQ(ComparePicture(*wide.picture, 32767, 1, Pattern), "");
+  const Loaded tall = ReadBoth(testing::MakeBmp24(1, 32767, Pattern, true));
+  ASSERT_NE(tall.picture, nullptr);
+  EXPECT_EQ(ComparePicture(*tall.picture, 1, 32767, Pattern), "");
+}
+
+// A read-only stream that counts the bytes handed out.
+struct CountingStream {
+  std::vector<std::uint8_t> bytes;
+  std::size_t position = 0;
+  std::size_t handed_out = 0;
+};
+
+std::FILE* OpenCounting(CountingStream& stream) {
+  cookie_io_functions_t io{};
+  io.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
+    auto* s = static_cast<CountingStream*>(cookie);
+    const std::size_t n = std::min(size, s->bytes.size() - std::min(s->position, s->bytes.size()));
+    if (n != 0) std::memcpy(buffer, s->bytes.data() + s->position, n);
+    s->position += n;
+    s->handed_out += n;
+    return static_cast<ssize_t>(n);
+  };
+  io.seek = [](void* cookie, off64_t* offset, int whence) -> int {
+    auto* s = static_cast<CountingStream*>(cookie);
+    const off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<off64_t>(s->position)
+                                                                     : static_cast<off64_t>(s->bytes.size());
+    if (base + *offset < 0) return -1;
+    s->position = static_cast<std::size_t>(base + *offset);
+    *offset = static_cast<off64_t>(s->position);
+    return 0;
+  };
+  std::FILE* file = fopencookie(&stream, "rb", io);
+  if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
+  return file;
+}
+
+TEST(BmpReaderTest, OtherFilesAreRejectedAfterTheirFirstTwoBytes) {
+  CountingStream stream;
+  stream.bytes.assign(100000, 0x42);
+  stream.bytes[1] = 'A';  // "BA..."
+  std::FILE* file = OpenCounting(stream);
+  ASSERT_NE(file, nullptr);
+  int depth = -1;
+  EXPECT_EQ(ReadBmpFile(file, depth), nullptr);
+  std::fclose(file);
+  EXPECT_LE(stream.handed_out, 2u);
+  EXPECT_EQ(depth, -1);
+}
+
+TEST(BmpReaderTest, OnlyHeadersAndPixelsAreReadFromTheFile) {
+  // A 24-bit picture followed by a megabyte that is not part of it.
+  CountingStream stream;
+  stream.bytes = testing::MakeBmp24(64, 64, Pattern);
+  const std::size_t length = stream.bytes.size();
+  stream.bytes.resize(length + (1u << 20), 0x55);
+  std::FILE* file = OpenCounting(stream);
+  ASSERT_NE(file, nullptr);
+  int depth = 0;
+  const auto picture = ReadBmpFile(file, depth);
+  std::fclose(file);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(ComparePicture(*picture, 64, 64, Pattern), "");
+  EXPECT_LT(stream.handed_out, length + 2048);
+}
+
+TEST(BmpReaderTest, LoadPictureFillsTheSlotWithA24BitPicture) {
+  testing::TempDir dir;
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    int source_depth;
+    PixelColour colour;
+  };
+  const Case cases[] = {
+      {"palette.bmp", testing::MakeBmpIndexed(9, 5, 8, Palette(256), [](int x, int y) { return Index(x, y, 256); }), 8,
+       [](int x, int y) { return PaletteColour(Index(x, y, 256)); }},
+      {"alpha.bmp", testing::MakeBmp32(7, 3, [](int x, int y) { return Pattern(x, y) | 0x7F000000u; }), 32, Pattern},
+      {"plain.bmp", testing::MakeBmp24(257, 33, Pattern, true), 24, Pattern},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageStore store;
+    DecoderRegistry registry;
+    StartPictureLoading(registry);
+    const std::string path = dir.Write(c.name, c.bytes);
+    Picture* picture = LoadPicture(store, kWorkingSlot, path, registry);
+    ASSERT_NE(picture, nullptr);
+    const ImageSlot* slot = store.Slot(kWorkingSlot);
+    EXPECT_EQ(slot->depth, 24);
+    EXPECT_EQ(slot->source_depth, c.source_depth);
+    EXPECT_FALSE(HasAlpha(picture));
+    ASSERT_TRUE(store.BeginPixelAccess(kWorkingSlot));
+    const int w = store.SlotWidth(kWorkingSlot);
+    const int h = store.SlotHeight(kWorkingSlot);
+    std::string first_wrong;
+    for (int y = 0; y < h && first_wrong.empty(); ++y)
+      for (int x = 0; x < w && first_wrong.empty(); ++x)
+        if (store.ReadPixel(x, y) != c.colour(x, y)) first_wrong = std::to_string(x) + "," + std::to_string(y);
+    store.EndPixelAccess();
+    EXPECT_EQ(first_wrong, "");
+  }
+}
+
+// Writes the seed corpus of the BMP fuzz target into $PAGEBITS_CORPUS_DIR:
+//   PAGEBITS_CORPUS_DIR=fuzz/corpus/bmp bmp_reader_test --gtest_also_run_disabled_tests
+//     --gtest_filter='*WriteSeedCorpus'
+TEST(BmpReaderTest, DISABLED_WriteSeedCorpus) {
+  const char* dir = std::getenv("PAGEBITS_CORPUS_DIR");
+  ASSERT_NE(dir, nullptr);
+  auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    EXPECT_TRUE(testing::WriteBytes((std::filesystem::path(dir) / name).string(), bytes));
+  };
+  auto fixture = [](const Format& format, BmpHeader header, int w, int h, bool top_down) {
+    Fixture fx = format.make(w, h, top_down, format.bits);
+    fx.file.width = w;
+    fx.file.height = h;
+    fx.file.top_down = top_down;
+    fx.file.header = header;
+    fx.file.compression = format.compression;
+    return BuildBmp(fx.file);
+  };
+  write("seed_1bit_core.bmp", fixture(kFormats[0], BmpHeader::kCore, 9, 5, false));
+  write("seed_4bit_os2.bmp", fixture(kFormats[1], BmpHeader::kOs2, 7, 3, true));
+  write("seed_8bit.bmp", testing::MakeBmpIndexed(5, 3, 8, Palette(12), [](int x, int y) { return Index(x, y, 14); }));
+  write("seed_16bit_555.bmp", fixture(kFormats[3], BmpHeader::kInfo, 9, 5, false));
+  write("seed_16bit_565_v3.bmp", fixture(kFormats[4], BmpHeader::kInfo, 7, 3, true));
+  write("seed_16bit_565_v5.bmp", fixture(kFormats[4], BmpHeader::kV5, 5, 4, false));
+  write("seed_24bit.bmp", fixture(kFormats[5], BmpHeader::kInfo, 7, 3, false));
+  write("seed_24bit_topdown.bmp", fixture(kFormats[5], BmpHeader::kV4, 9, 5, true));
+  write("seed_32bit.bmp", fixture(kFormats[6], BmpHeader::kInfo, 6, 4, false));
+  write("seed_32bit_fields_v2.bmp", fixture(kFormats[7], BmpHeader::kV2, 5, 3, false));
+  write("seed_32bit_alpha_fields.bmp", fixture(kFormats[8], BmpHeader::kInfo, 4, 4, true));
+  BmpFile rle8 = Rle8(6, 4, {0x03, 0x01, 0x00, 0x03, 0x02, 0x03, 0x01, 0x00, 0x00, 0x00, 0x02, 0x02, 0x00, 0x02, 0x02,
+                             0x01, 0x02, 0x03, 0x00, 0x00, 0x00, 0x04, 0x01, 0x02, 0x03, 0x00, 0x00, 0x01});
+  write("seed_rle8.bmp", BuildBmp(rle8));
+  BmpFile rle4 = Rle8(7, 3, {0x05, 0x12, 0x00, 0x00, 0x00, 0x03, 0x30, 0x10, 0x00, 0x02, 0x01, 0x00, 0x03, 0x21,
+                             0x00, 0x00, 0x00, 0x05, 0x01, 0x23, 0x10, 0x00, 0x00, 0x01});
+  rle4.bits = 4;
+  rle4.compression = 2;
+  write("seed_rle4.bmp", BuildBmp(rle4));
+}
+
+}  // namespace
+}  // namespace pagebits::imaging

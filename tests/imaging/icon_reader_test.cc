@@ -1,0 +1,443 @@
+#include "imaging/icon_reader.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "imaging/image_store.h"
+#include "imaging/picture_loader.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/support/icon_builder.h"
+#include "tests/support/temp_dir.h"
+
+namespace pagebits::imaging {
+namespace {
+
+using testing::BuildIcon;
+using testing::BuildIconDib;
+using testing::ComparePicture;
+using testing::IconDib;
+using testing::IconFile;
+using testing::IconImage;
+using testing::MakeIcon;
+
+struct Loaded {
+  std::unique_ptr<Picture> picture;
+  int source_depth = 0;
+};
+
+// Reads `bytes` from memory and through a real file; both must give the same
+// picture, byte for byte, or fail alike.
+Loaded ReadBoth(const std::vector<std::uint8_t>& bytes) {
+  Loaded span;
+  span.source_depth = -1;
+  span.picture = ReadIcon(bytes, span.source_depth);
+
+  Loaded file;
+  file.source_depth = -1;
+  std::FILE* f = std::tmpfile();
+  if (f == nullptr) {
+    ADD_FAILURE() << "no temporary file";
+    return span;
+  }
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+  file.picture = ReadIconFile(f, file.source_depth);
+  std::fclose(f);
+
+  EXPECT_EQ(span.picture == nullptr, file.picture == nullptr) << "memory and file readers disagree";
+  if (span.picture && file.picture) {
+    EXPECT_EQ(span.source_depth, file.source_depth);
+    EXPECT_EQ(span.picture->width(), file.picture->width());
+    EXPECT_EQ(span.picture->height(), file.picture->height());
+    if (span.picture->byte_size() == file.picture->byte_size()) {
+      EXPECT_EQ(std::memcmp(span.picture->bits(), file.picture->bits(), span.picture->byte_size()), 0)
+          << "memory and file readers made different bytes";
+    }
+  }
+  return span;
+}
+
+ColourWord Pattern(int x, int y) { return MakeColour((x * 37 + y * 11) & 255, (x * 5 + y * 53) & 255, (x * 91 ^ y * 7) & 255); }
+unsigned Index(int x, int y, unsigned count) { return static_cast<unsigned>(x * 7 + y * 13 + x * y) % count; }
+ColourWord PaletteColour(unsigned i) {
+  return MakeColour(static_cast<int>(i * 16 + 5) & 255, static_cast<int>(255 - i * 9) & 255, static_cast<int>(i * i + 1) & 255);
+}
+std::vector<std::uint32_t> Palette(unsigned count) {
+  std::vector<std::uint32_t> colours;
+  for (unsigned i = 0; i < count; ++i) colours.push_back(PaletteColour(i));
+  return colours;
+}
+bool Masked(int x, int y) { return (x + 2 * y) % 3 == 0; }
+std::uint32_t Opaque(bool transparent) { return transparent ? 0u : 0xFF000000u; }
+
+// An icon image of `bits` with a pattern of colours and of mask bits, and
+// the picture it must become.
+struct DibFixture {
+  IconDib dib;
+  testing::PixelColour expected;
+};
+
+DibFixture PatternDib(int w, int h, int bits) {
+  DibFixture f;
+  f.dib.width = w;
+  f.dib.height = h;
+  f.dib.bits = bits;
+  f.dib.transparent = Masked;
+  if (bits <= 8) {
+    const unsigned count = 1u << bits;
+    f.dib.palette = Palette(count);
+    f.dib.pixel = [=](int x, int y) { return Index(x, y, count); };
+    f.expected = [=](int x, int y) { return PaletteColour(Index(x, y, count)) | Opaque(Masked(x, y)); };
+  } else {
+    // A 32-bit image whose fourth bytes are all 0 takes its alpha from the mask too.
+    f.dib.pixel = Pattern;
+    f.expected = [](int x, int y) { return Pattern(x, y) | Opaque(Masked(x, y)); };
+  }
+  return f;
+}
+
+TEST(IconReaderTest, BitmapImagesOfEveryDepthAndSize) {
+  const std::pair<int, int> sizes[] = {{1, 1}, {7, 3}, {9, 5}, {16, 16}, {33, 32}, {257, 33}};
+  for (const int bits : {1, 4, 8, 24, 32}) {
+    for (const auto& [w, h] : sizes) {
+      SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(w) + "x" + std::to_string(h));
+      const DibFixture f = PatternDib(w, h, bits);
+      const Loaded loaded = ReadBoth(MakeIcon(f.dib));
+      ASSERT_NE(loaded.picture, nullptr);
+      EXPECT_EQ(loaded.picture->bits_per_pixel(), 32);
+      EXPECT_EQ(loaded.source_depth, bits);
+      EXPECT_EQ(ComparePicture(*loaded.picture, w, h, f.expected), "");
+    }
+  }
+}
+
+TEST(IconReaderTest, AlphaChannelWinsOverTheMaskWhenAnyAlphaIsSet) {
+  IconDib dib;
+  dib.width = 9;
+  dib.height = 5;
+  dib.bits = 32;
+  dib.transparent = Masked;
+  // One pixel with alpha 1 and the rest 0: the channel counts, the mask does not.
+  dib.pixel = [](int x, int y) { return Pattern(x, y) | (x == 8 && y == 4 ? 0x01000000u : 0u); };
+  Loaded loaded = ReadBoth(MakeIcon(dib));
+  ASSERT_NE(loaded.picture, nullptr);
+  EXPECT_EQ(ComparePicture(*loaded.picture, 9, 5, dib.pixel), "");
+
+  dib.pixel = [](int x, int y) { return Pattern(x, y) | static_cast<std::uint32_t>((x * 29 + y) & 255) << 24; };
+  loaded = ReadBoth(MakeIcon(dib));
+  ASSERT_NE(loaded.picture, nullptr);
+  EXPECT_EQ(ComparePicture(*loaded.picture, 9, 5, dib.pixel), "");
+}
+
+TEST(IconReaderTest, MissingMaskRowsAreOpaque) {
+  for (const int rows : {0, 1, 4}) {
+    SCOPED_TRACE(std::to_string(rows) + " mask rows");
+    DibFixture f = PatternDib(7, 5, 8);
+    f.dib.mask_rows = rows;
+    const Loaded loaded = ReadBoth(MakeIcon(f.dib));
+    ASSERT_NE(loaded.picture, nullptr);
+    // Mask rows are stored from the bottom: row y has stored index 4 - y.
+    EXPECT_EQ(ComparePicture(*loaded.picture, 7, 5, [&](int x, int y) {
+                const bool present = 4 - y < rows;
+                return PaletteColour(Index(x, y, 256)) | Opaque(present && Masked(x, y));
+              }),
+              "");
+  }
+}
+
+TEST(IconReaderTest, ColourTableShorterThanTheBitsReach) {
+  DibFixture f = PatternDib(9, 5, 8);
+  f.dib.palette = Palette(10);
+  f.dib.colours_used = 10;
+  const Loaded loaded = ReadBoth(MakeIcon(f.dib));
+  ASSERT_NE(loaded.picture, nullptr);
+  EXPECT_EQ(ComparePicture(*loaded.picture, 9, 5, [](int x, int y) {
+              const unsigned i = Index(x, y, 256);
+              return (i < 10 ? PaletteColour(i) : 0u) | Opaque(Masked(x, y));
+            }),
+            "");
+}
+
+// Every image has one colour, so the picture tells which was read.
+IconImage Solid(int dir_w, int dir_h, int dir_bits, int w, int h, ColourWord colour) {
+  IconDib dib;
+  dib.width = w;
+  dib.height = h;
+  dib.bits = 24;
+  dib.pixel = [=](int, int) { return colour; };
+  return IconImage{dir_w, dir_h, dir_bits, BuildIconDib(dib), {}, {}};
+}
+
+TEST(IconReaderTest, LargestImageIsReadTiesToMoreBitsThenTheFirst) {
+  struct Case {
+    const char* name;
+    std::vector<IconImage> images;
+    int chosen;
+  };
+  const Case cases[] = {
+      {"largest area last", {Solid(16, 16, 32, 2, 2, 1), Solid(32, 16, 32, 3, 2, 2), Solid(48, 48, 8, 4, 4, 3)}, 2},
+      {"largest area first", {Solid(48, 48, 8, 2, 2, 1), Solid(32, 32, 32, 3, 3, 2)}, 0},
+      {"0 means 256", {Solid(255, 255, 32, 2, 2, 1), Solid(0, 0, 4, 3, 3, 2), Solid(255, 0, 32, 4, 4, 3)}, 1},
+      {"same area, more bits", {Solid(32, 32, 8, 2, 2, 1), Solid(32, 32, 32, 3, 3, 2), Solid(32, 32, 24, 4, 4, 3)}, 1},
+      {"same area and bits: the first", {Solid(16, 32, 32, 2, 2, 1), Solid(32, 16, 32, 3, 3, 2)}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IconFile f;
+    f.images = c.images;
+    const Loaded loaded = ReadBoth(BuildIcon(f));
+    ASSERT_NE(loaded.picture, nullptr);
+    const auto colour = static_cast<ColourWord>(c.chosen + 1);
+    const int side = c.chosen + 2;
+    EXPECT_EQ(ComparePicture(*loaded.picture, side, side, [=](int, int) { return colour | 0xFF000000u; }), "");
+  }
+}
+
+// A PNG file made with libpng; `alpha` adds an alpha channel.
+std::vector<std::uint8_t> MakePng(int w, int h, bool alpha, const testing::PixelColour& colour) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(w);
+  image.height = static_cast<png_uint_32>(h);
+  image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+  const int channels = alpha ? 4 : 3;
+  std::vector<std::uint8_t> pixels;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t c = colour(x, y);
+      pixels.push_back(static_cast<std::uint8_t>(c & 255));
+      pixels.push_back(static_cast<std::uint8_t>((c >> 8) & 255));
+      pixels.push_back(static_cast<std::uint8_t>((c >> 16) & 255));
+      if (alpha) pixels.push_back(static_cast<std::uint8_t>(c >> 24));
+    }
+  }
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), w * channels, nullptr)) return {};
+  std::vector<std::uint8_t> bytes(size);
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), w * channels, nullptr)) return {};
+  bytes.resize(size);
+  return bytes;
+}
+
+// Needs the PNG decoder (DecodePngBytes).
+TEST(IconReaderTest, PngImagesGoThroughThePngDecoder) {
+  struct Case {
+    const char* name;
+    bool alpha;
+    testing::PixelColour colour;
+    testing::PixelColour expected;
+  };
+  const Case cases[] = {
+      {"with alpha", true, [](int x, int y) { return Pattern(x, y) | static_cast<std::uint32_t>(x * 40 + y) << 24; },
+       [](int x, int y) { return Pattern(x, y) | static_cast<std::uint32_t>(x * 40 + y) << 24; }},
+      {"without alpha", false, Pattern, [](int x, int y) { return Pattern(x, y) | 0xFF000000u; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto png = MakePng(5, 3, c.alpha, c.colour);
+    ASSERT_FALSE(png.empty());
+    IconFile f;
+    // A smaller bitmap image first: the PNG is the larger one.
+    f.images = {Solid(4, 4, 32, 4, 4, 9), IconImage{0, 0, 32, png, {}, {}}};
+    const Loaded loaded = ReadBoth(BuildIcon(f));
+    ASSERT_NE(loaded.picture, nullptr) << "the PNG decoder did not decode the image";
+    EXPECT_EQ(loaded.picture->bits_per_pixel(), 32);
+    EXPECT_GT(loaded.source_depth, 0);
+    EXPECT_EQ(ComparePicture(*loaded.picture, 5, 3, c.expected), "");
+  }
+}
+
+TEST(IconReaderTest, HostileAndUnsupportedFilesFail) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  };
+  const IconImage good = Solid(2, 2, 24, 2, 2, 5);
+  auto icon = [&](auto change) {
+    IconFile f;
+    f.images = {good};
+    change(f);
+    return BuildIcon(f);
+  };
+  auto dib = [&](auto change) {
+    IconDib d = PatternDib(4, 4, 8).dib;
+    change(d);
+    return MakeIcon(d);
+  };
+  const std::size_t length = BuildIcon(IconFile{0, 1, {}, {good}}).size();
+  std::vector<Case> cases = {
+      {"empty", {}},
+      {"only the directory head", {0, 0, 1, 0, 1, 0}},
+      {"reserved not 0", icon([](IconFile& f) { f.reserved = 1; })},
+      {"cursor, type 2", icon([](IconFile& f) { f.type = 2; })},
+      {"count 0", icon([](IconFile& f) { f.count = 0; })},
+      {"directory longer than the file", icon([](IconFile& f) { f.count = 500; })},
+      {"image past the end", icon([&](IconFile& f) { f.images[0].offset = static_cast<std::uint32_t>(length - 4); })},
+      {"image offset far past the end", icon([](IconFile& f) { f.images[0].offset = 0xFFFFFF00; })},
+      {"image size past the end", icon([&](IconFile& f) { f.images[0].size = static_cast<std::uint32_t>(length); })},
+      {"offset plus size overflows", icon([](IconFile& f) {
+         f.images[0].offset = 0xFFFFFFF0;
+         f.images[0].size = 0x20;
+       })},
+      {"image size 0", icon([](IconFile& f) { f.images[0].size = 0; })},
+      {"a smaller image past the end",
+       icon([](IconFile& f) {
+         f.images.push_back(Solid(1, 1, 24, 1, 1, 1));
+         f.images[1].offset = 0x7FFFFFFF;
+       })},
+      {"width 0", dib([](IconDib& d) { d.width = 0; })},
+      {"width 40000", dib([](IconDib& d) { d.width = 40000; })},
+      {"height field 1", dib([](IconDib& d) { d.height_field = 1; })},
+      {"height field 0", dib([](IconDib& d) { d.height_field = 0; })},
+      {"negative height", dib([](IconDib& d) { d.height_field = -8; })},
+      {"height 32768", dib([](IconDib& d) { d.height_field = 65536; })},
+      {"compression 3", dib([](IconDib& d) { d.compression = 3; })},
+      {"16 bits", dib([](IconDib& d) {
+         d.bits = 16;
+         d.palette.clear();
+       })},
+      {"header size 12", dib([](IconDib& d) { d.header_size = 12; })},
+      {"colour table past the image", dib([](IconDib& d) { d.colours_used = 0x40000000; })},
+      {"a 4x4 image that holds 4x400", dib([](IconDib& d) { d.height_field = 800; })},
+  };
+  {
+    IconFile f;
+    IconDib d = PatternDib(4, 4, 24).dib;
+    auto data = BuildIconDib(d);
+    data.resize(40 + 12 * 4 - 1);  // the colour rows end a byte short
+    f.images = {IconImage{4, 4, 24, data, {}, {}}};
+    cases.push_back({"colour rows cut short", BuildIcon(f)});
+  }
+  {
+    // The header claims more bytes than the image holds.
+    testing::ByteBuilder b;
+    b.Append(dib([](IconDib&) {})).PatchU32(6 + 16, 100000);
+    cases.push_back({"header size past the image", b.bytes()});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadBoth(c.bytes).picture, nullptr);
+  }
+}
+
+struct CountingStream {
+  std::vector<std::uint8_t> bytes;
+  std::size_t position = 0;
+  std::size_t handed_out = 0;
+};
+
+std::FILE* OpenCounting(CountingStream& stream) {
+  cookie_io_functions_t io{};
+  io.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
+    auto* s = static_cast<CountingStream*>(cookie);
+    const std::size_t n = std::min(size, s->bytes.size() - std::min(s->position, s->bytes.size()));
+    if (n != 0) std::memcpy(buffer, s->bytes.data() + s->position, n);
+    s->position += n;
+    s->handed_out += n;
+    return static_cast<ssize_t>(n);
+  };
+  io.seek = [](void* cookie, off64_t* offset, int whence) -> int {
+    auto* s = static_cast<CountingStream*>(cookie);
+    const off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<off64_t>(s->position)
+                                                                     : static_cast<off64_t>(s->bytes.size());
+    if (base + *offset < 0) return -1;
+    s->position = static_cast<std::size_t>(base + *offset);
+    *offset = static_cast<off64_t>(s->position);
+    return 0;
+  };
+  std::FILE* file = fopencookie(&stream, "rb", io);
+  if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
+  return file;
+}
+
+TEST(IconReaderTest, OtherFilesAreRejectedAfterTheirFirstSixBytes) {
+  const std::vector<std::vector<std::uint8_t>> heads = {
+      {'B', 'M', 0, 0, 0, 0}, {0, 0, 2, 0, 1, 0}, {0, 0, 1, 0, 0, 0}, {1, 0, 1, 0, 1, 0}};
+  for (const auto& head : heads) {
+    CountingStream stream;
+    stream.bytes = head;
+    stream.bytes.resize(100000, 0x11);
+    std::FILE* file = OpenCounting(stream);
+    ASSERT_NE(file, nullptr);
+    int depth = -1;
+    EXPECT_EQ(ReadIconFile(file, depth), nullptr);
+    std::fclose(file);
+    EXPECT_LE(stream.handed_out, 6u);
+  }
+}
+
+TEST(IconReaderTest, OnlyTheDirectoryAndTheChosenImageAreRead) {
+  IconFile f;
+  f.images = {Solid(8, 8, 24, 8, 8, 1), Solid(64, 64, 24, 64, 64, 2), Solid(32, 32, 24, 32, 32, 3)};
+  CountingStream stream;
+  stream.bytes = BuildIcon(f);
+  std::FILE* file = OpenCounting(stream);
+  ASSERT_NE(file, nullptr);
+  int depth = 0;
+  const auto picture = ReadIconFile(file, depth);
+  std::fclose(file);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->width(), 64);
+  EXPECT_EQ(stream.handed_out, 6 + (6 + 3 * 16) + f.images[1].data.size());
+}
+
+TEST(IconReaderTest, LoadPictureFillsTheSlotWithA32BitPicture) {
+  testing::TempDir dir;
+  const DibFixture f = PatternDib(9, 5, 4);
+  const std::string path = dir.Write("logo.ico", MakeIcon(f.dib));
+  ImageStore store;
+  DecoderRegistry registry;
+  StartPictureLoading(registry);
+  Picture* picture = LoadPicture(store, kWorkingSlot, path, registry);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_TRUE(HasAlpha(picture));
+  EXPECT_EQ(store.Slot(kWorkingSlot)->depth, 32);
+  EXPECT_EQ(store.Slot(kWorkingSlot)->source_depth, 4);
+  EXPECT_EQ(ComparePicture(*picture, 9, 5, f.expected), "");
+}
+
+// Writes the seed corpus of the icon fuzz target into $PAGEBITS_CORPUS_DIR:
+//   PAGEBITS_CORPUS_DIR=fuzz/corpus/icon icon_reader_test --gtest_also_run_disabled_tests
+//     --gtest_filter='*WriteSeedCorpus'
+TEST(IconReaderTest, DISABLED_WriteSeedCorpus) {
+  const char* dir = std::getenv("PAGEBITS_CORPUS_DIR");
+  ASSERT_NE(dir, nullptr);
+  auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    EXPECT_TRUE(testing::WriteBytes((std::filesystem::path(dir) / name).string(), bytes));
+  };
+  write("seed_1bit.ico", MakeIcon(PatternDib(8, 8, 1).dib));
+  write("seed_4bit.ico", MakeIcon(PatternDib(7, 3, 4).dib));
+  DibFixture short_palette = PatternDib(5, 4, 8);
+  short_palette.dib.palette = Palette(12);
+  short_palette.dib.colours_used = 12;
+  write("seed_8bit.ico", MakeIcon(short_palette.dib));
+  write("seed_24bit.ico", MakeIcon(PatternDib(9, 5, 24).dib));
+  write("seed_32bit_mask.ico", MakeIcon(PatternDib(6, 6, 32).dib));
+  IconDib alpha = PatternDib(5, 5, 32).dib;
+  alpha.pixel = [](int x, int y) { return Pattern(x, y) | static_cast<std::uint32_t>(x * 50) << 24; };
+  write("seed_32bit_alpha.ico", MakeIcon(alpha));
+  IconDib short_mask = PatternDib(7, 4, 24).dib;
+  short_mask.mask_rows = 2;
+  write("seed_short_mask.ico", MakeIcon(short_mask));
+  IconFile several;
+  several.images = {Solid(2, 2, 24, 2, 2, 1), Solid(4, 4, 8, 4, 4, 2), Solid(4, 4, 32, 3, 3, 3)};
+  write("seed_three_images.ico", BuildIcon(several));
+  IconFile png_rgba;
+  png_rgba.images = {IconImage{0, 0, 32, MakePng(4, 3, true, [](int x, int y) { return Pattern(x, y) | 0x80000000u; }), {}, {}}};
+  write("seed_png_rgba.ico", BuildIcon(png_rgba));
+  IconFile png_rgb;
+  png_rgb.images = {IconImage{3, 3, 24, MakePng(3, 3, false, Pattern), {}, {}}};
+  write("seed_png_rgb.ico", BuildIcon(png_rgb));
+  IconDib v5 = PatternDib(4, 2, 4).dib;
+  v5.header_size = 124;
+  write("seed_v5_header.ico", MakeIcon(v5));
+  write("seed_1x1.ico", MakeIcon(PatternDib(1, 1, 32).dib));
+}
+
+}  // namespace
+}  // namespace pagebits::imaging
