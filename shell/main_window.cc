@@ -1,0 +1,146 @@
+#include "shell/main_window.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/monochrome.h"
+#include "core/sketch_folder_writer.h"
+#include "imaging/picture_loader.h"
+#include "imaging/resample.h"
+
+namespace pagebits::shell {
+
+MainWindow::MainWindow(Toolkit& toolkit, const core::EditionProfile& profile,
+                       DesktopFolderFinder find_desktop_folder)
+    : toolkit_(toolkit),
+      profile_(profile),
+      find_desktop_folder_(std::move(find_desktop_folder)),
+      threshold_(core::kInitialThreshold) {
+  imaging::StartPictureLoading(decoders_);
+}
+
+void MainWindow::Start() {
+  toolkit_.OpenWindow(kMainWindow, profile_.WindowClientWidth, profile_.WindowClientHeight, core::kInitialTitle);
+
+  toolkit_.CreateToolbar();
+  toolkit_.AddStandardButton(kOpenCommand, StandardImage::kOpenFile);
+  toolkit_.SetButtonTooltip(kOpenCommand, kOpenTooltip);
+  toolkit_.AddSeparator();
+  toolkit_.AddStandardButton(kSaveCommand, StandardImage::kSaveFile);
+  toolkit_.EnableButton(kSaveCommand, false);
+  toolkit_.SetButtonTooltip(kSaveCommand, kSaveTooltip);
+
+  // Placed from the toolbar's real height, whatever the client height leaves for it.
+  const int toolbar_height = toolkit_.ToolbarHeight();
+  toolkit_.CreateSlider(kThresholdSlider,
+                        {0, toolbar_height + profile_.DisplayHeight, profile_.DisplayWidth, kSliderHeight},
+                        core::kMinThreshold, core::kMaxThreshold);
+  toolkit_.SetControlTooltip(kThresholdSlider, kSliderTooltip);
+  toolkit_.EnableControl(kThresholdSlider, false);
+
+  toolkit_.CreateImageView(kPreviewView, {0, toolbar_height, profile_.DisplayWidth, profile_.DisplayHeight});
+
+  threshold_ = core::kInitialThreshold;
+  toolkit_.SetSliderPosition(kThresholdSlider, threshold_);
+}
+
+bool MainWindow::HandleEvent(const WindowEvent& event) {
+  switch (event.kind) {
+    case EventKind::kCloseRequest:
+      return false;
+    case EventKind::kControl:
+      if (event.source == kThresholdSlider) FollowSlider();
+      break;
+    case EventKind::kCommand:
+      if (event.source == kOpenCommand) Open();
+      if (event.source == kSaveCommand) Save();
+      break;
+    case EventKind::kFileDrop: {
+      const std::string path = toolkit_.TakeDroppedFile();
+      if (!path.empty()) OpenPath(path);
+      break;
+    }
+    case EventKind::kOther:
+      break;
+  }
+  return true;
+}
+
+void MainWindow::RunEventLoop() {
+  while (HandleEvent(toolkit_.WaitForEvent())) {
+  }
+}
+
+void MainWindow::Finish() {
+  // The view may still point into slot 2.
+  toolkit_.SetViewPicture(kPreviewView, nullptr);
+  toolkit_.CloseWindow();
+  store_.FreeAllSlots();
+}
+
+void MainWindow::Open() {
+  const std::string path = toolkit_.OpenFileDialog(kOpenDialogTitle, "", kOpenDialogFilter, 0);
+  if (path.empty()) return;
+  OpenPath(path);
+}
+
+void MainWindow::OpenPath(const std::string& path) {
+  // From now on the controls record that a file has been chosen, whether or not it loads.
+  toolkit_.EnableControl(kThresholdSlider, true);
+  toolkit_.EnableButton(kSaveCommand, true);
+
+  imaging::LoadPicture(store_, imaging::kWorkingSlot, path, decoders_);
+  imaging::ResizeToDisplay(store_, profile_);
+  const bool opened = store_.SlotPicture(imaging::kWorkingSlot) != nullptr;
+
+  threshold_ = core::kInitialThreshold;
+  toolkit_.SetSliderPosition(kThresholdSlider, threshold_);
+  toolkit_.SetTitle(Title());
+
+  // Without a new picture slot 2 keeps the previous preview, which is shown again.
+  core::RenderGrey(store_);
+  core::RenderThreshold(store_, threshold_);
+  ShowPreview();
+
+  if (!opened) {
+    toolkit_.ShowMessageBox("", std::string(kOpenFailedMessage) + "\r\n" + path, MessageIcon::kWarning);
+  }
+}
+
+void MainWindow::FollowSlider() {
+  threshold_ = std::clamp(toolkit_.SliderPosition(kThresholdSlider), core::kMinThreshold, core::kMaxThreshold);
+  toolkit_.SetTitle(Title());
+  core::RenderThreshold(store_, threshold_);
+  ShowPreview();
+}
+
+void MainWindow::Save() {
+  const std::string desktop_folder = find_desktop_folder_();
+  const core::WriteResult result = core::SaveToFolder(store_, profile_, desktop_folder);
+  switch (result.status) {
+    case core::WriteResult::Status::kWritten:
+      toolkit_.ShowMessageBox("", profile_.SavedMessage, MessageIcon::kInformation);
+      break;
+    case core::WriteResult::Status::kNoPicture:
+      toolkit_.ShowMessageBox("", kNoPictureMessage, MessageIcon::kWarning);
+      break;
+    case core::WriteResult::Status::kFailed:
+      toolkit_.ShowMessageBox("", std::string(kSaveFailedMessage) + "\r\n" + result.failed_path,
+                              MessageIcon::kWarning);
+      break;
+  }
+}
+
+void MainWindow::ShowPreview() { toolkit_.SetViewPicture(kPreviewView, store_.SlotPicture(imaging::kPreviewSlot)); }
+
+std::string MainWindow::Title() const { return std::string(profile_.TitlePrefix) + std::to_string(threshold_); }
+
+int RunMainWindow(Toolkit& toolkit, const core::EditionProfile& profile, DesktopFolderFinder find_desktop_folder) {
+  MainWindow window(toolkit, profile, std::move(find_desktop_folder));
+  window.Start();
+  window.RunEventLoop();
+  window.Finish();
+  return 0;
+}
+
+}  // namespace pagebits::shell
