@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "imaging/file_bytes.h"
+
 namespace pagebits::imaging {
 
 DecoderRegistry::~DecoderRegistry() { EndDecode(); }
@@ -23,7 +25,7 @@ bool DecoderRegistry::FindDecoder(const std::string& path) {
   EndDecode();
   ResetState();
   state_.path = path;
-  state_.file = std::fopen(path.c_str(), "rb");
+  state_.file = OpenPictureFile(path);
   if (state_.file == nullptr) return false;
   for (const PictureDecoder* decoder : decoders_) {
     if (std::fseek(state_.file, 0, SEEK_SET) != 0) break;

@@ -4,9 +4,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace pagebits::imaging {
+
+// Opens `path` for reading ("rb") when it names a regular file; nullptr for
+// anything else (a folder, a device, a pipe), which could never be a picture
+// and could make a reader wait or read without end.
+std::FILE* OpenPictureFile(const std::string& path);
 
 // Length of an open file in bytes (the position is put back to the start),
 // or nullopt when it cannot be told.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "imaging/bmp_reader.h"
+#include "imaging/file_bytes.h"
 #include "imaging/icon_reader.h"
 #include "imaging/jpeg_decoder.h"
 #include "imaging/png_decoder.h"
@@ -22,7 +23,7 @@ namespace {
 
 // The two readers that stand in for the platform's bitmap and icon loaders.
 std::unique_ptr<Picture> ReadBmpOrIcon(const std::string& path, int& source_depth) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = OpenPictureFile(path);
   if (file == nullptr) return nullptr;
   auto picture = ReadBmpFile(file, source_depth);
   if (!picture) picture = ReadIconFile(file, source_depth);
