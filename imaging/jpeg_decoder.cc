@@ -1,7 +1,281 @@
+// JPEG files through libjpeg.
+//
+// A JPEG file is a chain of marker segments: SOI (FF D8), then tables,
+// a frame header (SOF: size, components, sampling), one or more scans (SOS
+// followed by entropy-coded data, possibly cut by restart markers RST0-7)
+// and EOI (FF D9). libjpeg does all of the decoding; this unit is the glue.
+//
+// Check reads the whole file into memory (after the first two bytes have
+// shown FF D8, so other files cost a two-byte read), feeds it to libjpeg
+// through a source of its own, reads the header, asks for RGB output (grey
+// becomes RGB; four-component CMYK and YCCK files come out as CMYK and are
+// turned into RGB here) and starts the decompression. Decode reads one scan
+// line at a time into a one-row buffer and writes it as blue, green, red.
+//
+// libjpeg reports errors through error_exit, which must not return: ours
+// jumps back to the jump point that Check or Decode set, whichever is
+// running. Nothing libjpeg says is ever printed; warnings are only counted.
+// The functions that set a jump point hold no object with a destructor, so
+// the jump skips nothing that needs cleaning up.
+//
+// A file that ends early gets a fake EOI marker from the source, so libjpeg
+// completes the picture with its own filling for the missing data.
+//
+// Limits, all checked before jpeg_start_decompress reserves memory for the
+// picture: each side at most kMaxPictureSide; beyond
+// kJpegUnfilledPixelAllowance pixels, at least one byte of file per
+// kJpegPixelsPerFileByte pixels; at most kJpegMaxScans scans; and libjpeg's
+// whole-picture buffers (progressive and multi-scan files) no larger than four
+// full-size components need.
 #include "imaging/jpeg_decoder.h"
+
+#include <climits>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "imaging/checked_size.h"
+#include "imaging/file_bytes.h"
+#include "imaging/picture.h"
 
 namespace pagebits::imaging {
 
-void RegisterJpegDecoder(DecoderRegistry& /*registry*/) {}
+namespace {
+
+// Room for libjpeg's coefficient buffers: two bytes per sample of four
+// full-resolution components, plus the row buffers and tables.
+constexpr std::size_t kJpegBytesPerPixel = 8;
+constexpr std::size_t kJpegWorkingMemorySlack = std::size_t{64} << 20;
+
+const JOCTET kFakeEndOfImage[2] = {0xFF, JPEG_EOI};
+
+struct JpegError {
+  jpeg_error_mgr manager;  // first, so libjpeg's pointer to it is a pointer to this
+  std::jmp_buf jump;
+};
+
+struct JpegData final : DecoderData {
+  ~JpegData() override {
+    if (created) jpeg_destroy_decompress(&decompressor);
+  }
+
+  std::unique_ptr<std::uint8_t[]> file;
+  std::size_t file_length = 0;
+  bool file_handed_out = false;
+
+  JpegError error{};
+  jpeg_source_mgr source{};
+  jpeg_progress_mgr progress{};
+  jpeg_decompress_struct decompressor{};
+  bool created = false;
+
+  std::unique_ptr<JSAMPLE[]> row;
+  int components = 0;           // 3 (RGB) or 4 (CMYK)
+  bool inverted_cmyk = false;   // Adobe files store CMYK with 255 meaning no ink
+};
+
+JpegData& DataOf(j_decompress_ptr decompressor) { return *static_cast<JpegData*>(decompressor->client_data); }
+
+[[noreturn]] void JumpToCaller(j_common_ptr common) {
+  std::longjmp(reinterpret_cast<JpegError*>(common->err)->jump, 1);
+}
+
+void CountWarning(j_common_ptr common, int level) {
+  if (level < 0) ++common->err->num_warnings;
+}
+
+void PrintNothing(j_common_ptr /*common*/) {}
+
+// A progress hook that stops files with more scans than any real file has.
+void LimitScans(j_common_ptr common) {
+  if (!common->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(common)->input_scan_number > kJpegMaxScans) {
+    common->err->msg_code = JERR_BAD_PROGRESSION;
+    (*common->err->error_exit)(common);
+  }
+}
+
+// The memory source: the whole file on the first request, a fake EOI (with
+// the "premature end" warning) on every later one.
+void InitSource(j_decompress_ptr /*decompressor*/) {}
+
+boolean FillInputBuffer(j_decompress_ptr decompressor) {
+  JpegData& data = DataOf(decompressor);
+  jpeg_source_mgr& source = data.source;
+  if (!data.file_handed_out) {
+    data.file_handed_out = true;
+    source.next_input_byte = data.file.get();
+    source.bytes_in_buffer = data.file_length;
+  } else {
+    WARNMS(decompressor, JWRN_JPEG_EOF);
+    source.next_input_byte = kFakeEndOfImage;
+    source.bytes_in_buffer = sizeof kFakeEndOfImage;
+  }
+  return TRUE;
+}
+
+void SkipInputData(j_decompress_ptr decompressor, long count) {
+  if (count <= 0) return;
+  jpeg_source_mgr& source = DataOf(decompressor).source;
+  auto remaining = static_cast<std::size_t>(count);
+  while (remaining > source.bytes_in_buffer) {
+    remaining -= source.bytes_in_buffer;
+    FillInputBuffer(decompressor);
+  }
+  source.next_input_byte += remaining;
+  source.bytes_in_buffer -= remaining;
+}
+
+void TermSource(j_decompress_ptr /*decompressor*/) {}
+
+bool WithinPixelBudget(std::size_t pixels, std::size_t file_length) {
+  if (pixels <= kJpegUnfilledPixelAllowance) return true;
+  const auto fillable = CheckedMul(file_length, kJpegPixelsPerFileByte);
+  return !fillable || pixels <= *fillable;
+}
+
+// Steps of Check from the creation of the decompressor to the start of the
+// decompression; false on any libjpeg error or limit. Holds no object with a
+// destructor across the jump point.
+bool StartDecompression(JpegData& data) {
+  jpeg_decompress_struct& decompressor = data.decompressor;
+  decompressor.err = jpeg_std_error(&data.error.manager);
+  data.error.manager.error_exit = JumpToCaller;
+  data.error.manager.emit_message = CountWarning;
+  data.error.manager.output_message = PrintNothing;
+  decompressor.client_data = &data;
+  if (setjmp(data.error.jump) != 0) return false;
+
+  jpeg_create_decompress(&decompressor);
+  data.created = true;
+  data.source.init_source = InitSource;
+  data.source.fill_input_buffer = FillInputBuffer;
+  data.source.skip_input_data = SkipInputData;
+  data.source.resync_to_restart = jpeg_resync_to_restart;
+  data.source.term_source = TermSource;
+  decompressor.src = &data.source;
+  data.progress.progress_monitor = LimitScans;
+  decompressor.progress = &data.progress;
+
+  if (jpeg_read_header(&decompressor, TRUE) != JPEG_HEADER_OK) return false;
+  decompressor.dct_method = JDCT_ISLOW;
+  if (decompressor.jpeg_color_space == JCS_GRAYSCALE) decompressor.out_color_space = JCS_RGB;
+  jpeg_calc_output_dimensions(&decompressor);
+
+  const JDIMENSION width = decompressor.output_width;
+  const JDIMENSION height = decompressor.output_height;
+  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
+  const int components = decompressor.output_components;
+  if (components != 3 && components != 4) return false;
+  const std::size_t pixels = std::size_t{width} * height;
+  if (!WithinPixelBudget(pixels, data.file_length)) return false;
+  data.components = components;
+  data.inverted_cmyk = components == 4 && decompressor.saw_Adobe_marker;
+
+  const auto working = CheckedMul(pixels, kJpegBytesPerPixel);
+  const auto limit = working ? CheckedAdd(*working, kJpegWorkingMemorySlack) : std::nullopt;
+  if (!limit || *limit > static_cast<std::size_t>(LONG_MAX)) return false;
+  decompressor.mem->max_memory_to_use = static_cast<long>(*limit);
+
+  const auto row_samples = CheckedMul(width, static_cast<std::size_t>(components));
+  if (!row_samples) return false;
+  data.row.reset(new (std::nothrow) JSAMPLE[*row_samples]);
+  if (!data.row) return false;
+
+  return jpeg_start_decompress(&decompressor) == TRUE;
+}
+
+// (a * b) / 255, rounded to the nearest integer, for a and b in 0..255.
+std::uint8_t Scale(unsigned a, unsigned b) { return static_cast<std::uint8_t>((a * b + 127) / 255); }
+
+void WriteRow(const JpegData& data, std::uint8_t* out, int width) {
+  const JSAMPLE* in = data.row.get();
+  if (data.components == 3) {
+    for (int x = 0; x < width; ++x, in += 3, out += 3) {
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
+    }
+    return;
+  }
+  // CMYK: red is what cyan and black leave of white, and so on.
+  for (int x = 0; x < width; ++x, in += 4, out += 3) {
+    unsigned c = in[0], m = in[1], y = in[2], k = in[3];
+    if (!data.inverted_cmyk) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
+    out[0] = Scale(y, k);
+    out[1] = Scale(m, k);
+    out[2] = Scale(c, k);
+  }
+}
+
+// Decode's scan-line loop; false when libjpeg stopped with an error (the
+// rows written so far stay).
+bool ReadRows(JpegData& data, std::uint8_t* pixels, int pitch, int height) {
+  if (setjmp(data.error.jump) != 0) return false;
+  jpeg_decompress_struct& decompressor = data.decompressor;
+  const int width = static_cast<int>(decompressor.output_width);
+  for (int y = 0; y < height; ++y) {
+    JSAMPROW row = data.row.get();
+    if (jpeg_read_scanlines(&decompressor, &row, 1) != 1) return false;
+    WriteRow(data, DecodeRow(pixels, pitch, height, y), width);
+  }
+  jpeg_finish_decompress(&decompressor);
+  return true;
+}
+
+int CheckJpeg(DecodeState& state) {
+  const auto length = FileLength(state.file);
+  if (!length || *length <= 2 || *length > SIZE_MAX / 2) return 0;
+  std::uint8_t start[2];
+  if (std::fread(start, 1, 2, state.file) != 2 || start[0] != 0xFF || start[1] != 0xD8) return 0;
+
+  std::unique_ptr<JpegData> data(new (std::nothrow) JpegData);
+  if (!data) return 0;
+  data->file_length = static_cast<std::size_t>(*length);
+  data->file.reset(new (std::nothrow) std::uint8_t[data->file_length]);
+  if (!data->file) return 0;
+  std::memcpy(data->file.get(), start, 2);
+  const std::size_t rest = data->file_length - 2;
+  if (std::fread(data->file.get() + 2, 1, rest, state.file) != rest) return 0;
+
+  if (!StartDecompression(*data)) return 0;
+  state.width = static_cast<int>(data->decompressor.output_width);
+  state.height = static_cast<int>(data->decompressor.output_height);
+  state.depth = 24;
+  state.source_depth = 8 * data->decompressor.output_components;
+  state.data = std::move(data);
+  return 1;
+}
+
+int DecodeJpeg(DecodeState& state, std::uint8_t* pixels, int pitch) {
+  auto* data = dynamic_cast<JpegData*>(state.data.get());
+  if (data == nullptr || pixels == nullptr) return 0;
+  return ReadRows(*data, pixels, pitch, state.height) ? 1 : 0;
+}
+
+void ReleaseJpeg(DecodeState& state) {
+  if (dynamic_cast<JpegData*>(state.data.get()) != nullptr) state.data.reset();
+}
+
+const PictureDecoder kJpegDecoder = {"jpeg", CheckJpeg, DecodeJpeg, ReleaseJpeg};
+
+}  // namespace
+
+const PictureDecoder& JpegDecoder() { return kJpegDecoder; }
+
+void RegisterJpegDecoder(DecoderRegistry& registry) { registry.RegisterDecoder(&kJpegDecoder); }
 
 }  // namespace pagebits::imaging

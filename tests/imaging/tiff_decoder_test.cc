@@ -1,0 +1,416 @@
+#include "imaging/tiff_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "imaging/image_store.h"
+#include "imaging/picture.h"
+#include "imaging/picture_loader.h"
+#include "tests/support/byte_builder.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tiff_writer.h"
+
+namespace pagebits::imaging {
+namespace {
+
+using pagebits::testing::ByteBuilder;
+using pagebits::testing::PackTiffRows;
+using pagebits::testing::ReadFileText;
+using pagebits::testing::TempDir;
+using pagebits::testing::TiffWriteImage;
+
+struct Rgba {
+  int r, g, b, a;
+  bool operator==(const Rgba&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgba& c) {
+  return out << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+
+Rgba PixelAt(const Picture& picture, int x, int y) {
+  const std::uint8_t* p = picture.Row(y) + 4 * x;
+  return {p[2], p[1], p[0], p[3]};
+}
+
+unsigned Pattern(int x, int y, int s) { return static_cast<unsigned>((x * 29 + y * 13 + s * 85) & 255); }
+
+// One run of the decoder record over a file, as the registry runs it.
+struct DecoderRun {
+  int accepted = 0;
+  int decoded = -1;
+  int source_depth = 0;
+  std::unique_ptr<Picture> picture;
+};
+
+DecoderRun RunDecoder(const std::string& path, bool decode = true) {
+  DecoderRun run;
+  DecodeState state;
+  state.path = path;
+  state.file = std::fopen(path.c_str(), "rb");
+  if (state.file == nullptr) return run;
+  run.accepted = TiffDecoder().Check(state);
+  if (run.accepted != 0) {
+    EXPECT_EQ(state.depth, 32);
+    run.source_depth = state.source_depth;
+    if (decode) {
+      run.picture = NewPicture(state.width, state.height, state.depth);
+      if (run.picture) run.decoded = TiffDecoder().Decode(state, run.picture->bits(), run.picture->pitch());
+    }
+    TiffDecoder().Release(state);
+  }
+  std::fclose(state.file);
+  return run;
+}
+
+// Pixels of rows [from, to) that differ from `expected`(x, y).
+int CountDifferences(const Picture& picture, const std::function<Rgba(int, int)>& expected, int from, int to) {
+  int differences = 0;
+  for (int y = from; y < to; ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (!(PixelAt(picture, x, y) == expected(x, y))) {
+        if (differences == 0) ADD_FAILURE() << "first difference at " << x << "," << y << ": "
+                                            << PixelAt(picture, x, y) << " instead of " << expected(x, y);
+        ++differences;
+      }
+  return differences;
+}
+
+// An uncompressed 8-bit grey TIFF made byte by byte: header, directory, strip
+// tables, then the rows strip after strip, of which only the first
+// `data_bytes` are present. Pixel (x, y) has grey (x + 3y) & 255.
+std::vector<std::uint8_t> HandMadeGreyTiff(std::uint32_t width, std::uint32_t height, std::uint32_t rows_per_strip,
+                                           std::size_t data_bytes) {
+  const std::uint32_t strips = (height + rows_per_strip - 1) / rows_per_strip;
+  const std::uint32_t strip_bytes = width * rows_per_strip;
+  const std::uint32_t entries = 9;
+  const std::uint32_t tables = 8 + 2 + 12 * entries + 4;
+  const std::uint32_t data = strips > 1 ? tables + 8 * strips : tables;
+  ByteBuilder b;
+  b.Text("II").U16(42).U32(8).U16(entries);
+  auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t value) {
+    b.U16(tag).U16(type).U32(count);
+    if (type == 3 && count == 1)
+      b.U16(value).U16(0);
+    else
+      b.U32(value);
+  };
+  entry(256, 4, 1, width);
+  entry(257, 4, 1, height);
+  entry(258, 3, 1, 8);
+  entry(259, 3, 1, 1);
+  entry(262, 3, 1, 1);
+  entry(273, 4, strips, strips > 1 ? tables : data);
+  entry(277, 3, 1, 1);
+  entry(278, 4, 1, rows_per_strip);
+  entry(279, 4, strips, strips > 1 ? tables + 4 * strips : strip_bytes);
+  b.U32(0);
+  if (strips > 1) {
+    for (std::uint32_t i = 0; i < strips; ++i) b.U32(data + i * strip_bytes);
+    for (std::uint32_t i = 0; i < strips; ++i)
+      b.U32(std::min(strip_bytes, width * (height - i * rows_per_strip)));
+  }
+  for (std::size_t i = 0; i < data_bytes; ++i) {
+    const auto x = static_cast<std::uint32_t>(i % width);
+    const auto y = static_cast<std::uint32_t>(i / width);
+    b.U8((x + 3 * y) & 255);
+  }
+  return b.bytes();
+}
+
+class TiffDecoderTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::vector<TiffWriteImage>& images, const std::string& name = "picture.tif") {
+    const std::string path = dir_.File(name);
+    EXPECT_TRUE(pagebits::testing::WriteTiff(path, images));
+    return path;
+  }
+  std::vector<std::uint8_t> Bytes(const std::string& path) {
+    const std::string text = ReadFileText(path);
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+  }
+  TempDir dir_;
+};
+
+TiffWriteImage Image(int width, int height, std::uint16_t spp, std::uint16_t bps, std::uint16_t photometric,
+                     const std::function<unsigned(int, int, int)>& sample) {
+  TiffWriteImage image;
+  image.width = width;
+  image.height = height;
+  image.samples_per_pixel = spp;
+  image.bits_per_sample = bps;
+  image.photometric = photometric;
+  image.rows = PackTiffRows(image, sample);
+  return image;
+}
+
+TEST_F(TiffDecoderTest, ReadsEachPixelFormatIntoA32BitPicture) {
+  auto associated = [](int x, int y, int s) {
+    const unsigned alpha = (x * 50 + y * 30) & 255;
+    return s == 3 ? alpha : Pattern(x, y, s) % (alpha + 1);  // premultiplied: never above alpha
+  };
+  auto alpha_of = [](int x, int y) { return (x * 50 + y * 30) & 255; };
+  TiffWriteImage rgba_associated = Image(9, 5, 4, 8, PHOTOMETRIC_RGB, associated);
+  rgba_associated.extra_samples = {EXTRASAMPLE_ASSOCALPHA};
+  TiffWriteImage rgba_unassociated = Image(9, 5, 4, 8, PHOTOMETRIC_RGB, [&](int x, int y, int s) {
+    return s == 3 ? static_cast<unsigned>(alpha_of(x, y)) : Pattern(x, y, s);
+  });
+  rgba_unassociated.extra_samples = {EXTRASAMPLE_UNASSALPHA};
+  auto palette = [](int bits) {
+    TiffWriteImage image = Image(7, 3, 1, static_cast<std::uint16_t>(bits), PHOTOMETRIC_PALETTE,
+                                 [bits](int x, int y, int) { return static_cast<unsigned>((x + 2 * y) % (1 << bits)); });
+    const int entries = 1 << bits;
+    image.colormap.resize(3 * static_cast<std::size_t>(entries));
+    for (int i = 0; i < entries; ++i) {
+      image.colormap[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(257 * ((i * 40) & 255));
+      image.colormap[static_cast<std::size_t>(entries + i)] = static_cast<std::uint16_t>(257 * ((i * 90) & 255));
+      image.colormap[static_cast<std::size_t>(2 * entries + i)] = static_cast<std::uint16_t>(257 * (255 - i));
+    }
+    return image;
+  };
+  auto from_palette = [](int x, int y, int bits) {
+    const int i = (x + 2 * y) % (1 << bits);
+    return Rgba{(i * 40) & 255, (i * 90) & 255, 255 - i, 255};
+  };
+
+  struct Case {
+    const char* name;
+    TiffWriteImage image;
+    int source_depth;
+    std::function<Rgba(int, int)> expected;
+  };
+  const Case cases[] = {
+      {"RGB 8 bits, 7x3", Image(7, 3, 3, 8, PHOTOMETRIC_RGB, Pattern), 24,
+       [](int x, int y) { return Rgba{int(Pattern(x, y, 0)), int(Pattern(x, y, 1)), int(Pattern(x, y, 2)), 255}; }},
+      {"RGB 8 bits, 257x33", Image(257, 33, 3, 8, PHOTOMETRIC_RGB, Pattern), 24,
+       [](int x, int y) { return Rgba{int(Pattern(x, y, 0)), int(Pattern(x, y, 1)), int(Pattern(x, y, 2)), 255}; }},
+      {"RGB 16 bits", Image(9, 5, 3, 16, PHOTOMETRIC_RGB, [](int x, int y, int s) { return 257 * Pattern(x, y, s); }),
+       48, [](int x, int y) { return Rgba{int(Pattern(x, y, 0)), int(Pattern(x, y, 1)), int(Pattern(x, y, 2)), 255}; }},
+      {"RGBA, associated alpha", rgba_associated, 32,
+       [&](int x, int y) {
+         return Rgba{int(associated(x, y, 0)), int(associated(x, y, 1)), int(associated(x, y, 2)), alpha_of(x, y)};
+       }},
+      {"RGBA, unassociated alpha (libtiff multiplies)", rgba_unassociated, 32,
+       [&](int x, int y) {
+         const int a = alpha_of(x, y);
+         auto times = [a](unsigned v) { return (int(v) * a + 127) / 255; };
+         return Rgba{times(Pattern(x, y, 0)), times(Pattern(x, y, 1)), times(Pattern(x, y, 2)), a};
+       }},
+      {"grey 8 bits, black is zero", Image(257, 33, 1, 8, PHOTOMETRIC_MINISBLACK, Pattern), 8,
+       [](int x, int y) {
+         const int v = int(Pattern(x, y, 0));
+         return Rgba{v, v, v, 255};
+       }},
+      {"grey 8 bits, white is zero", Image(9, 5, 1, 8, PHOTOMETRIC_MINISWHITE, Pattern), 8,
+       [](int x, int y) {
+         const int v = 255 - int(Pattern(x, y, 0));
+         return Rgba{v, v, v, 255};
+       }},
+      {"grey 16 bits", Image(9, 5, 1, 16, PHOTOMETRIC_MINISBLACK, [](int x, int y, int) { return 257 * Pattern(x, y, 0); }),
+       16,
+       [](int x, int y) {
+         const int v = int(Pattern(x, y, 0));
+         return Rgba{v, v, v, 255};
+       }},
+      {"bilevel", Image(9, 5, 1, 1, PHOTOMETRIC_MINISBLACK, [](int x, int y, int) { return unsigned((x + y) % 2); }), 1,
+       [](int x, int y) {
+         const int v = (x + y) % 2 != 0 ? 255 : 0;
+         return Rgba{v, v, v, 255};
+       }},
+      {"palette 8 bits", palette(8), 8, [&](int x, int y) { return from_palette(x, y, 8); }},
+      {"palette 4 bits", palette(4), 4, [&](int x, int y) { return from_palette(x, y, 4); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DecoderRun run = RunDecoder(Write({c.image}));
+    ASSERT_EQ(run.accepted, 1);
+    ASSERT_TRUE(run.picture);
+    EXPECT_EQ(run.decoded, 1);
+    EXPECT_EQ(run.picture->width(), c.image.width);
+    EXPECT_EQ(run.picture->height(), c.image.height);
+    EXPECT_TRUE(HasAlpha(run.picture.get()));
+    EXPECT_EQ(run.source_depth, c.source_depth);
+    EXPECT_EQ(CountDifferences(*run.picture, c.expected, 0, c.image.height), 0);
+  }
+}
+
+TEST_F(TiffDecoderTest, LoadsThroughTheLoaderAsA32BitPicture) {
+  ImageStore store;
+  DecoderRegistry registry;
+  StartPictureLoading(registry);
+  const std::string path = Write({Image(6, 4, 3, 8, PHOTOMETRIC_RGB, Pattern)}, "named-like-a.jpg");
+  Picture* picture = LoadPicture(store, kWorkingSlot, path, registry);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(store.Slot(kWorkingSlot)->depth, 32);
+  EXPECT_EQ(store.Slot(kWorkingSlot)->source_depth, 24);
+  EXPECT_EQ(PixelAt(*picture, 5, 3), (Rgba{int(Pattern(5, 3, 0)), int(Pattern(5, 3, 1)), int(Pattern(5, 3, 2)), 255}));
+}
+
+TEST_F(TiffDecoderTest, AcceptsEveryCompressionButTheTwoOldCodes) {
+  auto rgb = [](int x, int y) { return Rgba{int(Pattern(x, y, 0)), int(Pattern(x, y, 1)), int(Pattern(x, y, 2)), 255}; };
+  struct Case {
+    const char* name;
+    std::uint16_t compression;
+    std::uint32_t rows_per_strip;
+    int tile_size;
+  };
+  const Case cases[] = {
+      {"none, one row per strip", COMPRESSION_NONE, 1, 0},
+      {"LZW", COMPRESSION_LZW, 0, 0},
+      {"Deflate (8)", COMPRESSION_ADOBE_DEFLATE, 0, 0},
+      {"PackBits", COMPRESSION_PACKBITS, 0, 0},
+      {"LZW in 16x16 tiles", COMPRESSION_LZW, 0, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TiffWriteImage image = Image(40, 23, 3, 8, PHOTOMETRIC_RGB, Pattern);
+    image.compression = c.compression;
+    image.rows_per_strip = c.rows_per_strip;
+    image.tile_size = c.tile_size;
+    const DecoderRun run = RunDecoder(Write({image}));
+    ASSERT_EQ(run.accepted, 1);
+    EXPECT_EQ(CountDifferences(*run.picture, rgb, 0, 23), 0);
+  }
+
+  // JPEG inside TIFF (7) is lossy: near the stored values.
+  TiffWriteImage jpeg = Image(32, 16, 3, 8, PHOTOMETRIC_RGB, [](int x, int, int s) { return x < 16 ? 200u : 40u + 60u * unsigned(s); });
+  jpeg.compression = COMPRESSION_JPEG;
+  jpeg.rows_per_strip = 16;
+  const DecoderRun run = RunDecoder(Write({jpeg}, "jpeg.tif"));
+  ASSERT_EQ(run.accepted, 1);
+  const Rgba left = PixelAt(*run.picture, 4, 8);
+  const Rgba right = PixelAt(*run.picture, 28, 8);
+  EXPECT_NEAR(left.r, 200, 4);
+  EXPECT_NEAR(right.r, 40, 4);
+  EXPECT_NEAR(right.g, 100, 4);
+  EXPECT_NEAR(right.b, 160, 4);
+
+  // Deflate under its old code 32946, which libtiff writes and reads, and
+  // old-style JPEG (6), set into an uncompressed file: refused, and as no
+  // decoder comes after this one, the load fails.
+  TiffWriteImage old_deflate = Image(8, 8, 3, 8, PHOTOMETRIC_RGB, Pattern);
+  old_deflate.compression = COMPRESSION_DEFLATE;
+  const std::string old_deflate_path = Write({old_deflate}, "old-deflate.tif");
+  const std::string plain_path = Write({Image(8, 8, 3, 8, PHOTOMETRIC_RGB, Pattern)}, "plain.tif");
+  auto old_jpeg = Bytes(plain_path);
+  ASSERT_TRUE(pagebits::testing::PatchTiffTag(old_jpeg, TIFFTAG_COMPRESSION, COMPRESSION_OJPEG));
+  const std::string old_jpeg_path = dir_.Write("old-jpeg.tif", old_jpeg);
+  for (const std::string& path : {old_deflate_path, old_jpeg_path}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(RunDecoder(path).accepted, 0);
+    ImageStore store;
+    DecoderRegistry registry;
+    StartPictureLoading(registry);
+    EXPECT_EQ(LoadPicture(store, kWorkingSlot, path, registry), nullptr);
+    EXPECT_EQ(store.SlotWidth(kWorkingSlot), 0);
+  }
+}
+
+TEST_F(TiffDecoderTest, PicturesComeOutUprightWhateverTheRowOrder) {
+  auto expected = [](int x, int y) {
+    return Rgba{int(Pattern(x, y, 0)), int(Pattern(x, y, 1)), int(Pattern(x, y, 2)), 255};
+  };
+  const int height = 6;
+  // Top-left: the first stored row is the top. Bottom-left: it is the bottom.
+  TiffWriteImage top_left = Image(5, height, 3, 8, PHOTOMETRIC_RGB, Pattern);
+  TiffWriteImage bottom_left =
+      Image(5, height, 3, 8, PHOTOMETRIC_RGB, [](int x, int y, int s) { return Pattern(x, height - 1 - y, s); });
+  bottom_left.orientation = ORIENTATION_BOTLEFT;
+  for (const TiffWriteImage& image : {top_left, bottom_left}) {
+    SCOPED_TRACE(image.orientation);
+    const DecoderRun run = RunDecoder(Write({image}));
+    ASSERT_EQ(run.accepted, 1);
+    EXPECT_EQ(CountDifferences(*run.picture, expected, 0, height), 0);
+  }
+}
+
+TEST_F(TiffDecoderTest, MultiImageFileGivesItsFirstImage) {
+  const std::string path = Write({Image(5, 3, 3, 8, PHOTOMETRIC_RGB, [](int, int, int s) { return s == 0 ? 255u : 0u; }),
+                                  Image(7, 4, 3, 8, PHOTOMETRIC_RGB, [](int, int, int s) { return s == 2 ? 255u : 0u; })});
+  const DecoderRun run = RunDecoder(path);
+  ASSERT_EQ(run.accepted, 1);
+  EXPECT_EQ(run.picture->width(), 5);
+  EXPECT_EQ(run.picture->height(), 3);
+  EXPECT_EQ(CountDifferences(*run.picture, [](int, int) { return Rgba{255, 0, 0, 255}; }, 0, 3), 0);
+}
+
+TEST_F(TiffDecoderTest, BrokenFilesFailOrDecodeInPartWithoutAWord) {
+  const auto grey = [](int x, int y) {
+    const int v = (x + 3 * y) & 255;
+    return Rgba{v, v, v, 255};
+  };
+  ::testing::internal::CaptureStderr();
+
+  // The file ends in the middle of the fourth of eight strips: the first three are exact.
+  const auto truncated = HandMadeGreyTiff(32, 64, 8, 32 * 8 * 3 + 100);
+  const DecoderRun partial = RunDecoder(dir_.Write("truncated.tif", truncated));
+  // A file written by libtiff keeps its directory at the end: cut short, it is no TIFF.
+  TiffWriteImage image = Image(32, 32, 3, 8, PHOTOMETRIC_RGB, Pattern);
+  image.compression = COMPRESSION_LZW;
+  auto whole = Bytes(Write({image}));
+  whole.resize(whole.size() / 2);
+  const DecoderRun cut = RunDecoder(dir_.Write("cut.tif", whole));
+  // Headers that lead nowhere.
+  const DecoderRun nowhere = RunDecoder(dir_.Write("nowhere.tif", ByteBuilder().Text("II").U16(42).U32(4000).bytes()));
+  const DecoderRun garbage = RunDecoder(dir_.Write("garbage.tif", ByteBuilder().Text("MM").U16(42).Fill(40, 0xEE).bytes()));
+  const DecoderRun jpeg = RunDecoder(dir_.Write("a.jpg", ByteBuilder().Bytes({0xFF, 0xD8, 0xFF, 0xE0}).Fill(20).bytes()));
+
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ASSERT_EQ(partial.accepted, 1);
+  EXPECT_EQ(partial.decoded, 1);
+  EXPECT_EQ(CountDifferences(*partial.picture, grey, 0, 24), 0);
+  EXPECT_EQ(cut.accepted, 0);
+  EXPECT_EQ(nowhere.accepted, 0);
+  EXPECT_EQ(garbage.accepted, 0);
+  EXPECT_EQ(jpeg.accepted, 0);
+}
+
+TEST_F(TiffDecoderTest, SizeLimits) {
+  const std::size_t needed = (4096 * 2048) / kTiffPixelsPerFileByte;
+  auto file_of = [](std::uint32_t w, std::uint32_t h, std::size_t length) {
+    auto bytes = HandMadeGreyTiff(w, h, h, 0);
+    bytes.resize(std::max(length, bytes.size()), 0);
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    int accepted;
+  };
+  const Case cases[] = {
+      {"30000 x 30000 in a tiny file", file_of(30000, 30000, 0), 0},
+      {"32768 wide", file_of(32768, 4, 0), 0},
+      {"32768 tall", file_of(4, 32768, 0), 0},
+      {"width 0", file_of(0, 4, 0), 0},
+      {"32767 x 64 in a tiny file (within the allowance)", file_of(32767, 64, 0), 1},
+      {"4096 x 2048 with one byte per 8192 pixels", file_of(4096, 2048, needed), 1},
+      {"4096 x 2048 with a byte less", file_of(4096, 2048, needed - 1), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RunDecoder(dir_.Write("size.tif", c.bytes), /*decode=*/false).accepted, c.accepted);
+  }
+
+  // A large picture in a small but honest file is not held back.
+  TiffWriteImage flat = Image(2100, 2100, 3, 8, PHOTOMETRIC_RGB, [](int, int, int s) { return 60u * unsigned(s + 1); });
+  flat.compression = COMPRESSION_ADOBE_DEFLATE;
+  ASSERT_GT(std::uint64_t{2100} * 2100, kTiffUnfilledPixelAllowance);
+  const DecoderRun run = RunDecoder(Write({flat}));
+  ASSERT_EQ(run.accepted, 1);
+  EXPECT_EQ(PixelAt(*run.picture, 2099, 2099), (Rgba{60, 120, 180, 255}));
+}
+
+TEST(TiffDecoderRegistration, RegistersOnce) {
+  DecoderRegistry registry;
+  RegisterTiffDecoder(registry);
+  RegisterTiffDecoder(registry);
+  ASSERT_EQ(registry.decoders().size(), 1u);
+  EXPECT_EQ(registry.decoders()[0], &TiffDecoder());
+}
+
+}  // namespace
+}  // namespace pagebits::imaging
