@@ -27,8 +27,10 @@ std::FILE* OpenPictureFile(const std::string& path) {
 
 std::optional<std::uint64_t> FileLength(std::FILE* file) {
   if (file == nullptr) return std::nullopt;
+  // A stream over memory has no descriptor; anything else must be a regular file.
   struct stat info {};
-  if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  const int fd = ::fileno(file);
+  if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) return std::nullopt;
   if (std::fseek(file, 0, SEEK_END) != 0) return std::nullopt;
   const long length = std::ftell(file);
   if (std::fseek(file, 0, SEEK_SET) != 0 || length < 0) return std::nullopt;

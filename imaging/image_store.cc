@@ -19,7 +19,9 @@ Picture* ImageStore::StorePicture(int n, std::unique_ptr<Picture> picture, int s
   slot.width = static_cast<std::int16_t>(picture->width());
   slot.height = static_cast<std::int16_t>(picture->height());
   slot.depth = static_cast<std::uint8_t>(picture->bits_per_pixel());
-  slot.source_depth = static_cast<std::uint8_t>(source_depth);
+  // The record holds 8 bits; a file of more bits per pixel (a TIFF of many
+  // samples) reads as the most it can hold rather than wrapping round.
+  slot.source_depth = static_cast<std::uint8_t>(std::clamp(source_depth, 0, 255));
   slot.picture = std::move(picture);
   return slot.picture.get();
 }

@@ -23,7 +23,7 @@
 //
 // Limits, all checked before jpeg_start_decompress reserves memory for the
 // picture: each side at most kMaxPictureSide; beyond
-// kJpegUnfilledPixelAllowance pixels, at least one byte of file per
+// kUnfilledPixelAllowance pixels, at least one byte of file per
 // kJpegPixelsPerFileByte pixels; at most kJpegMaxScans scans; and libjpeg's
 // whole-picture buffers (progressive and multi-scan files) no larger than four
 // full-size components need.
@@ -137,9 +137,8 @@ void SkipInputData(j_decompress_ptr decompressor, long count) {
 void TermSource(j_decompress_ptr /*decompressor*/) {}
 
 bool WithinPixelBudget(std::size_t pixels, std::size_t file_length) {
-  if (pixels <= kJpegUnfilledPixelAllowance) return true;
   const auto fillable = CheckedMul(file_length, kJpegPixelsPerFileByte);
-  return !fillable || pixels <= *fillable;
+  return !fillable || DataCanFillPicture(pixels, *fillable);
 }
 
 // Steps of Check from the creation of the decompressor to the start of the

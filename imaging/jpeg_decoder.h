@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "imaging/decoder_registry.h"
+#include "imaging/picture_limits.h"
 
 namespace pagebits::imaging {
 
@@ -15,10 +16,7 @@ void RegisterJpegDecoder(DecoderRegistry& registry);
 // The decoder record itself, for driving it without a registry (fuzzing).
 const PictureDecoder& JpegDecoder();
 
-// Any picture up to this many pixels is accepted however short the file is
-// (a file that breaks off early still loads, libjpeg fills the rest).
-inline constexpr std::uint64_t kJpegUnfilledPixelAllowance = std::uint64_t{1} << 22;
-// A larger picture needs at least one byte of file per this many pixels. A
+// Beyond kUnfilledPixelAllowance (imaging/picture_limits.h) a picture needs at least one byte of file per this many pixels. A
 // Huffman-coded JPEG cannot get below two bits per 8x8 block and component,
 // that is about 256 pixels per byte; the factor leaves room for arithmetic
 // coding of flat pictures.

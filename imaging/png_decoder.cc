@@ -18,13 +18,22 @@
 // the jump point of the Check or Decode that is running, a warning is
 // dropped. Nothing libpng says is printed. Its limits stop hostile headers
 // early: sides above 32767 fail in Check, and its default cap on the memory
-// of one chunk stays.
+// of one chunk stays. A picture larger than imaging/picture_limits.h allows
+// for any file must be one that the file's bytes could fill even at deflate's
+// densest (1032 bytes out of one); a tiny file that claims a vast picture is
+// refused instead of making a picture that would stay black.
 #include "imaging/png_decoder.h"
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
+
+#include "imaging/checked_size.h"
+#include "imaging/file_bytes.h"
+#include "imaging/picture_limits.h"
 
 namespace pagebits::imaging {
 
@@ -50,8 +59,12 @@ struct PngHeader {
   png_uint_32 width = 0;
   png_uint_32 height = 0;
   int source_depth = 0;
+  int stored_bits_per_pixel = 0;  // as the file's rows hold them
   png_size_t row_bytes = 0;
 };
+
+// Deflate makes at most 1032 bytes out of one.
+constexpr std::uint64_t kMostInflatedBytesPerByte = 1032;
 
 // The header and the transformations under one jump point. Nothing here
 // needs destruction, so a libpng error may leave the function by its jump.
@@ -65,6 +78,7 @@ bool ReadHeaderAndSetUpRows(PngData& data, std::FILE* file, PngHeader& header) {
   int bit_depth = 0, colour_type = 0, interlace = 0, compression = 0, filter = 0;
   png_get_IHDR(data.png, data.info, &header.width, &header.height, &bit_depth, &colour_type, &interlace,
                &compression, &filter);
+  header.stored_bits_per_pixel = png_get_channels(data.png, data.info) * bit_depth;
   switch (colour_type) {
     case PNG_COLOR_TYPE_GRAY:
     case PNG_COLOR_TYPE_PALETTE:
@@ -93,8 +107,18 @@ bool ReadHeaderAndSetUpRows(PngData& data, std::FILE* file, PngHeader& header) {
   return true;
 }
 
+// The most pixels a file of `file_length` bytes could fill: every byte
+// inflated as far as deflate goes.
+std::uint64_t MostPixelsFromData(const PngHeader& header, std::uint64_t file_length) {
+  const auto bits = CheckedMul(file_length, kMostInflatedBytesPerByte, 8);
+  if (!bits) return UINT64_MAX;
+  return *bits / static_cast<std::uint64_t>(std::max(header.stored_bits_per_pixel, 1));
+}
+
 int CheckPng(DecodeState& state) {
   if (state.file == nullptr) return 0;
+  const auto file_length = FileLength(state.file);
+  if (!file_length) return 0;
   png_byte signature[kSignatureBytes];
   if (std::fread(signature, 1, kSignatureBytes, state.file) != kSignatureBytes) return 0;
   if (png_sig_cmp(signature, 0, kSignatureBytes) != 0) return 0;
@@ -106,6 +130,8 @@ int CheckPng(DecodeState& state) {
   if (data->info == nullptr) return 0;
   PngHeader header;
   if (!ReadHeaderAndSetUpRows(*data, state.file, header)) return 0;
+  const std::uint64_t declared = std::uint64_t{header.width} * header.height;
+  if (!DataCanFillPicture(declared, MostPixelsFromData(header, *file_length))) return 0;
 
   // The transformations always end in 8-bit RGB or RGBA rows; anything else
   // would not fit the picture's rows, so it is refused rather than written.

@@ -39,7 +39,7 @@
 // Before accepting, the declared size is held against the most pixels the
 // file's data could yield: one per whole pixel value when uncompressed, 128
 // per (1 + pixel size) bytes when run-length encoded (a run packet is the
-// densest form). A picture of up to kTgaUnfilledPixelAllowance pixels is
+// densest form). A picture of up to kUnfilledPixelAllowance pixels is
 // always accepted, so short and cut-off files of ordinary size still load; a
 // larger one is rejected when its data could fill less than
 // 1 / kTgaTruncationFactor of it. So a tiny file cannot make the program
@@ -123,10 +123,9 @@ std::uint64_t MostPixelsFromData(const TgaHeader& header, std::size_t file_lengt
 
 bool DeclaredSizeFitsFile(const TgaHeader& header, std::size_t file_length) {
   const std::uint64_t declared = std::uint64_t{header.width} * header.height;
-  if (declared <= kTgaUnfilledPixelAllowance) return true;
-  const std::uint64_t fillable = MostPixelsFromData(header, file_length);
-  // declared <= kTgaTruncationFactor * fillable, without the product.
-  return (declared - 1) / kTgaTruncationFactor < fillable;
+  // A file cut to 1 / kTgaTruncationFactor of its data still loads.
+  const auto fillable = CheckedMul(MostPixelsFromData(header, file_length), kTgaTruncationFactor);
+  return !fillable || DataCanFillPicture(declared, *fillable);
 }
 
 struct TgaData final : DecoderData {

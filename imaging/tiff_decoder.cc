@@ -22,7 +22,7 @@
 // messages, and the process-wide handlers are switched off as well.
 //
 // Limits, checked before anything is reserved for the picture: each side 1 to
-// kMaxPictureSide, and beyond kTiffUnfilledPixelAllowance pixels at least one
+// kMaxPictureSide, and beyond kUnfilledPixelAllowance pixels at least one
 // byte of file per kTiffPixelsPerFileByte pixels, so a tiny file that claims a
 // huge picture is refused instead of taking gigabytes of memory.
 #include "imaging/tiff_decoder.h"
@@ -80,9 +80,8 @@ TIFF* OpenQuietly(const char* path) {
 }
 
 bool WithinPixelBudget(std::size_t pixels, std::uint64_t file_length) {
-  if (pixels <= kTiffUnfilledPixelAllowance) return true;
   const auto fillable = CheckedMul(static_cast<std::size_t>(file_length), kTiffPixelsPerFileByte);
-  return !fillable || pixels <= *fillable;
+  return !fillable || DataCanFillPicture(pixels, *fillable);
 }
 
 int CheckTiff(DecodeState& state) {

@@ -439,7 +439,7 @@ TEST_F(JpegDecoderTest, SizeLimits) {
   options.height = 2100;
   options.input = JCS_GRAYSCALE;
   const auto flat = WriteJpeg(options, [](int, int, int) { return std::uint8_t{90}; });
-  ASSERT_GT(std::uint64_t{2100} * 2100, kJpegUnfilledPixelAllowance);
+  ASSERT_GT(std::uint64_t{2100} * 2100, kUnfilledPixelAllowance);
   const DecoderRun run = RunDecoder(Write(flat));
   ASSERT_EQ(run.accepted, 1);
   EXPECT_EQ(run.picture->Row(2099)[3 * 2099], 90);

@@ -1,4 +1,5 @@
 #include "imaging/png_decoder.h"
+#include "imaging/picture_limits.h"
 
 #include <gtest/gtest.h>
 
@@ -402,8 +403,9 @@ TEST_F(PngDecoderTest, SidesAbove32767AreRefusedByTheHeader) {
   }
 }
 
-// The picture is made, the image data run out at once and decoding ends.
-TEST_F(PngDecoderTest, HugeHeaderOverTinyDataEndsAtTheData) {
+// A tiny file that claims a vast picture is refused: not even deflate's
+// densest data could fill it, and the picture would only cost memory and time.
+TEST_F(PngDecoderTest, HugeHeaderOverTinyDataIsRefused) {
   for (int type : {PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_PALETTE}) {
     for (bool interlaced : {false, true}) {
       PngImage image = PatternImage(1, 1, type, 8);
@@ -411,13 +413,29 @@ TEST_F(PngDecoderTest, HugeHeaderOverTinyDataEndsAtTheData) {
       std::vector<std::uint8_t> bytes = WritePng(image);
       testing::SetPngHeaderSize(bytes, 32767, 32767);
       const Decoded d = Decode(bytes);
-      ASSERT_TRUE(d.accepted);
-      ASSERT_TRUE(d.picture);
-      EXPECT_EQ(d.picture->width(), 32767);
-      EXPECT_TRUE(RowIsBlack(*d.picture, 32766));
+      EXPECT_FALSE(d.accepted);
       EXPECT_EQ(d.printed, "");
     }
   }
+}
+
+// Beyond the allowance a picture loads when its data could fill it: a flat
+// 1-bit picture compresses close to deflate's limit and still loads, and so
+// does a picture of ordinary content cut short.
+TEST_F(PngDecoderTest, LargePicturesThatTheirDataCanFillLoad) {
+  ASSERT_GT(std::uint64_t{4096} * 2048, kUnfilledPixelAllowance);
+  const std::vector<std::uint8_t> flat = WritePng(PngImage::Make(4096, 2048, PNG_COLOR_TYPE_GRAY, 1));
+  const Decoded whole = Decode(flat);
+  ASSERT_TRUE(whole.accepted) << flat.size() << " bytes";
+  EXPECT_TRUE(RowIsBlack(*whole.picture, 2047));
+
+  PngImage busy = PngImage::Make(4096, 2048, PNG_COLOR_TYPE_GRAY, 8);
+  for (int y = 0; y < busy.height; ++y) {
+    for (int x = 0; x < busy.width; ++x) busy.Sample(x, y, 0) = static_cast<std::uint16_t>(((x * 2654435761u) ^ (y * 40503u)) >> 9 & 255);
+  }
+  const std::vector<std::uint8_t> bytes = WritePng(busy);
+  const Decoded cut = Decode(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 4));
+  EXPECT_TRUE(cut.accepted) << bytes.size() << " bytes";
 }
 
 TEST_F(PngDecoderTest, RegistersOnce) {

@@ -361,7 +361,7 @@ TEST_F(TgaDecoderTest, SideAbove32767IsRejected) {
 // A small file cannot make the decoder take memory for a huge picture it
 // could never fill, while short files of ordinary pictures still load.
 TEST_F(TgaDecoderTest, DeclaredSizeIsHeldAgainstWhatTheDataCanFill) {
-  // 24 bits; kTgaUnfilledPixelAllowance is 2048 x 2048 pixels.
+  // 24 bits; kUnfilledPixelAllowance is 2048 x 2048 pixels.
   EXPECT_TRUE(Accepts(TgaBuilder(kUncompressed, 2048, 2048, 24).Build()));
   EXPECT_TRUE(Accepts(TgaBuilder(kRunLength, 2048, 2048, 32).Build()));
   EXPECT_FALSE(Accepts(TgaBuilder(kUncompressed, 2049, 2048, 24).Build()));

@@ -398,7 +398,7 @@ TEST_F(TiffDecoderTest, SizeLimits) {
   // A large picture in a small but honest file is not held back.
   TiffWriteImage flat = Image(2100, 2100, 3, 8, PHOTOMETRIC_RGB, [](int, int, int s) { return 60u * unsigned(s + 1); });
   flat.compression = COMPRESSION_ADOBE_DEFLATE;
-  ASSERT_GT(std::uint64_t{2100} * 2100, kTiffUnfilledPixelAllowance);
+  ASSERT_GT(std::uint64_t{2100} * 2100, kUnfilledPixelAllowance);
   const DecoderRun run = RunDecoder(Write({flat}));
   ASSERT_EQ(run.accepted, 1);
   EXPECT_EQ(PixelAt(*run.picture, 2099, 2099), (Rgba{60, 120, 180, 255}));
