@@ -4,28 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fuzz/fuzz_support.h"
 #include "imaging/icon_reader.h"
-
-namespace {
-
-volatile std::uint8_t sink;
-
-void Touch(const pagebits::imaging::Picture& picture) {
-  std::uint8_t sum = 0;
-  for (int y = 0; y < picture.height(); ++y) {
-    const std::uint8_t* row = picture.Row(y);
-    for (int i = 0; i < picture.pitch(); ++i) sum = static_cast<std::uint8_t>(sum + row[i]);
-  }
-  sink = sum;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pagebits::imaging;
   int depth = 0;
   auto picture = ReadIcon({data, size}, depth);
-  if (picture) Touch(*picture);
+  if (picture) pagebits::fuzz::TouchPicture(*picture);
 
   if (size == 0) return 0;
   std::FILE* file = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
@@ -33,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int file_depth = 0;
   auto from_file = ReadIconFile(file, file_depth);
   std::fclose(file);
-  if (from_file) Touch(*from_file);
+  if (from_file) pagebits::fuzz::TouchPicture(*from_file);
 
   // The two ways in must give the same outcome.
   if ((picture == nullptr) != (from_file == nullptr)) __builtin_trap();

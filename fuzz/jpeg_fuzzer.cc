@@ -12,26 +12,19 @@
 #include <cstdio>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "imaging/byte_cursor.h"
 #include "imaging/jpeg_decoder.h"
 #include "imaging/picture.h"
 
 namespace {
 
+using pagebits::fuzz::Count;
+
 // Larger pictures are checked (header, limits, libjpeg's set-up, and the
 // whole input of a progressive file) but not decoded: decoding them only
 // costs time, on the same code.
 constexpr std::uint64_t kDecodeLimit = std::uint64_t{1} << 22;
-
-constexpr std::size_t kCounters = 1 << 14;
-__attribute__((used, section("__libfuzzer_extra_counters"))) std::uint8_t counters[kCounters];
-
-void Count(std::uint32_t kind, std::uint32_t value) {
-  std::uint32_t h = kind * 0x9E3779B1u ^ value * 0x85EBCA77u;
-  h ^= h >> 15;
-  std::uint8_t& counter = counters[h % kCounters];
-  if (counter != 255) ++counter;
-}
 
 std::uint32_t ReadU16BE(pagebits::imaging::ByteCursor& cursor, bool& ok) {
   std::uint8_t high = 0, low = 0;
@@ -105,10 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                           : nullptr;
     if (picture) {
       Count(7, static_cast<std::uint32_t>(decoder.Decode(state, picture->bits(), picture->pitch())));
-      unsigned sum = 0;
-      for (std::size_t i = 0; i < picture->byte_size(); ++i) sum += picture->bits()[i];
-      volatile unsigned sink = sum;
-      (void)sink;
+      pagebits::fuzz::TouchPicture(*picture);
     }
     decoder.Release(state);
   }

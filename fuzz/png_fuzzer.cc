@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 
+#include "fuzz/fuzz_support.h"
 #include "imaging/picture.h"
 #include "imaging/png_decoder.h"
 
@@ -56,10 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int source_depth = 0;
   auto picture = pagebits::imaging::DecodePngBytes(std::span<const std::uint8_t>(data, size), source_depth);
   if (picture && picture->byte_size() <= kReadBackLimit) {
-    unsigned sum = 0;
-    for (std::size_t i = 0; i < picture->byte_size(); ++i) sum += picture->bits()[i];
-    volatile unsigned sink = sum;
-    (void)sink;
+    pagebits::fuzz::TouchPicture(*picture);
   }
   return 0;
 }

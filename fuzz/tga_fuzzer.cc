@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "imaging/decoder_registry.h"
 #include "imaging/picture.h"
 #include "imaging/tga_decoder.h"
@@ -44,10 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (picture) {
       decoder->Decode(state, picture->bits(), picture->pitch());
       if (picture->byte_size() <= kReadBackLimit) {
-        unsigned sum = 0;
-        for (std::size_t i = 0; i < picture->byte_size(); ++i) sum += picture->bits()[i];
-        volatile unsigned sink = sum;
-        (void)sink;
+        pagebits::fuzz::TouchPicture(*picture);
       }
     }
     decoder->Release(state);

@@ -17,25 +17,18 @@
 #include <span>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "imaging/byte_cursor.h"
 #include "imaging/picture.h"
 #include "imaging/tiff_decoder.h"
 
 namespace {
 
+using pagebits::fuzz::Count;
+
 // Larger pictures are checked (libtiff's directory reading and the limits)
 // but not decoded: decoding them only costs time, on the same code.
 constexpr std::uint64_t kDecodeLimit = std::uint64_t{1} << 22;
-
-constexpr std::size_t kCounters = 1 << 14;
-__attribute__((used, section("__libfuzzer_extra_counters"))) std::uint8_t counters[kCounters];
-
-void Count(std::uint32_t kind, std::uint32_t value) {
-  std::uint32_t h = kind * 0x9E3779B1u ^ value * 0x85EBCA77u;
-  h ^= h >> 15;
-  std::uint8_t& counter = counters[h % kCounters];
-  if (counter != 255) ++counter;
-}
 
 struct Reader {
   pagebits::imaging::ByteCursor cursor;
