@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/edition_profile.h"
+#include "imaging/bicubic_paths.h"
 #include "tests/support/picture_fill.h"
 
 namespace pagebits::imaging {
@@ -199,6 +202,14 @@ TEST(BicubicResampleTest, RefusesPicturesOfDifferentDepths) {
   EXPECT_FALSE(BicubicHorizontalPass(*source, *same_height));  // heights differ
 }
 
+// The sums below round every product and every addition on its own, as the
+// filter does, whatever the target CPU offers.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 // The straightforward form of both passes: one line at a time, one sum per
 // destination byte, the source line read in order of its index.
 void ReferenceColumns(const Picture& source, Picture& destination) {
@@ -245,11 +256,57 @@ const PassCase kPassCases[] = {
     {3, 4000, 3, 64, 32}, {3, 4000, 128, 64, 32},  {640, 480, 128, 64, 32}, {200, 100, 128, 64, 32},
     // Strong enlargements of wide pictures, which the column pass cuts into strips.
     {2000, 1, 2000, 200, 32}, {3001, 2, 3001, 300, 32},
+    // Thousands of rows whose sums run on from one group of source rows to
+    // the next, so that the strips get narrow and the last one short.
+    {100, 9, 100, 12000, 32},
+    // A photo's height to the display: nearly 200 terms a sum, kept across
+    // many groups; and rows of 3 pixels, shorter than one vector of the row pass.
+    {40, 3000, 40, 64, 32}, {40, 3000, 128, 64, 32}, {3, 13, 3, 17, 32}, {13, 17, 3, 5, 32},
     // Three bytes a pixel with padded rows take the same filter.
-    {9, 5, 9, 11, 24},    {257, 33, 85, 48, 24},
+    {9, 5, 9, 11, 24},    {257, 33, 85, 48, 24},  {5, 3000, 7, 64, 24},
 };
 
-TEST(BicubicResampleTest, ColumnPassMatchesTheSumDownEachColumn) {
+// Each test below runs once on every path of the passes this CPU has; every
+// path must give the bytes of the straightforward sums above.
+std::vector<BicubicPath> PathsOfThisCpu() {
+  std::vector<BicubicPath> paths;
+  for (BicubicPath path : {BicubicPath::kPortable, BicubicPath::kAvx2}) {
+    if (BicubicPathAvailable(path)) paths.push_back(path);
+  }
+  return paths;
+}
+
+}  // namespace
+
+void PrintTo(BicubicPath path, std::ostream* out) { *out << BicubicPathName(path); }
+
+namespace {
+
+// Takes `path` for the scope, then goes back to the path before it.
+class UsePath {
+ public:
+  explicit UsePath(BicubicPath path) : before_(ActiveBicubicPath()) { EXPECT_TRUE(SetBicubicPath(path)); }
+  ~UsePath() { SetBicubicPath(before_); }
+  UsePath(const UsePath&) = delete;
+  UsePath& operator=(const UsePath&) = delete;
+
+ private:
+  BicubicPath before_;
+};
+
+class BicubicPathTest : public ::testing::TestWithParam<BicubicPath> {
+ protected:
+  void SetUp() override {
+    if (!BicubicPathAvailable(GetParam())) GTEST_SKIP() << "this CPU has no " << BicubicPathName(GetParam());
+    use_.emplace(GetParam());
+  }
+  void TearDown() override { use_.reset(); }
+
+ private:
+  std::optional<UsePath> use_;
+};
+
+TEST_P(BicubicPathTest, ColumnPassMatchesTheSumDownEachColumn) {
   unsigned seed = 1;
   for (const auto& c : kPassCases) {
     SCOPED_TRACE(SizeName(c.sw, c.sh, c.sw, c.dh) + " depth " + std::to_string(c.depth));
@@ -262,7 +319,7 @@ TEST(BicubicResampleTest, ColumnPassMatchesTheSumDownEachColumn) {
   }
 }
 
-TEST(BicubicResampleTest, RowPassMatchesTheSumAlongEachRow) {
+TEST_P(BicubicPathTest, RowPassMatchesTheSumAlongEachRow) {
   unsigned seed = 100;
   for (const auto& c : kPassCases) {
     SCOPED_TRACE(SizeName(c.sw, c.sh, c.dw, c.sh) + " depth " + std::to_string(c.depth));
@@ -275,7 +332,7 @@ TEST(BicubicResampleTest, RowPassMatchesTheSumAlongEachRow) {
   }
 }
 
-TEST(BicubicResampleTest, WholeResampleIsBothPassesInTheSmallerOrder) {
+TEST_P(BicubicPathTest, WholeResampleIsBothPassesInTheSmallerOrder) {
   unsigned seed = 200;
   for (const auto& c : kPassCases) {
     SCOPED_TRACE(SizeName(c.sw, c.sh, c.dw, c.dh) + " depth " + std::to_string(c.depth));
@@ -293,6 +350,125 @@ TEST(BicubicResampleTest, WholeResampleIsBothPassesInTheSmallerOrder) {
       ReferenceRows(*between, *slow);
     }
     ASSERT_EQ(PixelBytes(*fast), PixelBytes(*slow));
+  }
+}
+
+// Sums that land exactly on a half, or far outside 0..255, round and clamp
+// alike on every path: a hard black and white pattern enlarged overshoots
+// both ways, and a picture of one level gives sums of exactly that level.
+TEST_P(BicubicPathTest, RoundingAndClampingAtTheExtremes) {
+  const struct {
+    const char* name;
+    std::function<Bgra(int, int)> colour;
+  } patterns[] = {
+      {"checkerboard", [](int x, int y) { return Grey((x + y) % 2 == 0 ? 0 : 255); }},
+      {"stripes", [](int x, int) { return Bgra{x % 3 == 0 ? 255 : 0, x % 2 == 0 ? 255 : 0, 128, x % 5 == 0 ? 0 : 255}; }},
+      {"flat", [](int, int) { return Bgra{1, 128, 254, 127}; }},
+  };
+  const std::pair<int, int> sizes[] = {{67, 45}, {128, 64}, {7, 300}};
+  for (const auto& pattern : patterns) {
+    auto source = MakePicture(37, 23, 32, pattern.colour);
+    for (auto [w, h] : sizes) {
+      SCOPED_TRACE(std::string(pattern.name) + " " + SizeName(37, 23, w, h));
+      auto fast = Picture::Create(w, h, 32);
+      ASSERT_TRUE(BicubicResample(*source, *fast));
+      auto slow = Picture::Create(w, h, 32);
+      if (BicubicRowsFirst(37, 23, w, h)) {
+        auto between = Picture::Create(w, 23, 32);
+        ReferenceRows(*source, *between);
+        ReferenceColumns(*between, *slow);
+      } else {
+        auto between = Picture::Create(37, h, 32);
+        ReferenceColumns(*source, *between);
+        ReferenceRows(*between, *slow);
+      }
+      ASSERT_EQ(PixelBytes(*fast), PixelBytes(*slow));
+    }
+  }
+}
+
+// At scale 1 an inner byte becomes (a + 16 b + c) / 18 of itself and its
+// neighbours a and c, which lies exactly on a half whenever a + 16 b + c is
+// 9 more than a multiple of 18: there the last bit of the sum decides the
+// byte, so a path that rounded differently (a fused multiply-add, terms in
+// another order) would show here. Each pixel of the rows below (and each
+// byte column of the columns) is the middle of such a triple.
+TEST_P(BicubicPathTest, SumsOnTheRoundingBoundaryRoundAsTheSingleSums) {
+  std::mt19937 random(77);
+  auto triple = [&](std::uint8_t* a, std::uint8_t* b, std::uint8_t* c) {
+    const int first = static_cast<int>(random() % 256);
+    const int middle = static_cast<int>(random() % 256);
+    int last = ((9 - first - 16 * middle) % 18 + 18) % 18;
+    last += 18 * static_cast<int>(random() % static_cast<unsigned>((255 - last) / 18 + 1));
+    *a = static_cast<std::uint8_t>(first);
+    *b = static_cast<std::uint8_t>(middle);
+    *c = static_cast<std::uint8_t>(last);
+  };
+
+  // Rows: pixels a, b, c, a, b, c, ... byte by byte; the pass keeps the width.
+  auto rows = Picture::Create(3 * 700, 40, 32);
+  for (int r = 0; r < rows->height(); ++r) {
+    std::uint8_t* row = rows->MemoryRow(r);
+    for (int x = 0; x < rows->width(); x += 3) {
+      for (int byte = 0; byte < 4; ++byte) triple(row + 4 * x + byte, row + 4 * (x + 1) + byte, row + 4 * (x + 2) + byte);
+    }
+  }
+  auto fast_rows = Picture::Create(rows->width(), rows->height(), 32);
+  auto slow_rows = Picture::Create(rows->width(), rows->height(), 32);
+  ASSERT_TRUE(BicubicHorizontalPass(*rows, *fast_rows));
+  ReferenceRows(*rows, *slow_rows);
+  EXPECT_EQ(PixelBytes(*fast_rows), PixelBytes(*slow_rows));
+
+  // Columns: three rows, each byte column a triple; the pass keeps the height.
+  auto columns = Picture::Create(20000, 3, 32);
+  for (int x = 0; x < 4 * columns->width(); ++x) {
+    triple(columns->MemoryRow(0) + x, columns->MemoryRow(1) + x, columns->MemoryRow(2) + x);
+  }
+  auto fast_columns = Picture::Create(columns->width(), 3, 32);
+  auto slow_columns = Picture::Create(columns->width(), 3, 32);
+  ASSERT_TRUE(BicubicVerticalPass(*columns, *fast_columns));
+  ReferenceColumns(*columns, *slow_columns);
+  EXPECT_EQ(PixelBytes(*fast_columns), PixelBytes(*slow_columns));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, BicubicPathTest, ::testing::Values(BicubicPath::kPortable, BicubicPath::kAvx2),
+                         [](const ::testing::TestParamInfo<BicubicPath>& param) {
+                           return std::string(BicubicPathName(param.param));
+                         });
+
+TEST(BicubicPathChoiceTest, TheFastestPathOfTheCpuIsTakenAndOnlyPathsItHasCanBeSet) {
+  EXPECT_TRUE(BicubicPathAvailable(BicubicPath::kPortable));
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+  __builtin_cpu_init();
+  const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+#else
+  const bool avx2 = false;
+#endif
+  EXPECT_EQ(BicubicPathAvailable(BicubicPath::kAvx2), avx2);
+  EXPECT_EQ(ActiveBicubicPath(), avx2 ? BicubicPath::kAvx2 : BicubicPath::kPortable);
+  {
+    UsePath portable(BicubicPath::kPortable);
+    EXPECT_EQ(ActiveBicubicPath(), BicubicPath::kPortable);
+    EXPECT_EQ(SetBicubicPath(BicubicPath::kAvx2), avx2);
+    EXPECT_EQ(ActiveBicubicPath(), avx2 ? BicubicPath::kAvx2 : BicubicPath::kPortable);
+  }
+  EXPECT_EQ(ActiveBicubicPath(), avx2 ? BicubicPath::kAvx2 : BicubicPath::kPortable);
+}
+
+// The case the filter is fast for, on every path: a photo to the display.
+TEST(BicubicPathChoiceTest, AllPathsAgreeOnAPhotoSizedPicture) {
+  auto source = NoisePicture(4000, 3000, 32, 4242);
+  std::vector<std::uint8_t> first;
+  for (BicubicPath path : PathsOfThisCpu()) {
+    SCOPED_TRACE(BicubicPathName(path));
+    UsePath use(path);
+    auto destination = Picture::Create(128, 64, 32);
+    ASSERT_TRUE(BicubicResample(*source, *destination));
+    if (first.empty()) {
+      first = PixelBytes(*destination);
+    } else {
+      ASSERT_EQ(PixelBytes(*destination), first);
+    }
   }
 }
 
