@@ -41,6 +41,20 @@ std::vector<std::vector<png_byte>> PreviewRows(imaging::ImageStore& store) {
   return rows;
 }
 
+// The libpng calls under one jump point; nothing here needs destruction, so
+// an error may leave the function by its jump. False when libpng failed.
+bool WriteRows(png_structp png, png_infop info, std::FILE* file, png_uint_32 width, png_uint_32 height,
+               png_bytepp rows, std::jmp_buf& jump) {
+  if (setjmp(jump) != 0) return false;
+  png_init_io(png, file);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  return true;
+}
+
 }  // namespace
 
 bool WritePreviewPng(imaging::ImageStore& store, const std::string& path, std::string& error) {
@@ -65,18 +79,9 @@ bool WritePreviewPng(imaging::ImageStore& store, const std::string& path, std::s
   }
   std::vector<png_bytep> pointers;
   for (auto& row : rows) pointers.push_back(row.data());
-  volatile bool written = false;
-  if (setjmp(png_error.jump) == 0) {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(rows[0].size()), static_cast<png_uint_32>(rows.size()), 8,
-                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, pointers.data());
-    png_write_end(png, nullptr);
-    written = true;
-  } else {
-    error = png_error.message;
-  }
+  bool written = WriteRows(png, info, file, static_cast<png_uint_32>(rows[0].size()),
+                           static_cast<png_uint_32>(rows.size()), pointers.data(), png_error.jump);
+  if (!written) error = png_error.message;
   png_destroy_write_struct(&png, &info);
   const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
   const int flush_errno = errno;

@@ -10,7 +10,9 @@
 // through a source of its own, reads the header, asks for RGB output (grey
 // becomes RGB; four-component CMYK and YCCK files come out as CMYK and are
 // turned into RGB here) and starts the decompression. Decode reads one scan
-// line at a time into a one-row buffer and writes it as blue, green, red.
+// line at a time into a one-row buffer and writes it as blue, green, red;
+// where libjpeg-turbo offers blue, green, red output itself, the scan lines
+// go straight into the picture rows instead (the same samples).
 //
 // libjpeg reports errors through error_exit, which must not return: ours
 // jumps back to the jump point that Check or Decode set, whichever is
@@ -80,6 +82,7 @@ struct JpegData final : DecoderData {
   std::unique_ptr<JSAMPLE[]> row;
   int components = 0;           // 3 (RGB) or 4 (CMYK)
   bool inverted_cmyk = false;   // Adobe files store CMYK with 255 meaning no ink
+  bool rows_in_picture_order = false;  // libjpeg writes blue, green, red rows itself
 };
 
 JpegData& DataOf(j_decompress_ptr decompressor) { return *static_cast<JpegData*>(decompressor->client_data); }
@@ -167,6 +170,14 @@ bool StartDecompression(JpegData& data) {
   if (jpeg_read_header(&decompressor, TRUE) != JPEG_HEADER_OK) return false;
   decompressor.dct_method = JDCT_ISLOW;
   if (decompressor.jpeg_color_space == JCS_GRAYSCALE) decompressor.out_color_space = JCS_RGB;
+#ifdef JCS_EXTENSIONS
+  // libjpeg-turbo can hand out the same samples in the picture's blue, green,
+  // red order, so the rows go straight into the picture.
+  if (decompressor.out_color_space == JCS_RGB) {
+    decompressor.out_color_space = JCS_EXT_BGR;
+    data.rows_in_picture_order = true;
+  }
+#endif
   jpeg_calc_output_dimensions(&decompressor);
 
   const JDIMENSION width = decompressor.output_width;
@@ -227,9 +238,10 @@ bool ReadRows(JpegData& data, std::uint8_t* pixels, int pitch, int height) {
   jpeg_decompress_struct& decompressor = data.decompressor;
   const int width = static_cast<int>(decompressor.output_width);
   for (int y = 0; y < height; ++y) {
-    JSAMPROW row = data.row.get();
+    std::uint8_t* picture_row = DecodeRow(pixels, pitch, height, y);
+    JSAMPROW row = data.rows_in_picture_order ? picture_row : data.row.get();
     if (jpeg_read_scanlines(&decompressor, &row, 1) != 1) return false;
-    WriteRow(data, DecodeRow(pixels, pitch, height, y), width);
+    if (!data.rows_in_picture_order) WriteRow(data, picture_row, width);
   }
   jpeg_finish_decompress(&decompressor);
   return true;

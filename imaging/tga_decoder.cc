@@ -219,14 +219,20 @@ void DecodeRunLength(ByteCursor& cursor, std::size_t pixel_bytes, PixelSequence&
 }
 
 int CheckTga(DecodeState& state) {
-  auto bytes = ReadWholeFile(state.file);
-  if (!bytes) return 0;
-  ByteCursor cursor(*bytes);
+  // The header decides before the whole file is read: every file that is
+  // neither JPEG nor PNG comes here, and most of them are no TGA.
+  const auto length = FileLength(state.file);
+  if (!length) return 0;
+  const std::vector<std::uint8_t> prefix = ReadFilePrefix(state.file, kHeaderSize);
+  ByteCursor header_cursor(prefix);
   TgaHeader header;
-  if (!ReadHeader(cursor, header)) return 0;
+  if (!ReadHeader(header_cursor, header)) return 0;
   if (header.image_type != kUncompressedTrueColour && header.image_type != kRunLengthTrueColour) return 0;
   if (header.width > kMaxPictureSide || header.height > kMaxPictureSide) return 0;
-  if (!DeclaredSizeFitsFile(header, bytes->size())) return 0;
+  if (!DeclaredSizeFitsFile(header, static_cast<std::size_t>(*length))) return 0;
+
+  auto bytes = ReadWholeFile(state.file);
+  if (!bytes || bytes->size() < kHeaderSize) return 0;
 
   auto data = std::make_unique<TgaData>();
   data->bytes = std::move(*bytes);
