@@ -5,7 +5,8 @@
 //   pagebits_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
 // Targets: the Open path of a 4000x3000 24-bit BMP within twice a plain read
-// of the same file; a slider step under 0.2 ms.
+// of the same file; a slider step under 0.2 ms. The 32-bit Open path (a TGA
+// file, bicubic filter) has no target; it is shown beside its file's read.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -80,10 +81,54 @@ bool WriteBmp24(const std::string& path, const Picture& picture) {
   return ok;
 }
 
+// An uncompressed 32-bit TGA of `picture` (image type 2, first row in the
+// file the bottom row, as the picture holds them): the 32-bit file format the
+// loader reads with no library in between.
+bool WriteTga32(const std::string& path, const Picture& picture) {
+  std::vector<std::uint8_t> header(18, 0);
+  header[2] = 2;
+  header[12] = static_cast<std::uint8_t>(picture.width());
+  header[13] = static_cast<std::uint8_t>(picture.width() >> 8);
+  header[14] = static_cast<std::uint8_t>(picture.height());
+  header[15] = static_cast<std::uint8_t>(picture.height() >> 8);
+  header[16] = 32;
+  header[17] = 8;  // 8 alpha bits, bottom row first
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size() &&
+            std::fwrite(picture.bits(), 1, picture.byte_size(), file) == picture.byte_size();
+  ok = std::fclose(file) == 0 && ok;
+  return ok;
+}
+
+// The peer of an Open path: the file's bytes read into a new buffer.
+void ReadFileOnce(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::fseek(file, 0, SEEK_END);
+  const auto size = static_cast<std::size_t>(std::ftell(file));
+  std::fseek(file, 0, SEEK_SET);
+  auto* buffer = static_cast<std::uint8_t*>(std::malloc(size));
+  const std::size_t got = std::fread(buffer, 1, size, file);
+  std::fclose(file);
+  benchmark::DoNotOptimize(buffer[got / 2]);
+  std::free(buffer);
+}
+
+// Load, resample to the display, grey and threshold: what Open does.
+bool OpenPath(ImageStore& store, const std::string& path, DecoderRegistry& registry) {
+  if (LoadPicture(store, kWorkingSlot, path, registry) == nullptr) return false;
+  ResizeToDisplay(store, kProfile128x64);
+  pagebits::core::RenderGrey(store);
+  pagebits::core::RenderThreshold(store, pagebits::core::kInitialThreshold);
+  benchmark::DoNotOptimize(store.SlotPicture(kPreviewSlot)->bits()[0]);
+  return true;
+}
+
 // Made once in main() before the benchmarks run.
 struct Fixtures {
   std::filesystem::path folder;
   std::string bmp_path;
+  std::string tga_path;
   std::unique_ptr<Picture> picture24;
   std::unique_ptr<Picture> picture32;
   DecoderRegistry registry;
@@ -93,31 +138,17 @@ Fixtures* fixtures = nullptr;
 // --- Open path, 24 bits: the BMP reader and the area resample ---------------
 
 void BM_ReadFile24(benchmark::State& state) {
-  for (auto _ : state) {
-    std::FILE* file = std::fopen(fixtures->bmp_path.c_str(), "rb");
-    std::fseek(file, 0, SEEK_END);
-    const auto size = static_cast<std::size_t>(std::ftell(file));
-    std::fseek(file, 0, SEEK_SET);
-    auto* buffer = static_cast<std::uint8_t*>(std::malloc(size));
-    const std::size_t got = std::fread(buffer, 1, size, file);
-    std::fclose(file);
-    benchmark::DoNotOptimize(buffer[got / 2]);
-    std::free(buffer);
-  }
+  for (auto _ : state) ReadFileOnce(fixtures->bmp_path);
 }
 BENCHMARK(BM_ReadFile24)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenBmp24(benchmark::State& state) {
   ImageStore store;
   for (auto _ : state) {
-    if (LoadPicture(store, kWorkingSlot, fixtures->bmp_path, fixtures->registry) == nullptr) {
+    if (!OpenPath(store, fixtures->bmp_path, fixtures->registry)) {
       state.SkipWithError("the BMP reader did not take the file");
       break;
     }
-    ResizeToDisplay(store, kProfile128x64);
-    pagebits::core::RenderGrey(store);
-    pagebits::core::RenderThreshold(store, pagebits::core::kInitialThreshold);
-    benchmark::DoNotOptimize(store.SlotPicture(kPreviewSlot)->bits()[0]);
   }
 }
 BENCHMARK(BM_OpenBmp24)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -144,7 +175,25 @@ void BM_AreaResample24(benchmark::State& state) {
 }
 BENCHMARK(BM_AreaResample24)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// --- Open path, 32 bits: no 32-bit file, so the picture is copied in --------
+// --- Open path, 32 bits: a 32-bit TGA file, and the bicubic filter alone ----
+
+void BM_ReadFile32(benchmark::State& state) {
+  for (auto _ : state) ReadFileOnce(fixtures->tga_path);
+}
+BENCHMARK(BM_ReadFile32)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenTga32(benchmark::State& state) {
+  ImageStore store;
+  for (auto _ : state) {
+    if (!OpenPath(store, fixtures->tga_path, fixtures->registry)) {
+      state.SkipWithError("the TGA decoder did not take the file");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_OpenTga32)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same stages from a picture already in memory, beside a copy of it.
 
 void BM_CopyPicture32(benchmark::State& state) {
   for (auto _ : state) {
@@ -201,12 +250,13 @@ int main(int argc, char** argv) {
   }
   made.folder = pattern;
   made.bmp_path = (made.folder / "photo24.bmp").string();
+  made.tga_path = (made.folder / "photo32.tga").string();
   made.picture24 = NoisePicture(kBigWidth, kBigHeight, 24);
   made.picture32 = NoisePicture(kBigWidth, kBigHeight, 32);
   StartPictureLoading(made.registry);
   int status = 0;
-  if (!WriteBmp24(made.bmp_path, *made.picture24)) {
-    std::fprintf(stderr, "pagebits_bench: cannot write %s\n", made.bmp_path.c_str());
+  if (!WriteBmp24(made.bmp_path, *made.picture24) || !WriteTga32(made.tga_path, *made.picture32)) {
+    std::fprintf(stderr, "pagebits_bench: cannot write the pictures in %s\n", made.folder.c_str());
     status = 1;
   } else {
     fixtures = &made;
