@@ -137,21 +137,21 @@ Fixtures* fixtures = nullptr;
 
 // --- Open path, 24 bits: the BMP reader and the area resample ---------------
 
-void BM_ReadFile24(benchmark::State& state) {
-  for (auto _ : state) ReadFileOnce(fixtures->bmp_path);
+// Each Open path beside a plain read of the same file.
+void BM_ReadFile(benchmark::State& state, std::string Fixtures::*path) {
+  for (auto _ : state) ReadFileOnce(fixtures->*path);
 }
-BENCHMARK(BM_ReadFile24)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_OpenBmp24(benchmark::State& state) {
+void BM_Open(benchmark::State& state, std::string Fixtures::*path) {
   ImageStore store;
   for (auto _ : state) {
-    if (!OpenPath(store, fixtures->bmp_path, fixtures->registry)) {
-      state.SkipWithError("the BMP reader did not take the file");
+    if (!OpenPath(store, fixtures->*path, fixtures->registry)) {
+      state.SkipWithError("the loader did not take the file");
       break;
     }
   }
 }
-BENCHMARK(BM_OpenBmp24)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadFile, bmp24, &Fixtures::bmp_path)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Open, bmp24, &Fixtures::bmp_path)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The two big stages of the Open path on their own.
 void BM_LoadBmp24(benchmark::State& state) {
@@ -177,21 +177,8 @@ BENCHMARK(BM_AreaResample24)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- Open path, 32 bits: a 32-bit TGA file, and the bicubic filter alone ----
 
-void BM_ReadFile32(benchmark::State& state) {
-  for (auto _ : state) ReadFileOnce(fixtures->tga_path);
-}
-BENCHMARK(BM_ReadFile32)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_OpenTga32(benchmark::State& state) {
-  ImageStore store;
-  for (auto _ : state) {
-    if (!OpenPath(store, fixtures->tga_path, fixtures->registry)) {
-      state.SkipWithError("the TGA decoder did not take the file");
-      break;
-    }
-  }
-}
-BENCHMARK(BM_OpenTga32)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadFile, tga32, &Fixtures::tga_path)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Open, tga32, &Fixtures::tga_path)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same stages from a picture already in memory, beside a copy of it.
 

@@ -13,12 +13,15 @@
 #include "imaging/picture_loader.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/byte_builder.h"
+#include "tests/support/counting_stream.h"
 #include "tests/support/temp_dir.h"
 
 namespace pagebits::imaging {
 namespace {
 
 using testing::BmpFile;
+using testing::CountingStream;
+using testing::OpenCounting;
 using testing::BmpHeader;
 using testing::BuildBmp;
 using testing::ByteBuilder;
@@ -522,37 +525,6 @@ TEST(BmpReaderTest, LargestSidesAreRead) {
   const Loaded tall = ReadBoth(testing::MakeBmp24(1, 32767, Pattern, true));
   ASSERT_NE(tall.picture, nullptr);
   EXPECT_EQ(ComparePicture(*tall.picture, 1, 32767, Pattern), "");
-}
-
-// A read-only stream that counts the bytes handed out.
-struct CountingStream {
-  std::vector<std::uint8_t> bytes;
-  std::size_t position = 0;
-  std::size_t handed_out = 0;
-};
-
-std::FILE* OpenCounting(CountingStream& stream) {
-  cookie_io_functions_t io{};
-  io.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
-    auto* s = static_cast<CountingStream*>(cookie);
-    const std::size_t n = std::min(size, s->bytes.size() - std::min(s->position, s->bytes.size()));
-    if (n != 0) std::memcpy(buffer, s->bytes.data() + s->position, n);
-    s->position += n;
-    s->handed_out += n;
-    return static_cast<ssize_t>(n);
-  };
-  io.seek = [](void* cookie, off64_t* offset, int whence) -> int {
-    auto* s = static_cast<CountingStream*>(cookie);
-    const off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<off64_t>(s->position)
-                                                                     : static_cast<off64_t>(s->bytes.size());
-    if (base + *offset < 0) return -1;
-    s->position = static_cast<std::size_t>(base + *offset);
-    *offset = static_cast<off64_t>(s->position);
-    return 0;
-  };
-  std::FILE* file = fopencookie(&stream, "rb", io);
-  if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
-  return file;
 }
 
 TEST(BmpReaderTest, OtherFilesAreRejectedAfterTheirFirstTwoBytes) {
