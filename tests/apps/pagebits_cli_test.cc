@@ -12,6 +12,7 @@
 
 #include "core/array_source_writer.h"
 #include "core/monochrome.h"
+#include "imaging/picture_loader.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/temp_dir.h"
 
@@ -140,9 +141,13 @@ TEST_F(PagebitsCliTest, AsciiAndPngPreviews) {
     return line + std::string(42, ' ') + "\n";
   }();
   EXPECT_EQ(run.out.substr(0, full_line.size()), full_line);
-  const std::string png_bytes = ReadFileText(png);
-  ASSERT_GE(png_bytes.size(), 8u);
-  EXPECT_EQ(png_bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  // The PNG reads back as the same black-and-white picture.
+  imaging::ImageStore store;
+  imaging::DecoderRegistry registry;
+  imaging::StartPictureLoading(registry);
+  imaging::Picture* preview = imaging::LoadPicture(store, 1, png, registry);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(testing::ComparePicture(*preview, 84, 48, [](int x, int) { return x < 42 ? 0xFFFFFFu : 0u; }), "");
 }
 
 TEST_F(PagebitsCliTest, UnreadablePicturesExitOneWithOneLine) {
