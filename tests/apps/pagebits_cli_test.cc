@@ -14,6 +14,11 @@
 #include "core/monochrome.h"
 #include "imaging/picture_loader.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/icon_builder.h"
+#include "tests/support/jpeg_writer.h"
+#include "tests/support/png_writer.h"
+#include "tests/support/tga_builder.h"
+#include "tests/support/tiff_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace pagebits::apps {
@@ -148,6 +153,45 @@ TEST_F(PagebitsCliTest, AsciiAndPngPreviews) {
   imaging::Picture* preview = imaging::LoadPicture(store, 1, png, registry);
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(testing::ComparePicture(*preview, 84, 48, [](int x, int) { return x < 42 ? 0xFFFFFFu : 0u; }), "");
+}
+
+TEST_F(PagebitsCliTest, EveryFormatConvertsEndToEnd) {
+  testing::TiffWriteImage tiff;
+  tiff.width = tiff.height = 20;
+  tiff.rows.assign(testing::TiffRowBytes(tiff) * 20, 200);
+  ASSERT_TRUE(testing::WriteTiff(dir_.File("scan.tif"), {tiff}));
+  testing::IconDib icon;
+  icon.width = icon.height = 16;
+  icon.pixel = [](int x, int) { return x < 8 ? 0xFFFFFFFFu : 0xFF000000u; };
+  testing::JpegWriteOptions jpeg;
+  jpeg.width = 40;
+  jpeg.height = 30;
+  testing::PngImage png = testing::PngImage::Make(30, 20, PNG_COLOR_TYPE_RGB_ALPHA, 8);
+  for (int x = 0; x < 30; ++x) png.SetPixel(x, 5, {255, 255, 255, 255});
+  const std::vector<std::string> pictures = {
+      dir_.Write("photo.jpg", testing::WriteJpeg(jpeg, [](int x, int, int) { return x < 20 ? 250 : 5; })),
+      dir_.Write("logo.png", testing::WritePng(png)),
+      dir_.Write("art.tga", testing::TgaBuilder(10, 4, 2, 24).Run(8, testing::TgaBgra(255, 255, 255)).Build()),
+      dir_.File("scan.tif"),
+      dir_.Write("app.ico", testing::MakeIcon(icon)),
+      dir_.Write("plain.bmp", testing::MakeBmp24(9, 5, [](int x, int) { return x * 28u; })),
+  };
+  for (const std::string& picture : pictures) {
+    const std::string out = dir_.File("out-" + fs::path(picture).extension().string().substr(1));
+    const CliRun run = Pagebits({"-e", "84x48", "-o", out, picture});
+    EXPECT_EQ(run.exit_code, 0) << picture << ": " << run.err;
+    EXPECT_EQ(ReadFileText(out + "/graphics.c").size(), 3692u) << picture;
+  }
+  // The light half of the JPEG and the light TIFF come out as lit pages; the
+  // one white row of the otherwise black PNG lights some bytes.
+  EXPECT_NE(ReadFileText(dir_.File("out-jpg/graphics.c")).find("0xFF"), std::string::npos);
+  EXPECT_NE(ReadFileText(dir_.File("out-tif/graphics.c")).find("0xFF"), std::string::npos);
+  const std::string png_entries = EntriesOf(ReadFileText(dir_.File("out-png/graphics.c")));
+  EXPECT_NE(png_entries, [] {
+    std::string dark;
+    for (int i = 0; i < 504; ++i) dark += "0x00, ";
+    return dark;
+  }());
 }
 
 TEST_F(PagebitsCliTest, UnreadablePicturesExitOneWithOneLine) {
