@@ -6,6 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <span>
 
 #include "imaging/picture.h"
 
@@ -35,6 +39,29 @@ inline void Count(std::uint32_t kind, std::uint32_t value) {
   h ^= h >> 15;
   std::uint8_t& counter = extra_counters[h % kExtraCounters];
   if (counter != 255) ++counter;
+}
+
+// Runs a reader of ours on the bytes from memory and through a FILE over the
+// same bytes, reads every byte of what each made, and stops the run when the
+// two ways in disagree.
+template <typename SpanReader, typename FileReader>
+void ReadBothWays(const std::uint8_t* data, std::size_t size, SpanReader read_span, FileReader read_file) {
+  int depth = 0;
+  auto picture = read_span(std::span<const std::uint8_t>(data, size), depth);
+  if (picture) TouchPicture(*picture);
+
+  if (size == 0) return;
+  std::FILE* file = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
+  if (file == nullptr) return;
+  int file_depth = 0;
+  auto from_file = read_file(file, file_depth);
+  std::fclose(file);
+  if (from_file) TouchPicture(*from_file);
+
+  if ((picture == nullptr) != (from_file == nullptr)) __builtin_trap();
+  if (picture && (depth != file_depth || picture->byte_size() != from_file->byte_size() ||
+                  std::memcmp(picture->bits(), from_file->bits(), picture->byte_size()) != 0))
+    __builtin_trap();
 }
 
 }  // namespace pagebits::fuzz

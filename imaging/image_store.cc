@@ -42,17 +42,13 @@ void ImageStore::FreeAllSlots() {
 Picture* ImageStore::CopySlot(int from, int to) {
   const ImageSlot* source = Slot(from);
   if (source == nullptr || !source->picture || from == to) return nullptr;
-  const ImageSlot header = {nullptr, source->width, source->height, source->depth, source->source_depth};
-  // Copy before claiming: the destination is emptied either way, and the
-  // source record stays valid even when claiming grows the table.
-  auto copy = CopyPicture(*source->picture);
+  // Copy before claiming: claiming may grow the table and move the source
+  // record; the destination is emptied either way.
+  ImageSlot copy = {CopyPicture(*source->picture), source->width, source->height, source->depth,
+                    source->source_depth};
   ImageSlot& target = ClaimSlot(to);
-  if (!copy) return nullptr;
-  target.width = header.width;
-  target.height = header.height;
-  target.depth = header.depth;
-  target.source_depth = header.source_depth;
-  target.picture = std::move(copy);
+  if (!copy.picture) return nullptr;
+  target = std::move(copy);
   return target.picture.get();
 }
 
@@ -79,7 +75,7 @@ Picture* ImageStore::SlotPicture(int n) const {
 bool ImageStore::BeginPixelAccess(int n) {
   EndPixelAccess();
   Picture* picture = SlotPicture(n);
-  if (picture == nullptr || picture->bits() == nullptr) return false;
+  if (picture == nullptr) return false;
   const ImageSlot& slot = *Slot(n);
   target_.bits = picture->bits();
   target_.pitch = picture->pitch();

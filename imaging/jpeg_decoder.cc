@@ -139,11 +139,6 @@ void SkipInputData(j_decompress_ptr decompressor, long count) {
 
 void TermSource(j_decompress_ptr /*decompressor*/) {}
 
-bool WithinPixelBudget(std::size_t pixels, std::size_t file_length) {
-  const auto fillable = CheckedMul(file_length, kJpegPixelsPerFileByte);
-  return !fillable || DataCanFillPicture(pixels, *fillable);
-}
-
 // Steps of Check from the creation of the decompressor to the start of the
 // decompression; false on any libjpeg error or limit. Holds no object with a
 // destructor across the jump point.
@@ -186,7 +181,7 @@ bool StartDecompression(JpegData& data) {
   const int components = decompressor.output_components;
   if (components != 3 && components != 4) return false;
   const std::size_t pixels = std::size_t{width} * height;
-  if (!WithinPixelBudget(pixels, data.file_length)) return false;
+  if (!FileCanFillPicture(pixels, data.file_length, kJpegPixelsPerFileByte)) return false;
   data.components = components;
   data.inverted_cmyk = components == 4 && decompressor.saw_Adobe_marker;
 

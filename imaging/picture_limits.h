@@ -21,4 +21,11 @@ constexpr bool DataCanFillPicture(std::uint64_t declared, std::uint64_t fillable
   return declared <= kUnfilledPixelAllowance || declared <= fillable;
 }
 
+// The same for a file of `file_length` bytes of which each can yield at most
+// `pixels_per_byte` pixels.
+constexpr bool FileCanFillPicture(std::uint64_t declared, std::uint64_t file_length, std::uint64_t pixels_per_byte) {
+  std::uint64_t fillable = 0;
+  return __builtin_mul_overflow(file_length, pixels_per_byte, &fillable) || DataCanFillPicture(declared, fillable);
+}
+
 }  // namespace pagebits::imaging

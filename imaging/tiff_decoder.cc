@@ -79,11 +79,6 @@ TIFF* OpenQuietly(const char* path) {
   return tiff;
 }
 
-bool WithinPixelBudget(std::size_t pixels, std::uint64_t file_length) {
-  const auto fillable = CheckedMul(static_cast<std::size_t>(file_length), kTiffPixelsPerFileByte);
-  return !fillable || DataCanFillPicture(pixels, *fillable);
-}
-
 int CheckTiff(DecodeState& state) {
   SilenceLibtiff();
   TIFF* tiff = OpenQuietly(state.path.c_str());
@@ -109,7 +104,7 @@ int CheckTiff(DecodeState& state) {
   if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return 0;
   const TIFFSizeProc size_of = TIFFGetSizeProc(tiff);
   const std::uint64_t file_length = size_of != nullptr ? size_of(TIFFClientdata(tiff)) : 0;
-  if (!WithinPixelBudget(std::size_t{width} * height, file_length)) return 0;
+  if (!FileCanFillPicture(std::uint64_t{width} * height, file_length, kTiffPixelsPerFileByte)) return 0;
 
   state.width = static_cast<int>(width);
   state.height = static_cast<int>(height);

@@ -13,6 +13,7 @@
 #include "imaging/picture_loader.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/counting_stream.h"
+#include "tests/support/reader_check.h"
 #include "tests/support/icon_builder.h"
 #include "tests/support/temp_dir.h"
 
@@ -29,52 +30,13 @@ using testing::IconFile;
 using testing::IconImage;
 using testing::MakeIcon;
 
-struct Loaded {
-  std::unique_ptr<Picture> picture;
-  int source_depth = 0;
-};
+using testing::Index;
+using testing::Loaded;
+using testing::Palette;
+using testing::PaletteColour;
+using testing::Pattern;
 
-// Reads `bytes` from memory and through a real file; both must give the same
-// picture, byte for byte, or fail alike.
-Loaded ReadBoth(const std::vector<std::uint8_t>& bytes) {
-  Loaded span;
-  span.source_depth = -1;
-  span.picture = ReadIcon(bytes, span.source_depth);
-
-  Loaded file;
-  file.source_depth = -1;
-  std::FILE* f = std::tmpfile();
-  if (f == nullptr) {
-    ADD_FAILURE() << "no temporary file";
-    return span;
-  }
-  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-  file.picture = ReadIconFile(f, file.source_depth);
-  std::fclose(f);
-
-  EXPECT_EQ(span.picture == nullptr, file.picture == nullptr) << "memory and file readers disagree";
-  if (span.picture && file.picture) {
-    EXPECT_EQ(span.source_depth, file.source_depth);
-    EXPECT_EQ(span.picture->width(), file.picture->width());
-    EXPECT_EQ(span.picture->height(), file.picture->height());
-    if (span.picture->byte_size() == file.picture->byte_size()) {
-      EXPECT_EQ(std::memcmp(span.picture->bits(), file.picture->bits(), span.picture->byte_size()), 0)
-          << "memory and file readers made different bytes";
-    }
-  }
-  return span;
-}
-
-ColourWord Pattern(int x, int y) { return MakeColour((x * 37 + y * 11) & 255, (x * 5 + y * 53) & 255, (x * 91 ^ y * 7) & 255); }
-unsigned Index(int x, int y, unsigned count) { return static_cast<unsigned>(x * 7 + y * 13 + x * y) % count; }
-ColourWord PaletteColour(unsigned i) {
-  return MakeColour(static_cast<int>(i * 16 + 5) & 255, static_cast<int>(255 - i * 9) & 255, static_cast<int>(i * i + 1) & 255);
-}
-std::vector<std::uint32_t> Palette(unsigned count) {
-  std::vector<std::uint32_t> colours;
-  for (unsigned i = 0; i < count; ++i) colours.push_back(PaletteColour(i));
-  return colours;
-}
+Loaded ReadBoth(const std::vector<std::uint8_t>& bytes) { return testing::ReadBoth(bytes, ReadIcon, ReadIconFile, false); }
 bool Masked(int x, int y) { return (x + 2 * y) % 3 == 0; }
 std::uint32_t Opaque(bool transparent) { return transparent ? 0u : 0xFF000000u; }
 

@@ -11,6 +11,7 @@
 #include "imaging/picture.h"
 #include "imaging/picture_loader.h"
 #include "tests/support/byte_builder.h"
+#include "tests/support/decoder_run.h"
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -85,35 +86,10 @@ int CountDifferences(const Picture& picture, const Samples& reference, int from,
 }
 
 // One run of the decoder record over a file, as the registry runs it.
-struct DecoderRun {
-  int accepted = 0;
-  int decoded = -1;
-  long position_after_reject = -1;
-  int depth = 0;
-  int source_depth = 0;
-  std::unique_ptr<Picture> picture;
-};
+using testing::DecoderRun;
 
 DecoderRun RunDecoder(const std::string& path, bool decode = true) {
-  DecoderRun run;
-  DecodeState state;
-  state.path = path;
-  state.file = std::fopen(path.c_str(), "rb");
-  if (state.file == nullptr) return run;
-  run.accepted = JpegDecoder().Check(state);
-  if (run.accepted == 0) {
-    run.position_after_reject = std::ftell(state.file);
-  } else {
-    run.depth = state.depth;
-    run.source_depth = state.source_depth;
-    if (decode) {
-      run.picture = NewPicture(state.width, state.height, state.depth);
-      if (run.picture) run.decoded = JpegDecoder().Decode(state, run.picture->bits(), run.picture->pitch());
-    }
-    JpegDecoder().Release(state);
-  }
-  std::fclose(state.file);
-  return run;
+  return testing::RunDecoder(JpegDecoder(), path, decode);
 }
 
 class JpegDecoderTest : public ::testing::Test {

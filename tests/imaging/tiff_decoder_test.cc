@@ -11,6 +11,7 @@
 #include "imaging/picture.h"
 #include "imaging/picture_loader.h"
 #include "tests/support/byte_builder.h"
+#include "tests/support/decoder_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tiff_writer.h"
 
@@ -40,30 +41,13 @@ Rgba PixelAt(const Picture& picture, int x, int y) {
 unsigned Pattern(int x, int y, int s) { return static_cast<unsigned>((x * 29 + y * 13 + s * 85) & 255); }
 
 // One run of the decoder record over a file, as the registry runs it.
-struct DecoderRun {
-  int accepted = 0;
-  int decoded = -1;
-  int source_depth = 0;
-  std::unique_ptr<Picture> picture;
-};
+using testing::DecoderRun;
 
 DecoderRun RunDecoder(const std::string& path, bool decode = true) {
-  DecoderRun run;
-  DecodeState state;
-  state.path = path;
-  state.file = std::fopen(path.c_str(), "rb");
-  if (state.file == nullptr) return run;
-  run.accepted = TiffDecoder().Check(state);
+  DecoderRun run = testing::RunDecoder(TiffDecoder(), path, decode);
   if (run.accepted != 0) {
-    EXPECT_EQ(state.depth, 32);
-    run.source_depth = state.source_depth;
-    if (decode) {
-      run.picture = NewPicture(state.width, state.height, state.depth);
-      if (run.picture) run.decoded = TiffDecoder().Decode(state, run.picture->bits(), run.picture->pitch());
-    }
-    TiffDecoder().Release(state);
+    EXPECT_EQ(run.depth, 32);
   }
-  std::fclose(state.file);
   return run;
 }
 
