@@ -52,6 +52,17 @@ void PutLE(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
+// A file of `header` followed by the picture's rows as its memory holds them
+// (bottom row first), which is how both formats below store them.
+bool WriteHeaderAndRows(const std::string& path, const std::vector<std::uint8_t>& header, const Picture& picture) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size() &&
+            std::fwrite(picture.bits(), 1, picture.byte_size(), file) == picture.byte_size();
+  ok = std::fclose(file) == 0 && ok;
+  return ok;
+}
+
 // A 24-bit uncompressed BMP of `picture`: 14-byte file header, 40-byte info
 // header, rows bottom-up as the picture holds them.
 bool WriteBmp24(const std::string& path, const Picture& picture) {
@@ -73,12 +84,7 @@ bool WriteBmp24(const std::string& path, const Picture& picture) {
   PutLE(header, 2835, 4);
   PutLE(header, 0, 4);
   PutLE(header, 0, 4);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size() &&
-            std::fwrite(picture.bits(), 1, picture.byte_size(), file) == picture.byte_size();
-  ok = std::fclose(file) == 0 && ok;
-  return ok;
+  return WriteHeaderAndRows(path, header, picture);
 }
 
 // An uncompressed 32-bit TGA of `picture` (image type 2, first row in the
@@ -93,12 +99,7 @@ bool WriteTga32(const std::string& path, const Picture& picture) {
   header[15] = static_cast<std::uint8_t>(picture.height() >> 8);
   header[16] = 32;
   header[17] = 8;  // 8 alpha bits, bottom row first
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size() &&
-            std::fwrite(picture.bits(), 1, picture.byte_size(), file) == picture.byte_size();
-  ok = std::fclose(file) == 0 && ok;
-  return ok;
+  return WriteHeaderAndRows(path, header, picture);
 }
 
 // The peer of an Open path: the file's bytes read into a new buffer.
