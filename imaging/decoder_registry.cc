@@ -6,6 +6,25 @@
 
 namespace pagebits::imaging {
 
+std::unique_ptr<Picture> DecodeAccepted(const PictureDecoder& decoder, DecodeState& state) {
+  auto picture = NewPicture(state.width, state.height, state.depth);
+  if (picture) {
+    decoder.Decode(state, picture->bits(), picture->pitch());
+  } else {
+    state.Refuse(LoadProblem::kOutOfMemory, {});
+  }
+  decoder.Release(state);
+  state.data.reset();
+  return picture;
+}
+
+DecoderOutcome RunDecoderRecord(const PictureDecoder& decoder, DecodeState& state) {
+  DecoderOutcome outcome;
+  outcome.accepted = decoder.Check(state) != 0;
+  if (outcome.accepted) outcome.picture = DecodeAccepted(decoder, state);
+  return outcome;
+}
+
 DecoderRegistry::~DecoderRegistry() { EndDecode(); }
 
 void DecoderRegistry::RegisterDecoder(const PictureDecoder* decoder) {
@@ -17,8 +36,9 @@ bool DecoderRegistry::Contains(const PictureDecoder* decoder) const {
 }
 
 void DecoderRegistry::ResetState() {
-  if (state_.file != nullptr) std::fclose(state_.file);
+  if (state_.file != nullptr && owns_file_) std::fclose(state_.file);
   state_ = DecodeState{};
+  owns_file_ = false;
 }
 
 bool DecoderRegistry::FindDecoder(const std::string& path) {
@@ -27,18 +47,55 @@ bool DecoderRegistry::FindDecoder(const std::string& path) {
   state_.path = path;
   state_.file = OpenPictureFile(path);
   if (state_.file == nullptr) return false;
+  const auto length = FileLength(state_.file);
+  if (!length) {
+    std::fclose(state_.file);
+    state_.file = nullptr;
+    return false;
+  }
+  state_.file_length = *length;
+  owns_file_ = true;
+  return TryDecoders();
+}
+
+bool DecoderRegistry::FindDecoder(std::FILE* file, std::uint64_t length, const std::string& path) {
+  EndDecode();
+  ResetState();
+  state_.path = path;
+  state_.file = file;
+  state_.file_length = length;
+  owns_file_ = false;
+  if (file == nullptr) return false;
+  return TryDecoders();
+}
+
+bool DecoderRegistry::TryDecoders() {
+  // The first decoder that knew the file names the problem when none accepts it.
+  LoadProblem problem = LoadProblem::kNone;
+  std::string detail;
   for (const PictureDecoder* decoder : decoders_) {
     if (std::fseek(state_.file, 0, SEEK_SET) != 0) break;
     if (decoder->Check(state_) != 0) {
       state_.chosen = decoder;
       return true;
     }
+    if (problem == LoadProblem::kNone && state_.problem != LoadProblem::kNone) {
+      problem = state_.problem;
+      detail = std::move(state_.problem_detail);
+    }
     // A rejecting Check has released its data; make sure nothing of it lingers.
     state_.data.reset();
     state_.width = state_.height = state_.depth = state_.source_depth = 0;
+    state_.problem = LoadProblem::kNone;
+    state_.problem_detail.clear();
+    state_.warnings.clear();
+    state_.orientation = 0;
   }
-  std::fclose(state_.file);
+  state_.problem = problem;
+  state_.problem_detail = std::move(detail);
+  if (owns_file_) std::fclose(state_.file);
   state_.file = nullptr;
+  owns_file_ = false;
   return false;
 }
 
@@ -47,12 +104,9 @@ std::unique_ptr<Picture> DecoderRegistry::DecodeToPicture() {
     EndDecode();
     return nullptr;
   }
-  auto picture = NewPicture(state_.width, state_.height, state_.depth);
-  if (!picture) {
-    EndDecode();
-    return nullptr;
-  }
-  state_.chosen->Decode(state_, picture->bits(), picture->pitch());
+  const PictureDecoder* decoder = state_.chosen;
+  state_.chosen = nullptr;
+  auto picture = DecodeAccepted(*decoder, state_);
   EndDecode();
   return picture;
 }
@@ -62,9 +116,10 @@ void DecoderRegistry::EndDecode() {
   state_.chosen = nullptr;
   state_.data.reset();
   if (state_.file != nullptr) {
-    std::fclose(state_.file);
+    if (owns_file_) std::fclose(state_.file);
     state_.file = nullptr;
   }
+  owns_file_ = false;
 }
 
 }  // namespace pagebits::imaging

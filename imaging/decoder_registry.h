@@ -1,6 +1,8 @@
 // The ordered table of picture decoders and the decode state of one load.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,18 +27,38 @@ class DecoderRegistry {
   // True when a decoder accepted the file: it is then the chosen decoder and
   // the file stays open until EndDecode.
   bool FindDecoder(const std::string& path);
+  // The same for a file the caller has opened and keeps: it is not closed
+  // here, and `length` is its length in bytes.
+  bool FindDecoder(std::FILE* file, std::uint64_t length, const std::string& path);
   // The decoded picture, or nullptr; ends with EndDecode on every path.
   std::unique_ptr<Picture> DecodeToPicture();
   // The chosen decoder's Release, then the file is closed.
   void EndDecode();
 
+  // The last load's state: after a failure its problem (from the first
+  // decoder that knew the file), after a success its warnings and orientation.
   const DecodeState& state() const { return state_; }
 
  private:
   void ResetState();
+  bool TryDecoders();
 
   std::vector<const PictureDecoder*> decoders_;
   DecodeState state_;
+  bool owns_file_ = false;
 };
+
+// The picture a decoder's accepting Check promised: a picture of that size,
+// Decode into it, then Release, on every path. nullptr (with the problem in
+// `state`) when the picture cannot be had.
+std::unique_ptr<Picture> DecodeAccepted(const PictureDecoder& decoder, DecodeState& state);
+
+// One whole run of a decoder record on the file in `state`: Check, and when
+// it accepts, DecodeAccepted. `accepted` tells the two failures apart.
+struct DecoderOutcome {
+  bool accepted = false;
+  std::unique_ptr<Picture> picture;
+};
+DecoderOutcome RunDecoderRecord(const PictureDecoder& decoder, DecodeState& state);
 
 }  // namespace pagebits::imaging

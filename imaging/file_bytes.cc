@@ -4,16 +4,29 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 namespace pagebits::imaging {
 
 std::FILE* OpenPictureFile(const std::string& path) {
+  LoadStatus why;
+  return OpenPictureFile(path, why);
+}
+
+std::FILE* OpenPictureFile(const std::string& path, LoadStatus& why) {
   // Non-blocking, so that opening a pipe does not wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    why = LoadStatus::Failure(errno == EISDIR ? LoadProblem::kNotRegularFile : LoadProblem::kCannotOpen,
+                              errno == EISDIR ? "is a folder, not a picture file" : std::strerror(errno));
+    return nullptr;
+  }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    why = LoadStatus::Failure(LoadProblem::kNotRegularFile,
+                              S_ISDIR(info.st_mode) ? "is a folder, not a picture file" : "is not a regular file");
     ::close(fd);
     return nullptr;
   }

@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "imaging/load_status.h"
+
 namespace pagebits::imaging {
 
 // Opens `path` for reading ("rb") when it names a regular file; nullptr for
 // anything else (a folder, a device, a pipe), which could never be a picture
 // and could make a reader wait or read without end.
 std::FILE* OpenPictureFile(const std::string& path);
+// The same, saying in `why` what kept the file from being opened.
+std::FILE* OpenPictureFile(const std::string& path, LoadStatus& why);
 
 // Length of an open file in bytes (the position is put back to the start),
 // or nullopt when it cannot be told.

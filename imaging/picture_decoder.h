@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "imaging/load_status.h"
 
 namespace pagebits::imaging {
 
@@ -23,7 +26,22 @@ struct DecodeState {
   int height = 0;
   int depth = 0;         // 24 or 32: what Decode will write
   int source_depth = 0;  // the file's own bits per pixel, as the decoder reports it
+  std::uint64_t file_length = 0;  // taken once, when the file was opened
   std::unique_ptr<DecoderData> data;
+
+  // A Check that knows the file for one of its own but refuses it, and a
+  // Decode that stops early, say why here; a Check that rejects a file of
+  // another format leaves both alone.
+  LoadProblem problem = LoadProblem::kNone;
+  std::string problem_detail;
+  std::vector<std::string> warnings;  // what the decoding survived, in the order met
+  int orientation = 0;                // the file's EXIF or TIFF orientation tag (1..8), 0 when it has none
+
+  void Refuse(LoadProblem why, std::string detail) {
+    problem = why;
+    problem_detail = std::move(detail);
+  }
+  void Warn(std::string what) { warnings.push_back(std::move(what)); }
 };
 
 // Three operations, tried in registration order; the first Check that accepts decodes.

@@ -1,9 +1,11 @@
 #include "imaging/picture_loader.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "imaging/bmp_reader.h"
 #include "imaging/file_bytes.h"
+#include "imaging/format_signature.h"
 #include "imaging/icon_reader.h"
 #include "imaging/jpeg_decoder.h"
 #include "imaging/png_decoder.h"
@@ -21,28 +23,48 @@ void StartPictureLoading(DecoderRegistry& registry) {
 
 namespace {
 
-// The two readers that stand in for the platform's bitmap and icon loaders.
-std::unique_ptr<Picture> ReadBmpOrIcon(const std::string& path, int& source_depth) {
-  std::FILE* file = OpenPictureFile(path);
-  if (file == nullptr) return nullptr;
-  auto picture = ReadBmpFile(file, source_depth);
-  if (!picture) picture = ReadIconFile(file, source_depth);
-  std::fclose(file);
-  return picture;
-}
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 }  // namespace
 
-Picture* LoadPicture(ImageStore& store, int n, const std::string& path, DecoderRegistry& registry) {
+LoadStatus LoadPictureFile(ImageStore& store, int n, const std::string& path, DecoderRegistry& registry) {
   store.ClaimSlot(n);
+  LoadStatus status;
+  std::unique_ptr<std::FILE, FileCloser> file(OpenPictureFile(path, status));
+  if (!file) return status;
+  const auto length = FileLength(file.get());
+  if (!length) return LoadStatus::Failure(LoadProblem::kCannotOpen, "its length cannot be told");
+  if (*length == 0) return LoadStatus::Failure(LoadProblem::kEmpty);
+
+  // The two readers that stand in for the platform's bitmap and icon loaders.
   int source_depth = 0;
-  auto picture = ReadBmpOrIcon(path, source_depth);
-  if (!picture) {
-    if (!registry.FindDecoder(path)) return nullptr;
-    picture = registry.DecodeToPicture();
-    source_depth = registry.state().source_depth;
+  auto picture = ReadBmpFile(file.get(), source_depth);
+  if (!picture) picture = ReadIconFile(file.get(), source_depth);
+  if (picture) {
+    store.StorePicture(n, std::move(picture), source_depth);
+    return status;
   }
-  return store.StorePicture(n, std::move(picture), source_depth);
+
+  if (registry.FindDecoder(file.get(), *length, path)) {
+    picture = registry.DecodeToPicture();
+    const DecodeState& state = registry.state();
+    if (!picture) return LoadStatus::Failure(state.problem, state.problem_detail);
+    status.warnings = state.warnings;
+    status.orientation = state.orientation;
+    store.StorePicture(n, std::move(picture), state.source_depth);
+    return status;
+  }
+  const DecodeState& state = registry.state();
+  if (state.problem != LoadProblem::kNone) return LoadStatus::Failure(state.problem, state.problem_detail);
+  return LoadStatus::Failure(LoadProblem::kUnknownFormat,
+                             std::string(UnreadFormatName(ReadFilePrefix(file.get(), kSignatureBytes))));
+}
+
+Picture* LoadPicture(ImageStore& store, int n, const std::string& path, DecoderRegistry& registry) {
+  LoadPictureFile(store, n, path, registry);
+  return store.SlotPicture(n);
 }
 
 }  // namespace pagebits::imaging
