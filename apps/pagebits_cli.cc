@@ -3,200 +3,80 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "apps/preview_output.h"
-#include "core/array_source_writer.h"
-#include "core/edition_profile.h"
-#include "core/monochrome.h"
-#include "core/sketch_folder_writer.h"
-#include "imaging/picture_loader.h"
-#include "imaging/resample.h"
-
-#ifndef PAGEBITS_VERSION
-#define PAGEBITS_VERSION "unknown"
-#endif
+#include "core/conversion.h"
+#include "core/output_file.h"
+#include "imaging/load_status.h"
 
 namespace pagebits::apps {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: pagebits [-e 128x64|84x48] [-t THRESHOLD] [-o DIR | --stdout] [--preview FILE.png] [--ascii] PICTURE\n"
-    "\n"
-    "Turns a picture (BMP, ICO, JPEG, PNG, TGA, TIFF) into the page bytes of a\n"
-    "monochrome display and writes them as C source, as the GUI editions' Save does.\n"
-    "\n"
-    "  -e, --edition 128x64|84x48  display size (default 128x64); 128x64 writes the\n"
-    "                              sketch folder demo_graphics/, 84x48 graphics.c alone\n"
-    "  -t, --threshold N           grey levels above N (1..254, default 127) become white\n"
-    "  -o, --output DIR            write below DIR (default: the current folder)\n"
-    "      --stdout                write only graphics.c, to standard output\n"
-    "      --preview FILE.png      also write the black-and-white preview as a PNG\n"
-    "      --ascii                 print the preview as text, two pixel rows a line\n"
-    "  -h, --help                  show this help and exit\n"
-    "      --version               show the version and exit\n"
-    "\n"
-    "Exit status: 0 success, 1 the picture could not be read, 2 wrong usage,\n"
-    "3 the output could not be written.\n";
-
-struct Options {
-  const core::EditionProfile* profile = &core::kProfile128x64;
-  int threshold = core::kInitialThreshold;
-  std::string output_dir = ".";
-  bool output_dir_given = false;
-  bool to_stdout = false;
-  std::string preview_png;
-  bool ascii = false;
-  std::string picture;
+// One picture argument, converted.
+struct Converted {
+  imaging::LoadStatus status;
+  std::vector<core::Frame> frames;
+  bool rendered = false;
 };
 
-// Every failure ends as one line "pagebits: <what>: <why>" and an exit code.
-int Fail(int code, std::string_view what, std::string_view why) {
-  std::fprintf(stderr, "pagebits: %.*s: %.*s\n", static_cast<int>(what.size()), what.data(),
-               static_cast<int>(why.size()), why.data());
-  return code;
+// One output: what it is called and the frames it holds.
+struct Output {
+  std::string name;  // the array's name
+  std::vector<core::Frame> frames;
+};
+
+Converted ConvertPicture(const std::string& path, const CliOptions& options) {
+  Converted converted;
+  core::Conversion conversion;
+  conversion.set_read_gif(true);
+  conversion.set_memory_budget(options.max_memory);
+  converted.status = conversion.Load(path);
+  if (!converted.status.ok()) return converted;
+  for (int i = 0; i < conversion.frame_count(); ++i) {
+    auto bitmap = conversion.Render(options.conversion, i);
+    if (!bitmap) {
+      converted.status = imaging::LoadStatus::Failure(imaging::LoadProblem::kOutOfMemory);
+      return converted;
+    }
+    converted.frames.push_back({std::move(*bitmap), conversion.frame_delay_ms(i)});
+  }
+  converted.rendered = true;
+  return converted;
 }
 
-std::optional<int> ParseThreshold(std::string_view text) {
-  if (text.empty() || text.size() > 3) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
+// Every picture, on all cores when there are several; the results in the
+// order of the arguments, the same as one at a time.
+std::vector<Converted> ConvertAll(const CliOptions& options) {
+  std::vector<Converted> results(options.pictures.size());
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t workers = std::min<std::size_t>(cores, results.size());
+  if (workers <= 1) {
+    for (std::size_t i = 0; i < results.size(); ++i) results[i] = ConvertPicture(options.pictures[i], options);
+    return results;
   }
-  if (value < core::kMinThreshold || value > core::kMaxThreshold) return std::nullopt;
-  return value;
-}
-
-const core::EditionProfile* ParseEdition(std::string_view text) {
-  if (text == "128x64") return &core::kProfile128x64;
-  if (text == "84x48") return &core::kProfile84x48;
-  return nullptr;
-}
-
-// Parses the command line; a usage error returns its exit code through `exit_code`.
-std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
-  Options options;
-  std::vector<std::string_view> pictures;
-  bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (options_done || arg.empty() || arg[0] != '-' || arg == "-") {
-      pictures.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      options_done = true;
-      continue;
-    }
-    std::string_view name = arg;
-    std::optional<std::string_view> inline_value;
-    if (arg.starts_with("--")) {
-      if (auto eq = arg.find('='); eq != std::string_view::npos) {
-        name = arg.substr(0, eq);
-        inline_value = arg.substr(eq + 1);
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> threads;
+  for (std::size_t w = 0; w < workers; ++w) {
+    threads.emplace_back([&] {
+      for (std::size_t i = next++; i < results.size(); i = next++) {
+        results[i] = ConvertPicture(options.pictures[i], options);
       }
-    } else if (arg.size() > 2) {
-      name = arg.substr(0, 2);
-      inline_value = arg.substr(2);
-    }
-    auto value = [&](std::string_view option) -> std::optional<std::string_view> {
-      if (inline_value) return inline_value;
-      if (i + 1 < argc) return std::string_view(argv[++i]);
-      exit_code = Fail(kExitUsage, option, "needs a value (see --help)");
-      return std::nullopt;
-    };
-    auto no_value = [&]() {
-      if (!inline_value) return true;
-      exit_code = Fail(kExitUsage, name, "takes no value (see --help)");
-      return false;
-    };
-    if (name == "-h" || name == "--help") {
-      if (!no_value()) return std::nullopt;
-      std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
-      exit_code = kExitOk;
-      return std::nullopt;
-    } else if (name == "--version") {
-      if (!no_value()) return std::nullopt;
-      std::printf("pagebits %s\n", PAGEBITS_VERSION);
-      exit_code = kExitOk;
-      return std::nullopt;
-    } else if (name == "-e" || name == "--edition") {
-      auto text = value(name);
-      if (!text) return std::nullopt;
-      options.profile = ParseEdition(*text);
-      if (options.profile == nullptr) {
-        exit_code = Fail(kExitUsage, name, "edition must be 128x64 or 84x48, not '" + std::string(*text) + "'");
-        return std::nullopt;
-      }
-    } else if (name == "-t" || name == "--threshold") {
-      auto text = value(name);
-      if (!text) return std::nullopt;
-      auto threshold = ParseThreshold(*text);
-      if (!threshold) {
-        exit_code = Fail(kExitUsage, name,
-                         "threshold must be a whole number from 1 to 254, not '" + std::string(*text) + "'");
-        return std::nullopt;
-      }
-      options.threshold = *threshold;
-    } else if (name == "-o" || name == "--output") {
-      auto text = value(name);
-      if (!text) return std::nullopt;
-      if (text->empty()) {
-        exit_code = Fail(kExitUsage, name, "the output folder name is empty");
-        return std::nullopt;
-      }
-      options.output_dir = std::string(*text);
-      options.output_dir_given = true;
-    } else if (name == "--stdout") {
-      if (!no_value()) return std::nullopt;
-      options.to_stdout = true;
-    } else if (name == "--preview") {
-      auto text = value(name);
-      if (!text) return std::nullopt;
-      if (text->empty()) {
-        exit_code = Fail(kExitUsage, name, "the preview file name is empty");
-        return std::nullopt;
-      }
-      options.preview_png = std::string(*text);
-    } else if (name == "--ascii") {
-      if (!no_value()) return std::nullopt;
-      options.ascii = true;
-    } else {
-      exit_code = Fail(kExitUsage, arg, "unknown option (see --help)");
-      return std::nullopt;
-    }
+    });
   }
-  if (options.to_stdout && options.output_dir_given) {
-    exit_code = Fail(kExitUsage, "--stdout", "cannot be combined with -o");
-    return std::nullopt;
-  }
-  if (pictures.size() != 1) {
-    exit_code = Fail(kExitUsage, "usage", pictures.empty() ? "no picture given (see --help)"
-                                                           : "give exactly one picture (see --help)");
-    return std::nullopt;
-  }
-  options.picture = std::string(pictures[0]);
-  return options;
-}
-
-// Why a picture file cannot even be tried, or nullopt when it can.
-std::optional<std::string> UnreadableReason(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::string(std::strerror(errno));
-  if (S_ISDIR(info.st_mode)) return std::string("is a folder, not a picture file");
-  if (!S_ISREG(info.st_mode)) return std::string("is not a regular file");
-  if (::access(path.c_str(), R_OK) != 0) return std::string(std::strerror(errno));
-  if (info.st_size == 0) return std::string("the file is empty");
-  return std::nullopt;
+  for (std::thread& thread : threads) thread.join();
+  return results;
 }
 
 std::string WithSeparator(std::string folder) {
@@ -206,64 +86,235 @@ std::string WithSeparator(std::string folder) {
 
 std::string ErrorText(int error) { return error != 0 ? std::strerror(error) : "cannot be written"; }
 
+// Whether the output would write the 128x64 edition's sketch folder: the
+// edition's size and its c text in pages, or an explicit --sketch.
+std::optional<core::SketchLibrary> SketchOf(const CliOptions& options) {
+  if (options.sketch) return options.sketch;
+  if (options.profile != nullptr && options.profile->WritesSketch && !options.each &&
+      options.encode.format == core::Format::kC && options.encode.layout == core::Layout::kPages) {
+    return core::SketchLibrary::kOledI2c;
+  }
+  return std::nullopt;
+}
+
+// Usage errors that need more than one option to see.
+std::optional<std::string> CombinationProblem(CliOptions& options, std::string& what) {
+  const int width = options.conversion.picture.width;
+  const int height = options.conversion.picture.height;
+  if (options.sketch) {
+    what = "--sketch";
+    if (options.format_chosen && options.encode.format != core::Format::kC) {
+      return "a sketch holds graphics.c; choose -f c or leave -f out";
+    }
+    if (options.each) return "cannot be combined with --each (one sketch shows one array)";
+    if (options.to_stdout) return "writes a folder; cannot be combined with --stdout";
+    const std::optional<core::Layout> chosen =
+        options.layout_chosen ? std::optional<core::Layout>(options.encode.layout) : std::nullopt;
+    if (auto problem = core::SketchProblem(*options.sketch, width, height, chosen)) return problem;
+    options.encode.layout = core::SketchLayout(*options.sketch);
+  }
+  if (options.encode.format == core::Format::kXbm && !options.layout_chosen) {
+    options.encode.layout = core::Layout::kRowsLsb;
+  }
+  if (options.each) {
+    what = "--each";
+    if (options.name_chosen) return "names each output after its picture; cannot be combined with --name";
+    if (options.to_stdout && options.pictures.size() > 1) return "writes one file per picture; not to --stdout";
+  } else if (options.pictures.size() > 1) {
+    what = "usage";
+    if (options.encode.format == core::Format::kXbm) return "an X bitmap holds one picture; give one, or use --each";
+  }
+  what = "-f";
+  return core::EncodeProblem(options.encode, 1, options.layout_chosen);
+}
+
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+};
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
+}
+
+// The input picture that `output` is (the same file, whatever the names), or nullptr.
+const std::string* InputAt(const std::string& output, const std::vector<std::string>& pictures) {
+  const auto out = IdentityOf(output);
+  if (!out) return nullptr;
+  for (const std::string& picture : pictures) {
+    const auto in = IdentityOf(picture);
+    if (in && in->device == out->device && in->inode == out->inode) return &picture;
+  }
+  return nullptr;
+}
+
+bool MakeFolders(const std::string& folder, std::string& error) {
+  if (folder.empty()) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec || !std::filesystem::is_directory(folder)) {
+    error = ec ? ec.message() : "a file of that name is in the way";
+    return false;
+  }
+  return true;
+}
+
+// The frames as the bytes written give them back, so a layout fault shows.
+std::vector<core::Bitmap> DecodedBack(const std::vector<Output>& outputs, core::Layout layout) {
+  std::vector<core::Bitmap> shown;
+  for (const Output& output : outputs) {
+    for (const core::Frame& frame : output.frames) {
+      const auto bytes = core::PackBitmap(frame.bitmap, layout);
+      shown.push_back(core::UnpackBitmap(bytes, frame.bitmap.width(), frame.bitmap.height(), layout));
+    }
+  }
+  return shown;
+}
+
+// A planned file and its text.
+struct PlannedFile {
+  std::string path;
+  std::string text;
+};
+
 }  // namespace
 
 int RunPagebits(int argc, char** argv) {
   int exit_code = kExitUsage;
-  auto parsed = ParseOptions(argc, argv, exit_code);
+  auto parsed = ParseCommandLine(argc, argv, exit_code);
   if (!parsed) return exit_code;
-  const Options& options = *parsed;
-  const core::EditionProfile& profile = *options.profile;
+  CliOptions& options = *parsed;
 
-  if (auto reason = UnreadableReason(options.picture)) return Fail(kExitUnreadablePicture, options.picture, *reason);
+  std::string what;
+  if (auto problem = CombinationProblem(options, what)) return Fail(kExitUsage, what, *problem);
+  const std::optional<core::SketchLibrary> sketch = SketchOf(options);
 
-  imaging::ImageStore store;
-  imaging::DecoderRegistry registry;
-  imaging::StartPictureLoading(registry);
-  if (imaging::LoadPicture(store, imaging::kWorkingSlot, options.picture, registry) == nullptr) {
-    return Fail(kExitUnreadablePicture, options.picture,
-                "not a picture pagebits can read (BMP, ICO, JPEG, PNG, TGA or TIFF), or damaged");
+  std::vector<Converted> converted = ConvertAll(options);
+  for (std::size_t i = 0; i < converted.size(); ++i) {
+    if (!converted[i].status.ok()) {
+      return Fail(kExitUnreadablePicture, options.pictures[i], imaging::LoadProblemText(converted[i].status, true));
+    }
   }
-  if (imaging::ResizeToDisplay(store, profile) == nullptr) {
-    return Fail(kExitUnreadablePicture, options.picture, "the picture could not be resampled (out of memory)");
+  if (!options.quiet) {
+    for (std::size_t i = 0; i < converted.size(); ++i) {
+      for (const std::string& warning : converted[i].status.warnings) {
+        std::fprintf(stderr, "pagebits: warning: %s: %s\n", options.pictures[i].c_str(), warning.c_str());
+      }
+    }
   }
-  core::RenderGrey(store);
-  core::RenderThreshold(store, options.threshold);
+
+  // What goes into which output.
+  std::vector<Output> outputs;
+  if (options.each) {
+    std::vector<std::string> taken;
+    for (std::size_t i = 0; i < converted.size(); ++i) {
+      std::string name = core::IdentifierFromFileName(options.pictures[i]);
+      std::string unique = name;
+      for (int n = 2; std::find(taken.begin(), taken.end(), unique) != taken.end(); ++n) {
+        unique = name + "_" + std::to_string(n);
+      }
+      taken.push_back(unique);
+      outputs.push_back({unique, std::move(converted[i].frames)});
+    }
+  } else {
+    Output all{options.encode.name, {}};
+    for (Converted& c : converted) {
+      for (core::Frame& frame : c.frames) all.frames.push_back(std::move(frame));
+    }
+    outputs.push_back(std::move(all));
+  }
+  for (const Output& output : outputs) {
+    core::EncodeOptions encode = options.encode;
+    encode.name = output.name;
+    if (auto problem = core::EncodeProblem(encode, output.frames.size(), options.layout_chosen)) {
+      return Fail(kExitUsage, options.each ? output.name : "-f", *problem);
+    }
+  }
+
+  // Every file with its text, before anything is written.
+  const std::string folder = options.to_stdout ? std::string() : WithSeparator(options.output_dir);
+  std::vector<PlannedFile> files;
+  std::string sketch_folder;
+  for (const Output& output : outputs) {
+    core::EncodeOptions encode = options.encode;
+    encode.name = output.name;
+    std::string text = core::EncodeFrames(output.frames, encode);
+    if (sketch) {
+      core::SketchInfo info;
+      info.name = encode.name;
+      info.width = options.conversion.picture.width;
+      info.height = options.conversion.picture.height;
+      info.frame_count = static_cast<int>(output.frames.size());
+      for (const core::Frame& frame : output.frames) info.delays_ms.push_back(frame.delay_ms);
+      info.target = encode.target;
+      sketch_folder = folder + std::string(core::kSketchFolderName);
+      files.push_back({sketch_folder + "/" + std::string(core::kSketchArrayFileName), std::move(text)});
+      files.push_back({sketch_folder + "/" + std::string(core::kSketchFileName), core::SketchSource(*sketch, info)});
+    } else {
+      std::string file_name = core::OutputFileName(encode);
+      if (options.each && encode.format == core::Format::kC) file_name = output.name + ".c";
+      files.push_back({folder + file_name, std::move(text)});
+    }
+  }
+
+  // Nothing may replace a picture that is being read.
+  std::vector<std::string> written_paths;
+  for (const PlannedFile& file : files) written_paths.push_back(file.path);
+  if (!options.preview_png.empty()) written_paths.push_back(options.preview_png);
+  for (const std::string& path : written_paths) {
+    if (options.to_stdout && path != options.preview_png) continue;
+    if (const std::string* input = InputAt(path, options.pictures)) {
+      return Fail(kExitOutputFailed, path, "is the picture " + *input + " being read; it is not replaced");
+    }
+  }
 
   std::FILE* report = options.to_stdout ? stderr : stdout;
+  auto said = [&](const std::string& path) {
+    if (!options.quiet) std::fprintf(report, "wrote %s\n", path.c_str());
+  };
+  const std::vector<core::Bitmap> shown = DecodedBack(outputs, options.encode.layout);
   if (options.ascii) {
-    const std::string text = PreviewAscii(store);
+    const std::string text = PreviewAscii(shown);
     std::fwrite(text.data(), 1, text.size(), report);
   }
-
   if (!options.preview_png.empty()) {
     std::string error;
-    if (!WritePreviewPng(store, options.preview_png, error)) {
-      return Fail(kExitOutputFailed, options.preview_png, error);
+    const std::string preview_folder = std::filesystem::path(options.preview_png).parent_path().string();
+    if (!MakeFolders(preview_folder, error)) {
+      return Fail(kExitOutputFailed, "cannot create folder " + preview_folder + " for the preview", error);
     }
-    std::fprintf(report, "wrote %s\n", options.preview_png.c_str());
+    if (!WritePreviewPng(shown, options.preview_png, error)) {
+      return Fail(kExitOutputFailed, "cannot write the preview " + options.preview_png, error);
+    }
+    said(options.preview_png);
   }
 
   if (options.to_stdout) {
     std::fflush(stdout);
     core::OutputFile out;
     out.AttachDescriptor(STDOUT_FILENO);
-    const bool written = core::WriteArraySourceTo(out, store, profile);
+    const bool written = out.Write(files.front().text);
     if (!out.Close() || !written) return Fail(kExitOutputFailed, "standard output", ErrorText(out.error()));
     return kExitOk;
   }
 
-  std::error_code ec;
-  std::filesystem::create_directories(options.output_dir, ec);
-  if (ec || !std::filesystem::is_directory(options.output_dir)) {
-    return Fail(kExitOutputFailed, "cannot create folder " + options.output_dir,
-                ec ? ec.message() : "a file of that name is in the way");
+  std::string error;
+  if (!MakeFolders(options.output_dir, error)) {
+    return Fail(kExitOutputFailed, "cannot create folder " + options.output_dir, error);
   }
-  const std::string folder = WithSeparator(options.output_dir);
-  const core::WriteResult result = core::SaveToFolder(store, profile, folder);
-  if (!result.ok()) return Fail(kExitOutputFailed, "cannot write " + result.failed_path, ErrorText(result.error));
-  std::fprintf(report, "wrote %s%s\n", folder.c_str(), std::string(profile.ArrayFilePath).c_str());
-  if (profile.WritesSketch) std::fprintf(report, "wrote %s%s\n", folder.c_str(), std::string(profile.SketchFilePath).c_str());
+  if (!sketch_folder.empty() && !core::CreateFolder(sketch_folder)) {
+    return Fail(kExitOutputFailed, "cannot write " + sketch_folder, ErrorText(errno));
+  }
+  for (const PlannedFile& file : files) {
+    core::OutputFile out;
+    bool written = out.Create(file.path);
+    written = out.Write(file.text) && written;
+    written = out.Close() && written;
+    if (!written) return Fail(kExitOutputFailed, "cannot write " + file.path, ErrorText(out.error()));
+    said(file.path);
+  }
   return kExitOk;
 }
 

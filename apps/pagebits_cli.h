@@ -1,14 +1,10 @@
-// The pagebits command line: one picture in, what an edition's Save writes out.
+// The pagebits command line: pictures in, C source (or another format) out;
+// with no option, what the 128x64 edition's Save writes.
 #pragma once
 
-namespace pagebits::apps {
+#include "apps/cli_options.h"
 
-enum ExitCode : int {
-  kExitOk = 0,
-  kExitUnreadablePicture = 1,
-  kExitUsage = 2,
-  kExitOutputFailed = 3,
-};
+namespace pagebits::apps {
 
 int RunPagebits(int argc, char** argv);
 

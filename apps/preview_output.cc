@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace pagebits::apps {
@@ -25,19 +26,16 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// Grey rows of slot 2, top row first; empty when the slot allows no pixel access.
-std::vector<std::vector<png_byte>> PreviewRows(imaging::ImageStore& store) {
+// Grey rows of the frames one below the other, top row first.
+std::vector<std::vector<png_byte>> PreviewRows(std::span<const core::Bitmap> frames) {
   std::vector<std::vector<png_byte>> rows;
-  if (!store.BeginPixelAccess(imaging::kPreviewSlot)) return rows;
-  const int width = store.SlotWidth(imaging::kPreviewSlot);
-  const int height = store.SlotHeight(imaging::kPreviewSlot);
-  rows.assign(static_cast<std::size_t>(height), std::vector<png_byte>(static_cast<std::size_t>(width)));
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      rows[y][x] = store.ReadPixel(x, y) != 0 ? 255 : 0;
+  for (const core::Bitmap& bitmap : frames) {
+    for (int y = 0; y < bitmap.height(); ++y) {
+      std::vector<png_byte> row(static_cast<std::size_t>(bitmap.width()));
+      for (int x = 0; x < bitmap.width(); ++x) row[static_cast<std::size_t>(x)] = bitmap.Lit(x, y) ? 255 : 0;
+      rows.push_back(std::move(row));
     }
   }
-  store.EndPixelAccess();
   return rows;
 }
 
@@ -57,8 +55,8 @@ bool WriteRows(png_structp png, png_infop info, std::FILE* file, png_uint_32 wid
 
 }  // namespace
 
-bool WritePreviewPng(imaging::ImageStore& store, const std::string& path, std::string& error) {
-  auto rows = PreviewRows(store);
+bool WritePreviewPng(std::span<const core::Bitmap> frames, const std::string& path, std::string& error) {
+  auto rows = PreviewRows(frames);
   if (rows.empty()) {
     error = "there is no preview";
     return false;
@@ -93,16 +91,19 @@ bool WritePreviewPng(imaging::ImageStore& store, const std::string& path, std::s
   return written;
 }
 
-std::string PreviewAscii(imaging::ImageStore& store) {
-  const auto rows = PreviewRows(store);
+std::string PreviewAscii(std::span<const core::Bitmap> frames) {
   std::string text;
-  for (std::size_t y = 0; y < rows.size(); y += 2) {
-    for (std::size_t x = 0; x < rows[y].size(); ++x) {
-      const bool top = rows[y][x] != 0;
-      const bool bottom = y + 1 < rows.size() && rows[y + 1][x] != 0;
-      text += top && bottom ? "\u2588" : top ? "\u2580" : bottom ? "\u2584" : " ";
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const core::Bitmap& bitmap = frames[i];
+    if (i != 0) text += '\n';
+    for (int y = 0; y < bitmap.height(); y += 2) {
+      for (int x = 0; x < bitmap.width(); ++x) {
+        const bool top = bitmap.Lit(x, y);
+        const bool bottom = y + 1 < bitmap.height() && bitmap.Lit(x, y + 1);
+        text += top && bottom ? "\u2588" : top ? "\u2580" : bottom ? "\u2584" : " ";
+      }
+      text += '\n';
     }
-    text += '\n';
   }
   return text;
 }

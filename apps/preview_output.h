@@ -4,16 +4,20 @@
 
 #include <string>
 
-#include "imaging/image_store.h"
+#include <span>
+
+#include "core/bitmap.h"
 
 namespace pagebits::apps {
 
-// Writes slot 2 as an 8-bit grey PNG; false (with errno-style reason in
-// `error`) when the file cannot be written or there is no preview.
-bool WritePreviewPng(imaging::ImageStore& store, const std::string& path, std::string& error);
+// Writes the frames, one below the other, as an 8-bit grey PNG (lit pixels
+// white); false (with the reason in `error`) when the file cannot be written
+// or there is nothing to write.
+bool WritePreviewPng(std::span<const core::Bitmap> frames, const std::string& path, std::string& error);
 
-// Slot 2 as text, two pixel rows per line: a full block where both pixels are
-// lit (white), an upper or lower half block where one is, a space where none is.
-std::string PreviewAscii(imaging::ImageStore& store);
+// The frames as text, two pixel rows per line and a blank line between
+// frames: a full block where both pixels are lit (white), an upper or lower
+// half block where one is, a space where none is.
+std::string PreviewAscii(std::span<const core::Bitmap> frames);
 
 }  // namespace pagebits::apps

@@ -35,6 +35,16 @@ void ImageStore::FreeSlot(int n) {
   slot = ImageSlot{};
 }
 
+std::unique_ptr<Picture> ImageStore::TakePicture(int n) {
+  if (n < 0 || static_cast<std::size_t>(n) >= slots_.size()) return nullptr;
+  ImageSlot& slot = slots_[static_cast<std::size_t>(n)];
+  if (!slot.picture) return nullptr;
+  if (target_.bits == slot.picture->bits()) EndPixelAccess();
+  std::unique_ptr<Picture> picture = std::move(slot.picture);
+  slot = ImageSlot{};
+  return picture;
+}
+
 void ImageStore::FreeAllSlots() {
   for (std::size_t n = 0; n < slots_.size(); ++n) FreeSlot(static_cast<int>(n));
 }

@@ -44,6 +44,8 @@ class ImageStore {
   // Claims slot n and fills it with `picture` (which may be null: the slot stays empty).
   Picture* StorePicture(int n, std::unique_ptr<Picture> picture, int source_depth);
   void FreeSlot(int n);
+  // Slot n's picture handed over to the caller; the slot is empty afterwards.
+  std::unique_ptr<Picture> TakePicture(int n);
   void FreeAllSlots();
   // Slot `to` becomes an exact copy of slot `from`; nullptr (and `to`
   // untouched) when `from` is empty, nullptr and `to` empty when the copy fails.

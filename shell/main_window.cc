@@ -5,8 +5,6 @@
 
 #include "core/monochrome.h"
 #include "core/sketch_folder_writer.h"
-#include "imaging/picture_loader.h"
-#include "imaging/resample.h"
 
 namespace pagebits::shell {
 
@@ -15,9 +13,7 @@ MainWindow::MainWindow(Toolkit& toolkit, const core::EditionProfile& profile,
     : toolkit_(toolkit),
       profile_(profile),
       find_desktop_folder_(std::move(find_desktop_folder)),
-      threshold_(core::kInitialThreshold) {
-  imaging::StartPictureLoading(decoders_);
-}
+      threshold_(core::kInitialThreshold) {}
 
 void MainWindow::Start() {
   toolkit_.OpenWindow(kMainWindow, profile_.WindowClientWidth, profile_.WindowClientHeight, core::kInitialTitle);
@@ -75,7 +71,7 @@ void MainWindow::Finish() {
   // The view may still point into slot 2.
   toolkit_.SetViewPicture(kPreviewView, nullptr);
   toolkit_.CloseWindow();
-  store_.FreeAllSlots();
+  conversion_.store().FreeAllSlots();
 }
 
 void MainWindow::Open() {
@@ -89,34 +85,43 @@ void MainWindow::OpenPath(const std::string& path) {
   toolkit_.EnableControl(kThresholdSlider, true);
   toolkit_.EnableButton(kSaveCommand, true);
 
-  imaging::LoadPicture(store_, imaging::kWorkingSlot, path, decoders_);
-  imaging::ResizeToDisplay(store_, profile_);
-  const bool opened = store_.SlotPicture(imaging::kWorkingSlot) != nullptr;
+  imaging::LoadStatus status = conversion_.Load(path);
 
   threshold_ = core::kInitialThreshold;
   toolkit_.SetSliderPosition(kThresholdSlider, threshold_);
   toolkit_.SetTitle(Title());
 
-  // Without a new picture slot 2 keeps the previous preview, which is shown again.
-  core::RenderGrey(store_);
-  core::RenderThreshold(store_, threshold_);
+  // Without a new picture the previous preview stays, and is shown again.
+  const bool opened = status.ok() && RenderPreview();
   ShowPreview();
 
   if (!opened) {
-    toolkit_.ShowMessageBox("", std::string(kOpenFailedMessage) + "\r\n" + path, MessageIcon::kWarning);
+    if (status.ok()) status = imaging::LoadStatus::Failure(imaging::LoadProblem::kOutOfMemory);
+    toolkit_.ShowMessageBox("",
+                            std::string(kOpenFailedMessage) + "\r\n" + path + "\r\n" +
+                                imaging::LoadProblemTextRussian(status),
+                            MessageIcon::kWarning);
   }
+}
+
+bool MainWindow::RenderPreview() {
+  auto rendered = conversion_.Render(core::EditionOptions(profile_, threshold_));
+  if (!rendered) return false;
+  bitmap_ = std::move(*rendered);
+  conversion_.ShowBitmap(*bitmap_);
+  return true;
 }
 
 void MainWindow::FollowSlider() {
   threshold_ = std::clamp(toolkit_.SliderPosition(kThresholdSlider), core::kMinThreshold, core::kMaxThreshold);
   toolkit_.SetTitle(Title());
-  core::RenderThreshold(store_, threshold_);
+  RenderPreview();
   ShowPreview();
 }
 
 void MainWindow::Save() {
   const std::string desktop_folder = find_desktop_folder_();
-  const core::WriteResult result = core::SaveToFolder(store_, profile_, desktop_folder);
+  const core::WriteResult result = core::SaveToFolder(conversion_.store(), profile_, desktop_folder);
   switch (result.status) {
     case core::WriteResult::Status::kWritten:
       toolkit_.ShowMessageBox("", profile_.SavedMessage, MessageIcon::kInformation);
@@ -131,7 +136,9 @@ void MainWindow::Save() {
   }
 }
 
-void MainWindow::ShowPreview() { toolkit_.SetViewPicture(kPreviewView, store_.SlotPicture(imaging::kPreviewSlot)); }
+void MainWindow::ShowPreview() {
+  toolkit_.SetViewPicture(kPreviewView, conversion_.store().SlotPicture(imaging::kPreviewSlot));
+}
 
 std::string MainWindow::Title() const { return std::string(profile_.TitlePrefix) + std::to_string(threshold_); }
 

@@ -7,8 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include <optional>
+
+#include "core/bitmap.h"
+#include "core/conversion.h"
 #include "core/edition_profile.h"
-#include "imaging/decoder_registry.h"
 #include "imaging/image_store.h"
 #include "shell/desktop_folder.h"
 #include "shell/toolkit.h"
@@ -27,7 +30,7 @@ inline constexpr int kSliderHeight = 25;
 
 class MainWindow {
  public:
-  // Prepares the image store and picture loading; nothing is read from disk.
+  // Prepares the conversion; nothing is read from disk.
   MainWindow(Toolkit& toolkit, const core::EditionProfile& profile, DesktopFolderFinder find_desktop_folder);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -48,17 +51,20 @@ class MainWindow {
   void Save();
 
   int threshold() const { return threshold_; }
-  const imaging::ImageStore& store() const { return store_; }
+  const imaging::ImageStore& store() const { return conversion_.store(); }
 
  private:
   void ShowPreview();
+  // Renders the loaded picture at the current threshold into the preview;
+  // false (the preview kept) when there is none.
+  bool RenderPreview();
   std::string Title() const;
 
   Toolkit& toolkit_;
   const core::EditionProfile& profile_;
   DesktopFolderFinder find_desktop_folder_;
-  imaging::ImageStore store_;
-  imaging::DecoderRegistry decoders_;
+  core::Conversion conversion_;
+  std::optional<core::Bitmap> bitmap_;  // what the preview shows and Save writes
   int threshold_;
 };
 

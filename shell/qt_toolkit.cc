@@ -431,6 +431,11 @@ void QtToolkit::CreateImageView(int control, ControlBox box) {
   view->setGeometry(box.x, box.y, box.width, box.height);
   controls_[control] = view;
   view->show();
+  // The view shows a picture of its box's size inside its border, so the
+  // client area grows by that border; otherwise the rightmost columns of the
+  // preview would lie outside the window.
+  const int needed_width = box.x + box.width + 2 * view->frameWidth();
+  if (needed_width > window_->width()) window_->setFixedSize(needed_width, window_->height());
 }
 
 void QtToolkit::SetViewPicture(int control, const imaging::Picture* picture) {

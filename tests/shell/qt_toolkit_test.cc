@@ -121,7 +121,9 @@ class QtWindowTest : public ::testing::TestWithParam<const EditionProfile*> {
 
 TEST_P(QtWindowTest, WindowHasTheExactFixedClientSizeAndIsCentred) {
   QWidget* window = toolkit_.window();
-  const QSize client(profile().WindowClientWidth, profile().WindowClientHeight);
+  // The client area is the edition's, widened by the view's border so that
+  // every column of the preview shows.
+  const QSize client(profile().WindowClientWidth + 4, profile().WindowClientHeight);
   EXPECT_EQ(window->size(), client);
   EXPECT_EQ(window->minimumSize(), client);
   EXPECT_EQ(window->maximumSize(), client);

@@ -1,0 +1,52 @@
+// The pagebits command line, parsed into one record. Every refusal is one
+// line on standard error and the usage exit code.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/conversion.h"
+#include "core/edition_profile.h"
+#include "core/encode.h"
+#include "core/layout.h"
+#include "core/sketch_text.h"
+
+namespace pagebits::apps {
+
+enum ExitCode : int {
+  kExitOk = 0,
+  kExitUnreadablePicture = 1,
+  kExitUsage = 2,
+  kExitOutputFailed = 3,
+};
+
+struct CliOptions {
+  // An edition's size and output; null when -s chose another size.
+  const core::EditionProfile* profile = &core::kProfile128x64;
+  core::ConversionOptions conversion = core::EditionOptions(core::kProfile128x64, 127);
+  core::EncodeOptions encode;
+  bool layout_chosen = false;
+  bool name_chosen = false;
+  bool format_chosen = false;
+  std::optional<core::SketchLibrary> sketch;
+  bool each = false;
+  std::string output_dir = ".";
+  bool output_dir_given = false;
+  bool to_stdout = false;
+  std::string preview_png;
+  bool ascii = false;
+  bool quiet = false;
+  std::uint64_t max_memory = std::uint64_t{1024} << 20;
+  std::vector<std::string> pictures;
+};
+
+// "pagebits: <what>: <why>" on standard error; gives `code`.
+int Fail(int code, const std::string& what, const std::string& why);
+
+// The options, or nullopt with the exit code in `exit_code` (kExitOk after
+// --help and --version, which print and end the run).
+std::optional<CliOptions> ParseCommandLine(int argc, char** argv, int& exit_code);
+
+}  // namespace pagebits::apps

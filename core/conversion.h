@@ -1,0 +1,121 @@
+// The one home of a conversion, shared by the editions, pagebits, the
+// benchmarks and the fuzzers:
+//
+//   load -> orient -> fit -> background -> grey -> binarise -> invert -> bitmap
+//
+// A Conversion owns the picture store and the decoder table. Load reads a
+// file once; the picture steps up to grey are worked out once for each set of
+// picture options and kept, so a new threshold, dither or invert costs only
+// the binarising.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/background.h"
+#include "core/bitmap.h"
+#include "core/dither.h"
+#include "core/edition_profile.h"
+#include "core/fit.h"
+#include "core/grey_image.h"
+#include "core/orientation.h"
+#include "imaging/decoder_registry.h"
+#include "imaging/image_store.h"
+#include "imaging/load_status.h"
+
+namespace pagebits::core {
+
+inline constexpr int kDefaultWidth = 128;
+inline constexpr int kDefaultHeight = 64;
+inline constexpr std::uint64_t kDefaultMemoryBudget = std::uint64_t{1024} << 20;
+
+// The steps before binarising: what a grey picture depends on.
+struct PictureOptions {
+  int width = kDefaultWidth;
+  int height = kDefaultHeight;
+  Fit fit = Fit::kStretch;
+  Background background = Background::kKeep;
+  bool auto_orientation = false;  // first turn the picture as its file's orientation tag says
+  Orientation orientation;        // then this
+  bool operator==(const PictureOptions&) const = default;
+};
+
+struct ConversionOptions {
+  PictureOptions picture;
+  int threshold = 127;
+  Dither dither = Dither::kNone;
+  bool invert = false;
+  bool operator==(const ConversionOptions&) const = default;
+};
+
+// The editions' conversion: their display size, everything else as they do it.
+ConversionOptions EditionOptions(const EditionProfile& profile, int threshold);
+
+class Conversion {
+ public:
+  // Registers the decoders; nothing is read.
+  Conversion();
+  Conversion(const Conversion&) = delete;
+  Conversion& operator=(const Conversion&) = delete;
+
+  // Keep the loaded picture after its grey picture is made, so that other
+  // picture options can follow (the default drops it, as one-shot callers want).
+  void set_keep_source(bool keep) { keep_source_ = keep; }
+  // Read GIF files too, every frame of them (the editions keep their own formats).
+  void set_read_gif(bool read) { read_gif_ = read; }
+  // The memory one load may take.
+  void set_memory_budget(std::uint64_t bytes) { memory_budget_ = bytes; }
+
+  // Loads `path`, dropping whatever was loaded before, even when this load fails.
+  imaging::LoadStatus Load(const std::string& path);
+  // Takes a picture that is already in memory, as Load does with a file's.
+  void LoadPicture(std::unique_ptr<imaging::Picture> picture, int orientation_tag = 0);
+  bool loaded() const { return !frames_.empty(); }
+  int frame_count() const { return static_cast<int>(frames_.size()); }
+  int frame_delay_ms(int frame) const;
+  // The loaded picture of a frame, while it is kept.
+  const imaging::Picture* source(int frame) const;
+
+  // Frame `frame`'s grey picture at `options`, or nullptr when nothing is
+  // loaded, the picture is no longer kept for new options, or memory ran out.
+  const GreyImage* Grey(const PictureOptions& options, int frame = 0);
+  // The bitmap of one frame, or nullopt as for Grey.
+  std::optional<Bitmap> Render(const ConversionOptions& options, int frame = 0);
+
+  // Slot 2 of the store becomes `bitmap` as a 24-bit picture, lit pixels
+  // white and the others black, for a view to show.
+  imaging::Picture* ShowBitmap(const Bitmap& bitmap);
+  imaging::ImageStore& store() { return store_; }
+  const imaging::ImageStore& store() const { return store_; }
+
+ private:
+  struct SourceFrame {
+    std::unique_ptr<imaging::Picture> picture;
+    int delay_ms = 0;
+    std::optional<GreyImage> grey;  // at grey_options_
+  };
+
+  void DropSources();
+
+  imaging::ImageStore store_;
+  imaging::DecoderRegistry decoders_;
+  std::vector<SourceFrame> frames_;
+  int orientation_tag_ = 0;
+  std::optional<PictureOptions> grey_options_;
+  bool keep_source_ = false;
+  bool read_gif_ = false;
+  std::uint64_t memory_budget_ = kDefaultMemoryBudget;
+};
+
+// The picture steps for one picture, without a Conversion: orient, fit,
+// background, grey. nullptr when memory ran out.
+std::optional<GreyImage> GreyOfPicture(const imaging::Picture& picture, const PictureOptions& options,
+                                       int orientation_tag);
+
+// Binarise and invert.
+Bitmap BitmapOfGrey(const GreyImage& grey, const ConversionOptions& options);
+
+}  // namespace pagebits::core
