@@ -64,48 +64,47 @@ void Ordered(const GreyImage& grey, int threshold, Bitmap& out) {
   }
 }
 
-// Error diffusion; `Spread(err, rows, x)` hands out one pixel's error.
+// Error diffusion; `spread(err, ahead, x)` hands out one pixel's error, with
+// ahead[k] the error row k rows below the current one.
 template <int kRowsAhead, typename Spread>
 void Diffuse(const GreyImage& grey, int threshold, Bitmap& out, Spread spread) {
   ErrorRows rows(grey.width, kRowsAhead + 1);
   std::uint8_t* lit = out.pixels().data();
+  int* ahead[kRowsAhead + 1];
   for (int y = 0; y < grey.height; ++y) {
+    for (int k = 0; k <= kRowsAhead; ++k) ahead[k] = rows.Ahead(k);
     const std::uint8_t* g = grey.levels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(grey.width);
-    int* here = rows.Ahead(0);
     for (int x = 0; x < grey.width; ++x) {
-      const int v = g[x] + here[x];
+      const int v = g[x] + ahead[0][x];
       const bool on = v > threshold;
       *lit++ = on ? 1 : 0;
-      spread(v - (on ? 255 : 0), rows, x);
+      spread(v - (on ? 255 : 0), ahead, x);
     }
     rows.Advance();
   }
 }
 
 void FloydSteinberg(const GreyImage& grey, int threshold, Bitmap& out) {
-  Diffuse<1>(grey, threshold, out, [](int err, ErrorRows& rows, int x) {
+  Diffuse<1>(grey, threshold, out, [](int err, int* const* ahead, int x) {
     const int right = err * 7 / 16;
     const int below_left = err * 3 / 16;
     const int below = err * 5 / 16;
-    rows.Ahead(0)[x + 1] += right;
-    int* next = rows.Ahead(1);
-    next[x - 1] += below_left;
-    next[x] += below;
-    next[x + 1] += err - right - below_left - below;
+    ahead[0][x + 1] += right;
+    ahead[1][x - 1] += below_left;
+    ahead[1][x] += below;
+    ahead[1][x + 1] += err - right - below_left - below;
   });
 }
 
 void Atkinson(const GreyImage& grey, int threshold, Bitmap& out) {
-  Diffuse<2>(grey, threshold, out, [](int err, ErrorRows& rows, int x) {
+  Diffuse<2>(grey, threshold, out, [](int err, int* const* ahead, int x) {
     const int share = err / 8;
-    int* here = rows.Ahead(0);
-    here[x + 1] += share;
-    here[x + 2] += share;
-    int* next = rows.Ahead(1);
-    next[x - 1] += share;
-    next[x] += share;
-    next[x + 1] += share;
-    rows.Ahead(2)[x] += share;
+    ahead[0][x + 1] += share;
+    ahead[0][x + 2] += share;
+    ahead[1][x - 1] += share;
+    ahead[1][x] += share;
+    ahead[1][x + 1] += share;
+    ahead[2][x] += share;
   });
 }
 
