@@ -40,6 +40,7 @@ std::optional<Fit> ParseFit(std::string_view word) { return ValueOfWord<Fit>(kFi
 std::string_view FitName(Fit fit) { return WordOfValue<Fit>(kFitWords, fit); }
 
 FitGeometry ComputeFit(int picture_width, int picture_height, int width, int height, Fit fit) {
+  if (picture_width < 1 || picture_height < 1 || width < 1 || height < 1) return {};
   const std::int64_t w = picture_width, h = picture_height, big_w = width, big_h = height;
   int sw = width, sh = height;
   if (fit == Fit::kCentre) {

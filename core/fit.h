@@ -29,7 +29,7 @@ struct FitGeometry {
   bool operator==(const FitGeometry&) const = default;
 };
 
-// All sides at least 1. Contain takes width W and height
+// All zeros when a side is below 1. Contain takes width W and height
 // max(1, (h*W + w/2) / w) when w*H >= h*W, else height H and width
 // max(1, (w*H + h/2) / h); cover the other choice. On each axis a scaled side
 // s no larger than the display side D lands at (D - s) / 2 whole; a larger one

@@ -69,6 +69,15 @@ TEST(ComputeFitTest, HandWorkedSizesAndOffsets) {
   }
 }
 
+TEST(ComputeFitTest, ASideBelowOneGivesNothingToCopy) {
+  for (const Fit fit : {Fit::kStretch, Fit::kContain, Fit::kCover, Fit::kCentre}) {
+    EXPECT_EQ(ComputeFit(0, 5, 128, 64, fit), FitGeometry{});
+    EXPECT_EQ(ComputeFit(9, 0, 128, 64, fit), FitGeometry{});
+    EXPECT_EQ(ComputeFit(9, 5, 0, 64, fit), FitGeometry{});
+    EXPECT_EQ(ComputeFit(9, 5, 128, -3, fit), FitGeometry{});
+  }
+}
+
 TEST(ComputeFitTest, TheWindowAlwaysLiesInsideBothPictures) {
   for (const Fit fit : {Fit::kStretch, Fit::kContain, Fit::kCover, Fit::kCentre}) {
     for (const int w : {1, 2, 7, 9, 257, 1000, 32767}) {
