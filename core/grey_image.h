@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "imaging/picture.h"
+
 namespace pagebits::core {
 
 struct GreyImage {
@@ -25,5 +27,9 @@ struct GreyImage {
   }
   bool operator==(const GreyImage&) const = default;
 };
+
+// The grey level of every pixel (core::GreyLevel of its colour bytes, alpha
+// ignored): what RenderGrey gives, without a slot.
+GreyImage GreyImageOf(const imaging::Picture& picture);
 
 }  // namespace pagebits::core

@@ -3,6 +3,7 @@
 // separable Mitchell-Netravali bicubic filter specified to the bit.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "core/edition_profile.h"
@@ -38,6 +39,11 @@ bool BicubicRowsFirst(int source_width, int source_height, int width, int height
 // pictures have the same depth; false otherwise or when memory runs out.
 bool BicubicHorizontalPass(const Picture& source, Picture& destination);
 bool BicubicVerticalPass(const Picture& source, Picture& destination);
+
+// A new picture of `width` x `height` and the source's depth, filtered as
+// the editions filter (bicubic when the source has alpha, area otherwise);
+// an exact copy at the source's own size; nullptr when resampling fails.
+std::unique_ptr<Picture> ResamplePicture(const Picture& source, int width, int height);
 
 // Replaces slot n's picture by one of `width` x `height`; the slot's picture
 // afterwards, nullptr (and an empty slot) when resampling failed, nullptr and
