@@ -7,7 +7,7 @@ else()
 endif()
 pagebits_library(pagebits_shell
   SOURCES toolkit.cc main_window.cc registry.cc memory_registry.cc desktop_folder.cc ${pagebits_native_registry}
-  DEPS pagebits_conversion)
+  DEPS pagebits_conversion pagebits_pipeline)
 if(WIN32)
   target_link_libraries(pagebits_shell PUBLIC advapi32)
 endif()

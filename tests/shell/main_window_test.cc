@@ -14,6 +14,7 @@
 #include "imaging/resample.h"
 #include "tests/shell/band_picture.h"
 #include "tests/shell/fake_toolkit.h"
+#include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace pagebits::shell {
@@ -188,6 +189,43 @@ TEST_P(MainWindowTest, OpenShowsThePreviewAtThreshold127) {
   EXPECT_EQ(toolkit_.calls, order);
 }
 
+// A transparent logo: white where it is drawn, see-through elsewhere. The
+// view shows exactly the bits that Save writes, in pure black and white,
+// with nothing of the alpha blended against the window.
+TEST_P(MainWindowTest, PreviewShowsExactlyTheSavedBitsOfATransparentPicture) {
+  Start();
+  auto image = pagebits::testing::PngImage::Make(profile().DisplayWidth, profile().DisplayHeight,
+                                                 PNG_COLOR_TYPE_RGB_ALPHA, 8);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const bool drawn = x < image.width / 2;
+      image.SetPixel(x, y, {255, 255, 255, static_cast<std::uint16_t>(drawn ? 255 : (x * 7) % 200)});
+    }
+  }
+  OpenAnswering(dir_.Write("logo.png", pagebits::testing::WritePng(image)));
+  const imaging::Picture* shown = toolkit_.view().picture;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->bits_per_pixel(), 24) << "no alpha left to blend";
+  Save();
+  const std::string saved = SavedArray();
+  ASSERT_FALSE(saved.empty());
+  // Every page byte of the file against the pixels on show.
+  std::vector<int> entries;
+  for (std::size_t at = saved.find("0x", saved.find('{')); at != std::string::npos; at = saved.find("0x", at + 4)) {
+    if (saved.compare(at + 4, 2, ", ") == 0) entries.push_back(std::stoi(saved.substr(at + 2, 2), nullptr, 16));
+  }
+  ASSERT_EQ(entries.size(), static_cast<std::size_t>(profile().PageByteCount));
+  for (int i = 0; i < profile().PageByteCount; ++i) {
+    const int x = i % profile().DisplayWidth;
+    for (int k = 0; k < 8; ++k) {
+      const std::uint8_t* p = shown->Row((i / profile().DisplayWidth) * 8 + k) + 3 * x;
+      ASSERT_TRUE((p[0] == 0 && p[1] == 0 && p[2] == 0) || (p[0] == 255 && p[1] == 255 && p[2] == 255));
+      ASSERT_EQ((entries[static_cast<std::size_t>(i)] >> k) & 1, p[0] == 255 ? 1 : 0) << i << " bit " << k;
+    }
+  }
+  EXPECT_EQ(Shown(), (Lit{true, true, true, true})) << "colour bytes as loaded, alpha ignored";
+}
+
 TEST_P(MainWindowTest, SliderEventsSetThresholdTitleAndPreview) {
   Start();
   OpenAnswering(Picture("bands.bmp", kDarkToLight));
@@ -236,10 +274,20 @@ TEST_P(MainWindowTest, SecondOpenResetsTheThresholdTo127) {
 
 TEST_P(MainWindowTest, FailedFirstOpenEnablesTheControlsAndSaysSo) {
   Start();
-  // A name that does not exist, and a file that no reader takes.
-  const std::string missing = (dir_.path() / "missing.tif").string();
-  const std::string garbage = dir_.Write("garbage.jpg", std::string("not a picture at all"));
-  for (const std::string& path : {missing, garbage}) {
+  // A name that does not exist, a file that no reader takes, a picture of a
+  // format the editions do not read, and a folder; the reason follows the name.
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {(dir_.path() / "missing.tif").string(), "Файл не открывается"},
+      {dir_.Write("garbage.jpg", std::string("not a picture at all")), "Формат файла не поддерживается"},
+      {dir_.Write("anim.png", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14)), "Формат GIF не поддерживается"},
+      {dir_.path().string(), "Это не файл"},
+  };
+  for (const Case& c : cases) {
+    const std::string& path = c.path;
     SCOPED_TRACE(path);
     toolkit_.messages.clear();
     OpenAnswering(path);
@@ -248,7 +296,7 @@ TEST_P(MainWindowTest, FailedFirstOpenEnablesTheControlsAndSaysSo) {
     EXPECT_EQ(toolkit_.view().picture, nullptr);
     ASSERT_EQ(toolkit_.messages.size(), 1u);
     EXPECT_EQ(toolkit_.messages[0].title, "");
-    EXPECT_EQ(toolkit_.messages[0].text, "Не удалось открыть картинку\r\n" + path);
+    EXPECT_EQ(toolkit_.messages[0].text, "Не удалось открыть картинку\r\n" + path + "\r\n" + c.reason);
     EXPECT_EQ(toolkit_.messages[0].icon, MessageIcon::kWarning);
     EXPECT_EQ(toolkit_.calls.back(), "ShowMessageBox");
   }

@@ -1,7 +1,7 @@
 # Shell tests: the main-window logic under a scripted toolkit, the registry
 # reader and desktop folder lookup, and (with the GUI) the Qt binding under
 # the offscreen platform and whole editions under Xvfb.
-pagebits_test(main_window_test main_window_test.cc pagebits_shell pagebits_test_support)
+pagebits_test(main_window_test main_window_test.cc pagebits_shell pagebits_test_support PNG::PNG)
 pagebits_test(registry_test registry_test.cc pagebits_shell)
 if(NOT WIN32)
   pagebits_test(xdg_registry_test xdg_registry_test.cc pagebits_shell pagebits_test_support)
