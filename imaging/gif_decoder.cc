@@ -357,8 +357,7 @@ std::string Count(std::size_t kept, std::uint64_t declared) {
 std::string Damage(std::size_t kept, std::uint64_t declared, bool data_ended, int giflib_error) {
   if (data_ended) {
     if (kept == 0) return "data end inside frame 1 of " + std::to_string(declared);
-    if (kept >= declared) return "data end after the last frame (" + Count(kept, declared) + ") without the trailer";
-    return "data end after frame " + Count(kept, declared);
+    return "data end after frame " + Count(kept, declared) + (kept >= declared ? ", before the trailer" : "");
   }
   const char* text = GifErrorString(giflib_error);
   const std::string why = text != nullptr ? text : "giflib error " + std::to_string(giflib_error);
