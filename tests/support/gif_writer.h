@@ -120,6 +120,10 @@ inline bool WriteFrame(GifFileType* gif, const GifFrame& frame, WrittenGif& out)
     if (EGifPutLine(gif, line.data(), frame.width) == GIF_ERROR) return false;
   }
   out.frame_ends.push_back(out.bytes.size());
+  // giflib 5.2 drops (and leaks) a frame's local table when the next frame
+  // has none; the table is no longer needed once the rows are written.
+  GifFreeMapObject(gif->Image.ColorMap);
+  gif->Image.ColorMap = nullptr;
   return true;
 }
 
