@@ -198,11 +198,13 @@ std::optional<GraphicControl> ReadGraphicControl(const GifByteType* block) {
   return control;
 }
 
-// Reads the rest of an extension after its first sub-block.
-bool SkipExtensionRest(GifFileType* gif) {
+// Reads sub-blocks through giflib's `next` (DGifGetExtensionNext for the
+// rest of an extension, DGifGetCodeNext for the data of an image) up to the
+// empty one that ends the run.
+bool SkipRestOfBlocks(GifFileType* gif, int (*next)(GifFileType*, GifByteType**)) {
   GifByteType* block = nullptr;
   do {
-    if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
+    if (next(gif, &block) == GIF_ERROR) return false;
   } while (block != nullptr);
   return true;
 }
@@ -248,7 +250,8 @@ Rect ClipToScreen(const GifImageDesc& image, int width, int height) {
 
 void ClearRect(Picture& canvas, const Rect& r) {
   for (int y = r.top; y < r.bottom; ++y)
-    std::memset(canvas.Row(y) + static_cast<std::size_t>(r.left) * 4, 0, static_cast<std::size_t>(r.right - r.left) * 4);
+    std::memset(canvas.Row(y) + static_cast<std::size_t>(r.left) * 4, 0,
+                static_cast<std::size_t>(r.right - r.left) * 4);
 }
 
 void CopyRect(Picture& to, const Picture& from, const Rect& r) {
@@ -269,20 +272,11 @@ void DrawRow(Picture& canvas, int left, int y, const std::vector<GifPixelType>& 
   }
 }
 
-// Reads the data of an image that has no pixels, up to its end.
-bool SkipImageData(GifFileType* gif) {
-  GifByteType* block = nullptr;
-  do {
-    if (DGifGetCodeNext(gif, &block) == GIF_ERROR) return false;
-  } while (block != nullptr);
-  return true;
-}
-
 // Reads every row of giflib's current image and draws the rows that fall on
 // the screen. False when giflib fails part-way.
 bool DrawImage(GifFileType* gif, Picture& canvas, const Palette& palette) {
   const GifImageDesc& image = gif->Image;
-  if (image.Width <= 0 || image.Height <= 0) return SkipImageData(gif);
+  if (image.Width <= 0 || image.Height <= 0) return SkipRestOfBlocks(gif, DGifGetCodeNext);  // no pixels
   static constexpr int kPassStart[4] = {0, 4, 2, 1};
   static constexpr int kPassStep[4] = {8, 8, 4, 2};
   std::vector<GifPixelType> row(static_cast<std::size_t>(image.Width));
@@ -383,7 +377,8 @@ GifDecodeResult DecodeGif(std::span<const std::uint8_t> file, std::uint64_t memo
   };
   if (!LooksLikeGif(file)) return fail(Status::kNotGif, "no GIF87a or GIF89a signature");
   GifLayout layout;
-  if (!SurveyGif(file, layout)) return fail(Status::kDamaged, "the file ends inside its screen descriptor or colour table");
+  if (!SurveyGif(file, layout))
+    return fail(Status::kDamaged, "the file ends inside its screen descriptor or colour table");
   if (auto refusal = RefuseSizes(layout, file.size(), memory_budget_bytes))
     return fail(refusal->first, refusal->second);
 
@@ -412,7 +407,7 @@ GifDecodeResult DecodeGif(std::span<const std::uint8_t> file, std::uint64_t memo
       } else if (ok && label == kPlainTextLabel) {
         control = GraphicControl();  // text that we do not draw takes the control block with it
       }
-      ok = ok && (block == nullptr || SkipExtensionRest(gif.get()));
+      ok = ok && (block == nullptr || SkipRestOfBlocks(gif.get(), DGifGetExtensionNext));
     } else if (ok && record == IMAGE_DESC_RECORD_TYPE) {
       ok = DGifGetImageDesc(gif.get()) == GIF_OK;
       // The budget was set for the images our walk counted; giflib reads the

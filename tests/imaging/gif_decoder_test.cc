@@ -243,7 +243,8 @@ TEST(GifDecoderTest, DisposalMethods) {
     SCOPED_TRACE(c.name);
     GifAnimation gif{4, 3, kTable, {}};
     for (const Patch& p : c.patches)
-      gif.frames.push_back(GifFrame::Filled(p.left, p.top, p.width, p.height, IndexOf(p.colour)).Control(p.disposal, 0));
+      gif.frames.push_back(
+          GifFrame::Filled(p.left, p.top, p.width, p.height, IndexOf(p.colour)).Control(p.disposal, 0));
     const GifDecodeResult result = Decode(WriteGif(gif).bytes);
     ASSERT_EQ(result.status, Status::kOk) << result.reason;
     EXPECT_EQ(FrameLetters(result), c.canvases);
@@ -399,8 +400,8 @@ TEST(GifDecoderTest, CutFilesKeepTheWholeFramesBeforeTheCut) {
     const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.length));
     const GifDecodeResult result = Decode(cut);
     ASSERT_EQ(result.status, Status::kOk) << result.reason;
-    EXPECT_EQ(FrameLetters(result),
-              std::vector<std::string>(gif.canvases.begin(), gif.canvases.begin() + static_cast<std::ptrdiff_t>(c.frames)));
+    const auto kept = static_cast<std::ptrdiff_t>(c.frames);
+    EXPECT_EQ(FrameLetters(result), std::vector<std::string>(gif.canvases.begin(), gif.canvases.begin() + kept));
     ASSERT_EQ(result.warnings.size(), 1u);
     EXPECT_NE(result.warnings[0].find(c.warning), std::string::npos) << result.warnings[0];
     EXPECT_EQ(result.frames.back().delay_ms, 50 + 10 * static_cast<int>(c.frames - 1));
