@@ -39,7 +39,7 @@
 // was before that image. The canvas starts transparent; transparent pixels
 // are all four bytes 0.
 //
-// A file that breaks off or is damaged part-way keeps the frames before the
+// A file that breaks off or is damaged midway keeps the frames before the
 // damage, with a warning; a broken frame itself is dropped. giflib's reader
 // prints nothing, and the read function is the only way it reaches bytes.
 #include "imaging/gif_decoder.h"
@@ -273,7 +273,7 @@ void DrawRow(Picture& canvas, int left, int y, const std::vector<GifPixelType>& 
 }
 
 // Reads every row of giflib's current image and draws the rows that fall on
-// the screen. False when giflib fails part-way.
+// the screen. False when giflib fails before the last row.
 bool DrawImage(GifFileType* gif, Picture& canvas, const Palette& palette) {
   const GifImageDesc& image = gif->Image;
   if (image.Width <= 0 || image.Height <= 0) return SkipRestOfBlocks(gif, DGifGetCodeNext);  // no pixels

@@ -208,7 +208,7 @@ std::uint8_t IndexOf(char colour) { return static_cast<std::uint8_t>(std::string
 
 TEST(GifDecoderTest, DisposalMethods) {
   const DisposalCase cases[] = {
-      {"unspecified keeps",
+      {"no method keeps",
        {{0, 0, 4, 3, 'R', 1}, {1, 0, 2, 2, 'G', 0}, {0, 2, 1, 1, 'B', 0}},
        {"RRRR/RRRR/RRRR", "RGGR/RGGR/RRRR", "RGGR/RGGR/BRRR"}},
       {"do not dispose keeps",
@@ -386,7 +386,7 @@ TEST(GifDecoderTest, CutFilesKeepTheWholeFramesBeforeTheCut) {
     const char* name;
     std::size_t length;
     std::size_t frames;
-    const char* warning;  // part of the warning
+    const char* warning;  // found in the warning
   };
   const Case cases[] = {
       {"after frame 2", gif.file.frame_ends[1], 2, "data end after frame 2 of 2"},
@@ -474,7 +474,7 @@ TEST(GifDecoderTest, ScreenSizesOutsideTheLimitsAreRefused) {
   struct Case {
     int width, height;
     Status status;
-    const char* reason;  // part of the reason
+    const char* reason;  // found in the reason
   };
   const Case cases[] = {
       {0, 1, Status::kDamaged, "0 x 1"},
