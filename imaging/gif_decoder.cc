@@ -4,7 +4,7 @@
 // A GIF is a 6-byte signature ("GIF87a" or "GIF89a"), a 7-byte screen
 // descriptor (width and height as 16-bit little-endian numbers, a packed byte
 // whose high bit announces a global colour table of 2^(1 + low three bits)
-// RGB triplets, a background index, an aspect byte), the global table, then
+// RGB triplets, a background index, a pixel shape byte), the global table, then
 // blocks up to the trailer byte 0x3B:
 //   0x21 label sub-blocks...   an extension; label 0xF9 is the graphics
 //                              control extension: packed (disposal in bits
