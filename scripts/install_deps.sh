@@ -3,7 +3,7 @@
 # skipping those already there. Uses sudo when not run as root.
 set -eu
 
-PACKAGES="g++ cmake ninja-build pkg-config libpng-dev libjpeg62-turbo-dev libtiff-dev zlib1g-dev
+PACKAGES="g++ cmake ninja-build pkg-config libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev zlib1g-dev
 qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth
 g++-mingw-w64-x86-64 xdotool libx11-dev"
 

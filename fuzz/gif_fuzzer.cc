@@ -1,0 +1,42 @@
+// Feeds any bytes to the GIF decoder, checks what a result promises (frames
+// exactly when it succeeds, each one a 32-bit picture of the screen's size)
+// and reads every byte of each frame so that a wild write or a byte left
+// undefined shows. giflib is not instrumented, so extra counters mark the
+// outcome, how many frames came through and whether a warning did.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "fuzz/fuzz_support.h"
+#include "imaging/gif_decoder.h"
+
+namespace {
+
+using pagebits::imaging::GifDecodeResult;
+
+// Enough for a few frames of the largest screen a small input may declare.
+constexpr std::uint64_t kBudget = std::uint64_t{32} << 20;
+// Larger frames are made but not read back: a small input fills little of them.
+constexpr std::size_t kReadBackLimit = std::size_t{1} << 20;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const GifDecodeResult result = pagebits::imaging::DecodeGif(std::span<const std::uint8_t>(data, size), kBudget);
+  const bool ok = result.status == GifDecodeResult::Status::kOk;
+  if (ok == result.frames.empty()) __builtin_trap();
+  if (!ok && result.reason.empty()) __builtin_trap();
+  pagebits::fuzz::Count(1, static_cast<std::uint32_t>(result.status));
+  pagebits::fuzz::Count(2, static_cast<std::uint32_t>(std::min<std::size_t>(result.frames.size(), 32)));
+  pagebits::fuzz::Count(3, static_cast<std::uint32_t>(result.warnings.size()));
+  const pagebits::imaging::Picture* first = ok ? result.frames.front().picture.get() : nullptr;
+  for (const pagebits::imaging::AnimationFrame& frame : result.frames) {
+    const pagebits::imaging::Picture* picture = frame.picture.get();
+    if (picture == nullptr || picture->bits_per_pixel() != 32 || picture->width() != first->width() ||
+        picture->height() != first->height() || frame.delay_ms < 0)
+      __builtin_trap();
+    if (picture->byte_size() <= kReadBackLimit) pagebits::fuzz::TouchPicture(*picture);
+  }
+  return 0;
+}
