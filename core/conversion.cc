@@ -50,9 +50,18 @@ void Conversion::DropSources() {
 
 imaging::LoadStatus Conversion::Load(const std::string& path) {
   DropSources();
-  imaging::LoadStatus status = imaging::LoadPictureFile(store_, imaging::kWorkingSlot, path, decoders_);
+  std::vector<imaging::LoadedFrame> loaded;
+  const imaging::FrameLoadOptions load_options{read_gif_, memory_budget_};
+  imaging::LoadStatus status =
+      imaging::LoadPictureFrames(store_, imaging::kWorkingSlot, path, decoders_, load_options, loaded);
   if (!status.ok()) return status;
-  LoadPicture(store_.TakePicture(imaging::kWorkingSlot), status.orientation);
+  for (imaging::LoadedFrame& frame : loaded) {
+    SourceFrame source;
+    source.picture = std::move(frame.picture);
+    source.delay_ms = frame.delay_ms;
+    frames_.push_back(std::move(source));
+  }
+  orientation_tag_ = status.orientation;
   return status;
 }
 

@@ -25,6 +25,8 @@ std::optional<std::uint64_t> FileLength(std::FILE* file);
 // The whole file from its start, or nullopt when it cannot be read or the
 // memory cannot be had. The file is left at its end.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::FILE* file);
+// The same for a file whose length the caller has taken.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::FILE* file, std::uint64_t length);
 
 // Up to `count` bytes from the file's start (fewer when the file is shorter).
 std::vector<std::uint8_t> ReadFilePrefix(std::FILE* file, std::size_t count);

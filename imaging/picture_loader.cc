@@ -6,6 +6,7 @@
 #include "imaging/bmp_reader.h"
 #include "imaging/file_bytes.h"
 #include "imaging/format_signature.h"
+#include "imaging/gif_decoder.h"
 #include "imaging/icon_reader.h"
 #include "imaging/jpeg_decoder.h"
 #include "imaging/png_decoder.h"
@@ -27,30 +28,23 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-}  // namespace
-
-LoadStatus LoadPictureFile(ImageStore& store, int n, const std::string& path, DecoderRegistry& registry) {
-  store.ClaimSlot(n);
-  LoadStatus status;
-  std::unique_ptr<std::FILE, FileCloser> file(OpenPictureFile(path, status));
-  if (!file) return status;
-  const auto length = FileLength(file.get());
-  if (!length) return LoadStatus::Failure(LoadProblem::kCannotOpen, "its length cannot be told");
-  if (*length == 0) return LoadStatus::Failure(LoadProblem::kEmpty);
-
+// The readers in their order on a file that is open and of known length.
+LoadStatus LoadOpenFile(ImageStore& store, int n, std::FILE* file, std::uint64_t length, const std::string& path,
+                        DecoderRegistry& registry) {
   // The two readers that stand in for the platform's bitmap and icon loaders.
   int source_depth = 0;
-  auto picture = ReadBmpFile(file.get(), source_depth);
-  if (!picture) picture = ReadIconFile(file.get(), source_depth);
+  auto picture = ReadBmpFile(file, source_depth);
+  if (!picture) picture = ReadIconFile(file, source_depth);
   if (picture) {
     store.StorePicture(n, std::move(picture), source_depth);
-    return status;
+    return {};
   }
 
-  if (registry.FindDecoder(file.get(), *length, path)) {
+  if (registry.FindDecoder(file, length, path)) {
     picture = registry.DecodeToPicture();
     const DecodeState& state = registry.state();
     if (!picture) return LoadStatus::Failure(state.problem, state.problem_detail);
+    LoadStatus status;
     status.warnings = state.warnings;
     status.orientation = state.orientation;
     store.StorePicture(n, std::move(picture), state.source_depth);
@@ -59,7 +53,72 @@ LoadStatus LoadPictureFile(ImageStore& store, int n, const std::string& path, De
   const DecodeState& state = registry.state();
   if (state.problem != LoadProblem::kNone) return LoadStatus::Failure(state.problem, state.problem_detail);
   return LoadStatus::Failure(LoadProblem::kUnknownFormat,
-                             std::string(UnreadFormatName(ReadFilePrefix(file.get(), kSignatureBytes))));
+                             std::string(UnreadFormatName(ReadFilePrefix(file, kSignatureBytes))));
+}
+
+using OpenFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens `path` and takes its length: the one place a load does either.
+LoadStatus OpenForLoading(const std::string& path, OpenFile& file, std::uint64_t& length) {
+  LoadStatus status;
+  file.reset(OpenPictureFile(path, status));
+  if (!file) return status;
+  const auto measured = FileLength(file.get());
+  if (!measured) return LoadStatus::Failure(LoadProblem::kCannotOpen, "its length cannot be told");
+  if (*measured == 0) return LoadStatus::Failure(LoadProblem::kEmpty);
+  length = *measured;
+  return status;
+}
+
+LoadProblem ProblemOf(GifDecodeResult::Status status) {
+  switch (status) {
+    case GifDecodeResult::Status::kOk: return LoadProblem::kNone;
+    case GifDecodeResult::Status::kNotGif: return LoadProblem::kUnknownFormat;
+    case GifDecodeResult::Status::kDamaged: return LoadProblem::kDamaged;
+    case GifDecodeResult::Status::kTooLarge: return LoadProblem::kTooLarge;
+    case GifDecodeResult::Status::kOutOfMemory: return LoadProblem::kOutOfMemory;
+  }
+  return LoadProblem::kDamaged;
+}
+
+LoadStatus LoadGifFrames(std::FILE* file, std::uint64_t length, std::uint64_t budget, std::vector<LoadedFrame>& frames) {
+  auto bytes = ReadWholeFile(file, length);
+  if (!bytes) return LoadStatus::Failure(LoadProblem::kOutOfMemory);
+  GifDecodeResult decoded = DecodeGif(*bytes, budget);
+  if (decoded.status != GifDecodeResult::Status::kOk) {
+    return LoadStatus::Failure(ProblemOf(decoded.status), decoded.reason);
+  }
+  LoadStatus status;
+  status.warnings = std::move(decoded.warnings);
+  for (AnimationFrame& frame : decoded.frames) frames.push_back({std::move(frame.picture), frame.delay_ms});
+  return status;
+}
+
+}  // namespace
+
+LoadStatus LoadPictureFile(ImageStore& store, int n, const std::string& path, DecoderRegistry& registry) {
+  store.ClaimSlot(n);
+  OpenFile file;
+  std::uint64_t length = 0;
+  LoadStatus status = OpenForLoading(path, file, length);
+  if (!status.ok()) return status;
+  return LoadOpenFile(store, n, file.get(), length, path, registry);
+}
+
+LoadStatus LoadPictureFrames(ImageStore& store, int n, const std::string& path, DecoderRegistry& registry,
+                             const FrameLoadOptions& options, std::vector<LoadedFrame>& frames) {
+  frames.clear();
+  store.ClaimSlot(n);
+  OpenFile file;
+  std::uint64_t length = 0;
+  LoadStatus status = OpenForLoading(path, file, length);
+  if (!status.ok()) return status;
+  if (options.read_gif && LooksLikeGif(ReadFilePrefix(file.get(), kSignatureBytes))) {
+    return LoadGifFrames(file.get(), length, options.memory_budget, frames);
+  }
+  status = LoadOpenFile(store, n, file.get(), length, path, registry);
+  if (status.ok()) frames.push_back({store.TakePicture(n), 0});
+  return status;
 }
 
 Picture* LoadPicture(ImageStore& store, int n, const std::string& path, DecoderRegistry& registry) {

@@ -2,7 +2,10 @@
 // the registered decoders in their order. The content decides, never the name.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "imaging/decoder_registry.h"
 #include "imaging/image_store.h"
@@ -18,6 +21,23 @@ void StartPictureLoading(DecoderRegistry& registry);
 // opened, and its length taken, once. The status says why a load failed, or
 // what a successful one survived.
 LoadStatus LoadPictureFile(ImageStore& store, int n, const std::string& path, DecoderRegistry& registry);
+
+// One picture of a load, and how long it shows when it is a frame of an animation.
+struct LoadedFrame {
+  std::unique_ptr<Picture> picture;
+  int delay_ms = 0;
+};
+
+struct FrameLoadOptions {
+  bool read_gif = false;                               // GIF files too, every frame of them
+  std::uint64_t memory_budget = std::uint64_t{1} << 30;  // what the frames of one load may take
+};
+
+// Every picture of `path`: one for a still picture, each frame of an
+// animation. `frames` is empty when the load fails; slot n is used on the way
+// and left empty.
+LoadStatus LoadPictureFrames(ImageStore& store, int n, const std::string& path, DecoderRegistry& registry,
+                             const FrameLoadOptions& options, std::vector<LoadedFrame>& frames);
 
 // The same, for callers that only need the picture: the slot's picture or nullptr.
 Picture* LoadPicture(ImageStore& store, int n, const std::string& path, DecoderRegistry& registry);
