@@ -22,11 +22,21 @@ constexpr std::string_view kKeywords[] = {
     "true", "try", "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual", "void",
     "volatile", "wchar_t", "while", "xor", "xor_eq"};
 
+// Names the generated files use themselves; an array of that name would not compile.
+constexpr std::string_view kNamesInTheFiles[] = {"uint8_t", "uint16_t", "uint32_t", "int8_t",
+                                                 "int16_t", "int32_t",  "PROGMEM",  "NULL"};
+
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsKeyword(std::string_view text) {
-  return std::find(std::begin(kKeywords), std::end(kKeywords), text) != std::end(kKeywords);
+  return std::find(std::begin(kKeywords), std::end(kKeywords), text) != std::end(kKeywords) ||
+         std::find(std::begin(kNamesInTheFiles), std::end(kNamesInTheFiles), text) != std::end(kNamesInTheFiles);
+}
+
+// C keeps names starting with two underscores, or one and a capital, for itself.
+bool IsReserved(std::string_view text) {
+  return text.size() >= 2 && text[0] == '_' && (text[1] == '_' || (text[1] >= 'A' && text[1] <= 'Z'));
 }
 
 }  // namespace
@@ -34,7 +44,7 @@ bool IsKeyword(std::string_view text) {
 bool IsCIdentifier(std::string_view text) {
   if (text.empty() || !IsLetter(text.front())) return false;
   if (!std::all_of(text.begin(), text.end(), [](char c) { return IsLetter(c) || IsDigit(c); })) return false;
-  return !IsKeyword(text);
+  return !IsKeyword(text) && !IsReserved(text);
 }
 
 std::string IdentifierFromFileName(std::string_view path) {
@@ -47,6 +57,7 @@ std::string IdentifierFromFileName(std::string_view path) {
   for (char c : stem) name += IsLetter(c) || IsDigit(c) ? c : '_';
   if (name.empty()) return "img";
   if (IsDigit(name.front())) name.insert(0, "img_");
+  if (IsReserved(name)) name.insert(0, "img");
   if (IsKeyword(name)) name += '_';
   return name;
 }

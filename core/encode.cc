@@ -13,21 +13,11 @@ namespace {
 constexpr std::array<std::string_view, 5> kFormatNames = {"c", "header", "xbm", "pbm", "bin"};
 constexpr std::array<std::string_view, 2> kTargetNames = {"avr", "plain"};
 
-// Names the generated files use themselves; an array of that name would not compile.
-constexpr std::array<std::string_view, 8> kNamesInTheFiles = {"uint8_t", "uint16_t", "uint32_t", "int8_t",
-                                                              "int16_t", "int32_t",  "PROGMEM",  "NULL"};
-
 template <typename Enum, std::size_t N>
 std::optional<Enum> FindName(const std::array<std::string_view, N>& names, std::string_view text) {
   const auto found = std::find(names.begin(), names.end(), text);
   if (found == names.end()) return std::nullopt;
   return static_cast<Enum>(found - names.begin());
-}
-
-// C keeps names starting with two underscores, or one and a capital, for itself.
-bool IsReservedName(std::string_view name) {
-  if (name.size() >= 2 && name[0] == '_' && (name[1] == '_' || (name[1] >= 'A' && name[1] <= 'Z'))) return true;
-  return std::find(kNamesInTheFiles.begin(), kNamesInTheFiles.end(), name) != kNamesInTheFiles.end();
 }
 
 PackedFrames Pack(std::span<const Frame> frames, Layout layout) {
@@ -52,10 +42,10 @@ std::optional<Target> ParseTarget(std::string_view text) { return FindName<Targe
 std::string_view TargetName(Target target) { return kTargetNames[static_cast<std::size_t>(target)]; }
 
 std::optional<std::string> EncodeProblem(const EncodeOptions& options, std::size_t frame_count, bool layout_chosen) {
-  if (!IsCIdentifier(options.name) || IsReservedName(options.name)) {
+  if (!IsCIdentifier(options.name)) {
     return "--name: '" + options.name +
            "' is not a name the array can have: give a C identifier (letters, digits, '_', not starting with a "
-           "digit, not a keyword)";
+           "digit, not a keyword, not a name C reserves or the file uses such as uint8_t)";
   }
   if (frame_count == 0) return std::string("no picture to encode");
   if (options.format == Format::kXbm) {

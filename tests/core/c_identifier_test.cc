@@ -10,7 +10,8 @@ TEST(CIdentifierTest, WhatIsAndIsNotAnIdentifier) {
     EXPECT_TRUE(IsCIdentifier(good)) << good;
   }
   for (const char* bad : {"", "1logo", "my-logo", "my logo", "logo.h", "int", "static", "const", "class", "_Bool",
-                          "while", "xor_eq", "void", "caf\xC3\xA9", "a$b"}) {
+                          "while", "xor_eq", "void", "caf\xC3\xA9", "a$b", "__x", "_X", "__", "uint8_t",
+                          "PROGMEM"}) {
     EXPECT_FALSE(IsCIdentifier(bad)) << bad;
   }
 }
@@ -32,6 +33,10 @@ TEST(CIdentifierTest, NamesFromFileNames) {
       {"int.png", "int_"},
       {"caf\xC3\xA9.jpg", "caf__"},
       {"ok_name.tga", "ok_name"},
+      {"__init__.png", "img__init__"},
+      {"_Big.png", "img_Big"},
+      {"PROGMEM.bmp", "PROGMEM_"},
+      {"-x.png", "_x"},
   };
   for (const Case& c : cases) {
     const std::string name = IdentifierFromFileName(c.path);
