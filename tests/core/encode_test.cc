@@ -199,7 +199,7 @@ TEST(EncodeTest, Problems) {
     EncodeOptions options;
     std::size_t frames;
     bool layout_chosen;
-    const char* problem;  // a part of the message, or nullptr for none
+    const char* problem;  // text the message contains, or nullptr for none
   };
   const Case cases[] = {
       {Options(Format::kC), 1, false, nullptr},

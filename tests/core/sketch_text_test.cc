@@ -41,7 +41,7 @@ TEST(SketchTextTest, SizesLayoutsAndNamesEachLibraryTakes) {
     int width, height;
     std::optional<Layout> layout;
     const char* name;
-    const char* problem;  // part of the message, nullptr for none
+    const char* problem;  // text the message contains, nullptr for none
   };
   const Case cases[] = {
       {SketchLibrary::kOledI2c, 128, 64, std::nullopt, "logo", nullptr},
