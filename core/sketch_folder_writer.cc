@@ -42,35 +42,39 @@ std::string SketchFolderPath(std::string_view desktop_folder, std::string_view f
 
 std::string_view SketchText() { return kSketchText; }
 
-WriteResult WriteSketchFolder(imaging::ImageStore& store, const EditionProfile& profile,
-                              std::string_view desktop_folder) {
-  if (!store.BeginPixelAccess(imaging::kPreviewSlot)) return {WriteResult::Status::kNoPicture, {}};
-  store.EndPixelAccess();
-
-  const std::string folder = SketchFolderPath(desktop_folder, profile.SketchFolderName);
+WriteResult WriteSketchFolderTexts(std::string_view parent_folder, std::string_view array_text,
+                                   std::string_view sketch_text) {
+  const EditionProfile& names = kProfile128x64;
+  const std::string folder = SketchFolderPath(parent_folder, names.SketchFolderName);
   // An existing folder is fine; any other failure shows in the files below.
   const bool folder_made = CreateFolder(folder);
   const int folder_error = folder_made ? 0 : errno;
 
-  const std::string array_path = std::string(desktop_folder) + std::string(profile.ArrayFilePath);
-  WriteResult result = WriteArraySource(store, profile, array_path);
-
-  const std::string sketch_path = std::string(desktop_folder) + std::string(profile.SketchFilePath);
-  OutputFile sketch;
-  bool sketch_written = sketch.Create(sketch_path);
-  sketch_written = sketch.Write(kSketchText) && sketch_written;
-  sketch_written = sketch.Close() && sketch_written;
+  const WriteResult array = WriteTextFile(array_text, std::string(parent_folder) + std::string(names.ArrayFilePath));
+  const WriteResult sketch = WriteTextFile(sketch_text, std::string(parent_folder) + std::string(names.SketchFilePath));
 
   // Name the folder when it is what kept the files from being written.
-  if (!folder_made && (!result.ok() || !sketch_written)) return {WriteResult::Status::kFailed, folder, folder_error};
-  if (!result.ok()) return result;
-  if (!sketch_written) return {WriteResult::Status::kFailed, sketch_path, sketch.error()};
-  return {};
+  if (!folder_made && (!array.ok() || !sketch.ok())) return {WriteResult::Status::kFailed, folder, folder_error};
+  if (!array.ok()) return array;
+  return sketch;
+}
+
+WriteResult WriteSketchFolder(imaging::ImageStore& store, const EditionProfile& profile,
+                              std::string_view desktop_folder) {
+  const std::optional<Bitmap> bitmap = PreviewBitmap(store, profile);
+  if (!bitmap) return {WriteResult::Status::kNoPicture, {}};
+  return WriteSketchFolderTexts(desktop_folder, ArraySourceText(*bitmap), kSketchText);
+}
+
+WriteResult SaveBitmapToFolder(const Bitmap& bitmap, const EditionProfile& profile, std::string_view folder) {
+  if (profile.WritesSketch) return WriteSketchFolderTexts(folder, ArraySourceText(bitmap), kSketchText);
+  return WriteTextFile(ArraySourceText(bitmap), std::string(folder) + std::string(profile.ArrayFilePath));
 }
 
 WriteResult SaveToFolder(imaging::ImageStore& store, const EditionProfile& profile, std::string_view folder) {
-  if (profile.WritesSketch) return WriteSketchFolder(store, profile, folder);
-  return WriteArraySource(store, profile, std::string(folder) + std::string(profile.ArrayFilePath));
+  const std::optional<Bitmap> bitmap = PreviewBitmap(store, profile);
+  if (!bitmap) return {WriteResult::Status::kNoPicture, {}};
+  return SaveBitmapToFolder(*bitmap, profile, folder);
 }
 
 }  // namespace pagebits::core

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/array_source_writer.h"
+#include "core/bitmap.h"
 
 namespace pagebits::core {
 
@@ -15,6 +16,15 @@ std::string_view SketchText();
 // and writes both files into it.
 WriteResult WriteSketchFolder(imaging::ImageStore& store, const EditionProfile& profile,
                               std::string_view desktop_folder);
+
+// Creates the sketch folder demo_graphics below `parent_folder` (which ends in
+// a separator) and writes the two given texts into demo_graphics/graphics.c
+// and demo_graphics/demo_graphics.ino. The first path that failed is reported.
+WriteResult WriteSketchFolderTexts(std::string_view parent_folder, std::string_view array_text,
+                                   std::string_view sketch_text);
+
+// What Save writes for `profile` into `folder`, from a bitmap of the profile's size.
+WriteResult SaveBitmapToFolder(const Bitmap& bitmap, const EditionProfile& profile, std::string_view folder);
 
 // What Save writes for `profile` into `folder` (ending in a separator): the
 // sketch folder, or graphics.c alone.

@@ -122,5 +122,40 @@ TEST(SketchFolderPathTest, TrailingSeparatorsAndSpacesAreNotPartOfTheFolder) {
   EXPECT_TRUE(fs::is_directory(dir.path() / "demo_graphics"));
 }
 
+TEST(SketchFolderTextsTest, WritesBothTextsIntoTheSketchFolder) {
+  TempDir dir;
+  const std::string parent = dir.path().string() + "/";
+  ASSERT_TRUE(WriteSketchFolderTexts(parent, "array text\n", "sketch text\n").ok());
+  EXPECT_EQ(ReadFileText((dir.path() / "demo_graphics" / "graphics.c").string()), "array text\n");
+  EXPECT_EQ(ReadFileText((dir.path() / "demo_graphics" / "demo_graphics.ino").string()), "sketch text\n");
+
+  const std::string missing = (dir.path() / "absent").string() + "/";
+  const WriteResult result = WriteSketchFolderTexts(missing, "a", "b");
+  EXPECT_EQ(result.status, WriteResult::Status::kFailed);
+  EXPECT_EQ(result.failed_path, (dir.path() / "absent" / "demo_graphics").string());
+}
+
+TEST(SketchFolderTextsTest, SavingABitmapWritesWhatSavingTheSamePreviewWrites) {
+  for (const EditionProfile* profile : {&kProfile128x64, &kProfile84x48}) {
+    auto lit = [](int x, int y) { return (x * 7 + y * 3) % 5 == 0; };
+    ImageStore store;
+    SetPreview(store, *profile, lit);
+    Bitmap bitmap(profile->DisplayWidth, profile->DisplayHeight);
+    for (int y = 0; y < profile->DisplayHeight; ++y) {
+      for (int x = 0; x < profile->DisplayWidth; ++x) bitmap.Set(x, y, lit(x, y));
+    }
+    TempDir from_store;
+    TempDir from_bitmap;
+    ASSERT_TRUE(SaveToFolder(store, *profile, from_store.path().string() + "/").ok());
+    ASSERT_TRUE(SaveBitmapToFolder(bitmap, *profile, from_bitmap.path().string() + "/").ok());
+    const std::string array_path(profile->ArrayFilePath);
+    EXPECT_EQ(ReadFileText(from_bitmap.File(array_path)), ReadFileText(from_store.File(array_path)));
+    EXPECT_EQ(ReadFileText(from_bitmap.File(array_path)).size(), profile->WritesSketch ? 7420u : 3692u);
+    if (profile->WritesSketch) {
+      EXPECT_EQ(ReadFileText(from_bitmap.File(std::string(profile->SketchFilePath))), kExpectedSketch);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pagebits::core
