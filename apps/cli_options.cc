@@ -118,16 +118,6 @@ std::optional<std::pair<int, int>> ParseSize(std::string_view text) {
   return std::pair{*width, *height};
 }
 
-std::optional<core::Orientation> ParseRotation(std::string_view text) {
-  core::Orientation orientation;
-  if (text == "0") orientation.rotation = core::Rotation::k0;
-  else if (text == "90") orientation.rotation = core::Rotation::k90;
-  else if (text == "180") orientation.rotation = core::Rotation::k180;
-  else if (text == "270") orientation.rotation = core::Rotation::k270;
-  else return std::nullopt;
-  return orientation;
-}
-
 // The name the user typed for an option: "--fit", "-t".
 std::string OptionName(int code, const option* long_option) {
   if (long_option != nullptr) return std::string("--") + long_option->name;
@@ -212,9 +202,9 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, int& exit_code
         if (value == "auto") {
           rotate_auto = true;
           orientation = {};
-        } else if (auto rotation = ParseRotation(value)) {
+        } else if (auto rotation = core::ParseRotation(value)) {
           rotate_auto = false;
-          orientation = *rotation;
+          orientation.rotation = *rotation;
         } else {
           return bad_value("rotate must be 0, 90, 180, 270 or auto");
         }

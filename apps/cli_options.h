@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/c_identifier.h"
 #include "core/conversion.h"
 #include "core/edition_profile.h"
 #include "core/encode.h"

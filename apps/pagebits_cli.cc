@@ -18,6 +18,7 @@
 #include "apps/preview_output.h"
 #include "core/conversion.h"
 #include "core/output_file.h"
+#include "core/sketch_folder_writer.h"
 #include "imaging/load_status.h"
 
 namespace pagebits::apps {
@@ -110,11 +111,10 @@ std::optional<std::string> CombinationProblem(CliOptions& options, std::string& 
     if (options.to_stdout) return "writes a folder; cannot be combined with --stdout";
     const std::optional<core::Layout> chosen =
         options.layout_chosen ? std::optional<core::Layout>(options.encode.layout) : std::nullopt;
-    if (auto problem = core::SketchProblem(*options.sketch, width, height, chosen)) return problem;
+    if (auto problem = core::SketchProblem(*options.sketch, width, height, chosen, options.encode.name)) {
+      return problem;
+    }
     options.encode.layout = core::SketchLayout(*options.sketch);
-  }
-  if (options.encode.format == core::Format::kXbm && !options.layout_chosen) {
-    options.encode.layout = core::Layout::kRowsLsb;
   }
   if (options.each) {
     what = "--each";
@@ -124,8 +124,10 @@ std::optional<std::string> CombinationProblem(CliOptions& options, std::string& 
     what = "usage";
     if (options.encode.format == core::Format::kXbm) return "an X bitmap holds one picture; give one, or use --each";
   }
-  what = "-f";
-  return core::EncodeProblem(options.encode, 1, options.layout_chosen);
+  what = options.layout_chosen ? "-l" : "-f";
+  if (auto problem = core::EncodeProblem(options.encode, 1, options.layout_chosen)) return problem;
+  options.encode.layout = core::EffectiveLayout(options.encode);
+  return std::nullopt;
 }
 
 struct FileIdentity {
@@ -178,6 +180,10 @@ struct PlannedFile {
   std::string path;
   std::string text;
 };
+
+constexpr std::string_view kSketchFolder = "demo_graphics/";
+constexpr std::string_view kSketchArray = "demo_graphics/graphics.c";
+constexpr std::string_view kSketchFile = "demo_graphics/demo_graphics.ino";
 
 }  // namespace
 
@@ -236,7 +242,6 @@ int RunPagebits(int argc, char** argv) {
   // Every file with its text, before anything is written.
   const std::string folder = options.to_stdout ? std::string() : WithSeparator(options.output_dir);
   std::vector<PlannedFile> files;
-  std::string sketch_folder;
   for (const Output& output : outputs) {
     core::EncodeOptions encode = options.encode;
     encode.name = output.name;
@@ -247,11 +252,12 @@ int RunPagebits(int argc, char** argv) {
       info.width = options.conversion.picture.width;
       info.height = options.conversion.picture.height;
       info.frame_count = static_cast<int>(output.frames.size());
-      for (const core::Frame& frame : output.frames) info.delays_ms.push_back(frame.delay_ms);
+      if (std::any_of(output.frames.begin(), output.frames.end(), [](const core::Frame& f) { return f.delay_ms > 0; })) {
+        for (const core::Frame& frame : output.frames) info.delays.push_back(frame.delay_ms);
+      }
       info.target = encode.target;
-      sketch_folder = folder + std::string(core::kSketchFolderName);
-      files.push_back({sketch_folder + "/" + std::string(core::kSketchArrayFileName), std::move(text)});
-      files.push_back({sketch_folder + "/" + std::string(core::kSketchFileName), core::SketchSource(*sketch, info)});
+      files.push_back({folder + std::string(kSketchArray), std::move(text)});
+      files.push_back({folder + std::string(kSketchFile), core::SketchSource(*sketch, info)});
     } else {
       std::string file_name = core::OutputFileName(encode);
       if (options.each && encode.format == core::Format::kC) file_name = output.name + ".c";
@@ -274,7 +280,7 @@ int RunPagebits(int argc, char** argv) {
   auto said = [&](const std::string& path) {
     if (!options.quiet) std::fprintf(report, "wrote %s\n", path.c_str());
   };
-  const std::vector<core::Bitmap> shown = DecodedBack(outputs, options.encode.layout);
+  const std::vector<core::Bitmap> shown = DecodedBack(outputs, core::EffectiveLayout(options.encode));
   if (options.ascii) {
     const std::string text = PreviewAscii(shown);
     std::fwrite(text.data(), 1, text.size(), report);
@@ -304,15 +310,16 @@ int RunPagebits(int argc, char** argv) {
   if (!MakeFolders(options.output_dir, error)) {
     return Fail(kExitOutputFailed, "cannot create folder " + options.output_dir, error);
   }
-  if (!sketch_folder.empty() && !core::CreateFolder(sketch_folder)) {
-    return Fail(kExitOutputFailed, "cannot write " + sketch_folder, ErrorText(errno));
+  if (sketch) {
+    const core::WriteResult result = core::WriteSketchFolderTexts(folder, files[0].text, files[1].text);
+    if (!result.ok()) return Fail(kExitOutputFailed, "cannot write " + result.failed_path, ErrorText(result.error));
+    said(files[0].path);
+    said(files[1].path);
+    return kExitOk;
   }
   for (const PlannedFile& file : files) {
-    core::OutputFile out;
-    bool written = out.Create(file.path);
-    written = out.Write(file.text) && written;
-    written = out.Close() && written;
-    if (!written) return Fail(kExitOutputFailed, "cannot write " + file.path, ErrorText(out.error()));
+    const core::WriteResult result = core::WriteTextFile(file.text, file.path);
+    if (!result.ok()) return Fail(kExitOutputFailed, "cannot write " + result.failed_path, ErrorText(result.error));
     said(file.path);
   }
   return kExitOk;

@@ -310,21 +310,21 @@ void QtToolkit::OpenWindow(int window, int client_width, int client_height, std:
   window_->setFixedSize(client_width, client_height);
   window_->setWindowTitle(FromUtf8(title));
 
-  // Centred on the primary screen by the outer size, cut to the screen; the
-  // frame is known only once the window is shown, so it is placed twice.
-  const auto centre = [this] {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) return;
-    const QRect area = screen->geometry();
-    const QMargins frame = window_->windowHandle() ? window_->windowHandle()->frameMargins() : QMargins();
-    const int outer_width = std::min(window_->width() + frame.left() + frame.right(), area.width());
-    const int outer_height = std::min(window_->height() + frame.top() + frame.bottom(), area.height());
-    window_->move(area.x() + (area.width() - outer_width) / 2, area.y() + (area.height() - outer_height) / 2);
-  };
-  centre();
+  // The frame is known only once the window is shown, so it is placed twice.
+  CentreWindow();
   window_->showNormal();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  centre();
+  CentreWindow();
+}
+
+void QtToolkit::CentreWindow() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr || !window_) return;
+  const QRect area = screen->geometry();
+  const QMargins frame = window_->windowHandle() ? window_->windowHandle()->frameMargins() : QMargins();
+  const int outer_width = std::min(window_->width() + frame.left() + frame.right(), area.width());
+  const int outer_height = std::min(window_->height() + frame.top() + frame.bottom(), area.height());
+  window_->move(area.x() + (area.width() - outer_width) / 2, area.y() + (area.height() - outer_height) / 2);
 }
 
 void QtToolkit::CloseWindow() {
@@ -435,7 +435,10 @@ void QtToolkit::CreateImageView(int control, ControlBox box) {
   // client area grows by that border; otherwise the rightmost columns of the
   // preview would lie outside the window.
   const int needed_width = box.x + box.width + 2 * view->frameWidth();
-  if (needed_width > window_->width()) window_->setFixedSize(needed_width, window_->height());
+  if (needed_width > window_->width()) {
+    window_->setFixedSize(needed_width, window_->height());
+    CentreWindow();
+  }
 }
 
 void QtToolkit::SetViewPicture(int control, const imaging::Picture* picture) {

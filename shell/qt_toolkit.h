@@ -73,6 +73,8 @@ class QtToolkit final : public Toolkit {
   QSlider* slider(int id) const;
 
  private:
+  // Centres the window on the primary screen by its outer size, cut to the screen.
+  void CentreWindow();
   void Post(const WindowEvent& event) { queue_.Post(event); }
   void FitToolbar();
 

@@ -218,8 +218,14 @@ TEST_F(PagebitsCliTest, WrongUsageExitsTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"-t", "0", picture},   {"-t", "255", picture},     {"-t", "12x", picture},   {"-t", "-5", picture},
       {"-t", "", picture},    {"--threshold=abc", picture}, {"-e", "96x16", picture}, {"-e"},
-      {"--bogus", picture},   {},                         {picture, picture},       {"--stdout", "-o", "x", picture},
-      {"--ascii=yes", picture},
+      {"--bogus", picture},   {},                         {"-f", "xbm", picture, picture}, {"--stdout", "-o", "x", picture},
+      {"--ascii=yes", picture}, {"-e", "84x48", "-s", "84x48", picture}, {"-s", "0x8", picture},
+      {"-s", "1025x8", picture}, {"-s", "128", picture}, {"--fit", "squash", picture},
+      {"--background", "grey", picture}, {"--rotate", "45", picture}, {"--flip", "both", picture},
+      {"-d", "random", picture}, {"--name", "2logo", picture}, {"--name", "int", picture},
+      {"-l", "columns", picture}, {"-f", "gif", picture}, {"--target", "arm", picture},
+      {"--sketch", "u8g2", "-s", "100x10", picture}, {"--sketch", "adafruit-ssd1306", "-l", "pages", picture},
+      {"--each", "--name", "x", picture}, {"--max-memory", "0", picture}, {"-l", "rows", "-f", "xbm", picture},
   };
   for (const auto& args : cases) {
     const CliRun run = Pagebits(args);
@@ -258,6 +264,99 @@ TEST_F(PagebitsCliTest, OutputThatCannotBeWrittenExitsThree) {
     const CliRun png = Pagebits({"--preview", "/dev/full", "-o", dir_.File("p2"), picture});
     EXPECT_EQ(png.exit_code, 3) << png.err;
   }
+}
+
+TEST_F(PagebitsCliTest, RefusalsSayWhyInOneLine) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string expected;  // the whole line after "pagebits: FILE: "
+  };
+  const Case cases[] = {
+      {"a.webp", std::string("RIFF\x10\x00\x00\x00WEBPVP8 ", 16),
+       "WebP pictures are not read (BMP, GIF, ICO, JPEG, PNG, TGA and TIFF are)"},
+      {"a.qoi", "qoif\x00\x00\x00\x01\x00\x00\x00\x01\x04\x00",
+       "QOI pictures are not read (BMP, GIF, ICO, JPEG, PNG, TGA and TIFF are)"},
+      {"a.txt", "just some words, no picture",
+       "not a picture in a format that is read (BMP, GIF, ICO, JPEG, PNG, TGA and TIFF are)"},
+      {"empty.png", "", "the file is empty"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir_.Write(c.name, c.bytes);
+    const CliRun run = Pagebits({"--stdout", path});
+    EXPECT_EQ(run.exit_code, 1) << c.name;
+    EXPECT_EQ(run.err, "pagebits: " + path + ": " + c.expected + "\n");
+  }
+  const CliRun folder = Pagebits({"--stdout", dir_.path().string()});
+  EXPECT_EQ(folder.err, "pagebits: " + dir_.path().string() + ": is a folder, not a picture file\n");
+}
+
+TEST_F(PagebitsCliTest, AnotherSizeWritesGraphicsCAloneWithItsByteCount) {
+  // 9x5: one page of 9 bytes, the last line short.
+  const std::string picture = dir_.Write("white.bmp", testing::MakeBmp24(9, 5, [](int, int) { return 0xFFFFFFu; }));
+  const std::string out = dir_.File("s");
+  const CliRun run = Pagebits({"-s", "9x5", "-o", out, picture});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_FALSE(fs::exists(out + "/demo_graphics"));
+  EXPECT_EQ(ReadFileText(out + "/graphics.c"),
+            "#include <avr/pgmspace.h>\n\nconst uint8_t logo[] PROGMEM={\n"
+            "0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F,    // 0x0009 Bites\n};");
+  // The same size through --stdout, and a height that is a multiple of 8.
+  const CliRun wide = Pagebits({"-s", "257x33", "--stdout", picture});
+  ASSERT_EQ(wide.exit_code, 0) << wide.err;
+  EXPECT_NE(wide.out.find("// 0x0505 Bites\n};"), std::string::npos) << "257 x 5 pages";
+}
+
+TEST_F(PagebitsCliTest, NoOutputReplacesAnInputPicture) {
+  const std::string picture = DisplaySizedBmp(84, 48);
+  const std::string out = dir_.File("o");
+  fs::create_directory(out);
+  // graphics.c is a second name of the picture itself.
+  fs::create_hard_link(picture, out + "/graphics.c");
+  const std::string before = ReadFileText(picture);
+  const CliRun linked = Pagebits({"-e", "84x48", "-o", out, picture});
+  EXPECT_EQ(linked.exit_code, 3) << linked.err;
+  EXPECT_NE(linked.err.find("is the picture"), std::string::npos) << linked.err;
+  EXPECT_EQ(ReadFileText(picture), before);
+  // The preview may not replace it either, and nothing else is written first.
+  const CliRun preview = Pagebits({"-e", "84x48", "-o", dir_.File("p"), "--preview", picture, picture});
+  EXPECT_EQ(preview.exit_code, 3) << preview.err;
+  EXPECT_FALSE(fs::exists(dir_.File("p")));
+  EXPECT_EQ(ReadFileText(picture), before);
+}
+
+TEST_F(PagebitsCliTest, PreviewMakesItsFoldersAndQuietSaysNothing) {
+  const std::string picture = DisplaySizedBmp(84, 48);
+  const std::string preview = dir_.File("deep/er/preview.png");
+  const CliRun run = Pagebits({"-e", "84x48", "-q", "-o", dir_.File("q"), "--preview", preview, picture});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(fs::exists(preview));
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  const std::string blocker = dir_.Write("file", std::string("x"));
+  const CliRun blocked = Pagebits({"-e", "84x48", "--stdout", "--preview", blocker + "/p.png", picture});
+  EXPECT_EQ(blocked.exit_code, 3);
+  EXPECT_NE(blocked.err.find("preview"), std::string::npos) << blocked.err;
+}
+
+// Invert and a layout change only what they name; the preview is decoded
+// back from the bytes written in the chosen layout.
+TEST_F(PagebitsCliTest, OptionsChangeOnlyWhatTheyName) {
+  const std::string picture = DisplaySizedBmp(84, 48);
+  const CliRun plain = Pagebits({"-e", "84x48", "--stdout", picture});
+  const CliRun inverted = Pagebits({"-e", "84x48", "--stdout", "--invert", picture});
+  ASSERT_EQ(plain.exit_code, 0);
+  ASSERT_EQ(inverted.exit_code, 0);
+  const std::string a = EntriesOf(plain.out), b = EntriesOf(inverted.out);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t at = 0; at < a.size(); at += 6) {
+    const int x = std::stoi(a.substr(at + 2, 2), nullptr, 16), y = std::stoi(b.substr(at + 2, 2), nullptr, 16);
+    ASSERT_EQ(x ^ y, 0xFF) << at / 6;
+  }
+  const std::string pages_png = dir_.File("pages.png"), rows_png = dir_.File("rows.png");
+  ASSERT_EQ(Pagebits({"-e", "84x48", "--stdout", "--preview", pages_png, picture}).exit_code, 0);
+  ASSERT_EQ(Pagebits({"-e", "84x48", "--stdout", "-l", "rows", "--preview", rows_png, picture}).exit_code, 0);
+  EXPECT_EQ(ReadFileText(pages_png), ReadFileText(rows_png)) << "the same pixels whatever the layout";
 }
 
 }  // namespace

@@ -340,6 +340,8 @@ TEST_P(QtWindowTest, ViewTakesThePictureSizePlusItsBorder) {
   toolkit_.SetViewPicture(kPreviewView, picture.get());
   EXPECT_EQ(view()->size(), QSize(profile().DisplayWidth + 4, profile().DisplayHeight + 4));
   EXPECT_EQ(view()->pos(), corner);
+  // Every column of the picture lies inside the window, its right border too.
+  EXPECT_LT(view()->geometry().right(), toolkit_.window()->width());
   auto small = MakePicture(10, 6, 24, [](int, int) { return Bgra{0, 0, 0, 255}; });
   toolkit_.SetViewPicture(kPreviewView, small.get());
   EXPECT_EQ(view()->size(), QSize(14, 10));
