@@ -1,5 +1,6 @@
 #include "apps/pagebits_cli.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,12 +58,19 @@ Converted ConvertPicture(const std::string& path, const CliOptions& options) {
   return converted;
 }
 
+// The cores this process may run on (taskset and cgroups narrow them).
+std::size_t UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // Every picture, on all cores when there are several; the results in the
 // order of the arguments, the same as one at a time.
 std::vector<Converted> ConvertAll(const CliOptions& options) {
   std::vector<Converted> results(options.pictures.size());
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t workers = std::min<std::size_t>(cores, results.size());
+  const std::size_t workers = std::min<std::size_t>(UsableCores(), results.size());
   if (workers <= 1) {
     for (std::size_t i = 0; i < results.size(); ++i) results[i] = ConvertPicture(options.pictures[i], options);
     return results;

@@ -14,6 +14,7 @@
 #include "core/monochrome.h"
 #include "imaging/picture_loader.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/gif_writer.h"
 #include "tests/support/icon_builder.h"
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/png_writer.h"
@@ -357,6 +358,105 @@ TEST_F(PagebitsCliTest, OptionsChangeOnlyWhatTheyName) {
   ASSERT_EQ(Pagebits({"-e", "84x48", "--stdout", "--preview", pages_png, picture}).exit_code, 0);
   ASSERT_EQ(Pagebits({"-e", "84x48", "--stdout", "-l", "rows", "--preview", rows_png, picture}).exit_code, 0);
   EXPECT_EQ(ReadFileText(pages_png), ReadFileText(rows_png)) << "the same pixels whatever the layout";
+}
+
+TEST_F(PagebitsCliTest, TheOledSketchAt128x64IsTheEditionsFolderByteForByte) {
+  const std::string picture = DisplaySizedBmp(128, 64);
+  ASSERT_EQ(Pagebits({"-o", dir_.File("edition"), picture}).exit_code, 0);
+  const CliRun run = Pagebits({"--sketch", "oled-i2c", "-s", "128x64", "-o", dir_.File("sketch"), picture});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  for (const char* file : {"/demo_graphics/graphics.c", "/demo_graphics/demo_graphics.ino"}) {
+    EXPECT_EQ(ReadFileText(dir_.File("sketch") + file), ReadFileText(dir_.File("edition") + file)) << file;
+  }
+}
+
+// Three pictures make one array of three frames; --each makes three files,
+// each what a run on that picture alone with its name writes.
+TEST_F(PagebitsCliTest, SeveralPicturesAreFramesOrEachTheirOwnOutput) {
+  std::vector<std::string> pictures;
+  for (int i = 0; i < 3; ++i) {
+    pictures.push_back(dir_.Write("frame " + std::to_string(i) + ".bmp",
+                                  testing::MakeBmp24(16, 8, [i](int x, int) { return x < 4 * (i + 1) ? 0xFFFFFFu : 0u; })));
+  }
+  std::vector<std::string> args = {"-s", "16x8", "--stdout"};
+  args.insert(args.end(), pictures.begin(), pictures.end());
+  const CliRun frames = Pagebits(args);
+  ASSERT_EQ(frames.exit_code, 0) << frames.err;
+  EXPECT_NE(frames.out.find("#define logo_FRAME_COUNT 3"), std::string::npos) << frames.out;
+  EXPECT_NE(frames.out.find("logo[3][16]"), std::string::npos) << frames.out;
+  // Frame i lights 4(i+1) columns: all eight rows of each.
+  EXPECT_EQ(EntriesOf(frames.out).substr(0, 6 * 5), "0xFF, 0xFF, 0xFF, 0xFF, 0x00, ");
+
+  std::vector<std::string> each = {"-s", "16x8", "-f", "header", "--each", "-o", dir_.File("each")};
+  each.insert(each.end(), pictures.begin(), pictures.end());
+  const CliRun run = Pagebits(each);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "frame_" + std::to_string(i);
+    const CliRun alone = Pagebits({"-s", "16x8", "-f", "header", "--name", name, "--stdout", pictures[i]});
+    EXPECT_EQ(ReadFileText(dir_.File("each/" + name + ".h")), alone.out) << name;
+  }
+}
+
+TEST_F(PagebitsCliTest, AnAnimatedGifGivesItsFramesAndDelays) {
+  testing::GifAnimation animation;
+  animation.width = 8;
+  animation.height = 8;
+  animation.global_table = {{0, 0, 0}, {255, 255, 255}};
+  for (int i = 0; i < 2; ++i) {
+    testing::GifFrame frame;
+    frame.width = 8;
+    frame.height = 8;
+    frame.indices.assign(64, static_cast<std::uint8_t>(i));
+    frame.control = true;
+    frame.delay_cs = 25 * (i + 1);
+    animation.frames.push_back(frame);
+  }
+  const auto gif = testing::WriteGif(animation);
+  ASSERT_FALSE(gif.bytes.empty());
+  const std::string path = dir_.Write("blink.gif", gif.bytes);
+  const CliRun run = Pagebits({"-s", "8x8", "--stdout", path});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("logo[2][8]"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("250"), std::string::npos) << "first delay in ms";
+  EXPECT_NE(run.out.find("500"), std::string::npos) << "second delay in ms";
+  const std::string entries = EntriesOf(run.out);
+  ASSERT_GE(entries.size(), 16u * 6);
+  EXPECT_EQ(entries.substr(0, 6), "0x00, ");
+  EXPECT_EQ(entries.substr(8 * 6, 6), "0xFF, ");
+}
+
+TEST_F(PagebitsCliTest, EachFormatHasItsFileName) {
+  const std::string picture = DisplaySizedBmp(84, 48);
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;
+    std::size_t size;  // 0: not checked
+    bool text = true;
+  };
+  const Case cases[] = {
+      {{"-f", "header", "--name", "splash"}, "splash.h", 0},
+      {{"-f", "xbm"}, "logo.xbm", 0},
+      {{"-f", "pbm"}, "logo.pbm", 9 + 11 * 48, false},  // "P4\n84 48\n" and 11 bytes a row
+      {{"-f", "bin", "-l", "rows"}, "logo.bin", 11 * 48, false},
+      {{"-f", "c", "--target", "plain"}, "graphics.c", 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-s", "84x48", "-o", dir_.File("f")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(picture);
+    const CliRun run = Pagebits(args);
+    ASSERT_EQ(run.exit_code, 0) << c.file << run.err;
+    const std::string text = ReadFileText(dir_.File("f/" + c.file));
+    EXPECT_FALSE(text.empty()) << c.file;
+    if (c.size != 0) {
+      EXPECT_EQ(text.size(), c.size) << c.file;
+    }
+    if (c.text) {
+      EXPECT_EQ(text.back(), '\n') << c.file << ": every text but the editions' own ends with a line feed";
+    }
+    fs::remove_all(dir_.File("f"));
+  }
 }
 
 }  // namespace
