@@ -1,6 +1,7 @@
 #include "imaging/decoder_registry.h"
 
 #include <algorithm>
+#include <string>
 
 #include "imaging/file_bytes.h"
 
@@ -10,12 +11,22 @@ std::unique_ptr<Picture> DecodeAccepted(const PictureDecoder& decoder, DecodeSta
   auto picture = NewPicture(state.width, state.height, state.depth);
   if (picture) {
     decoder.Decode(state, picture->bits(), picture->pitch());
+  } else if (state.width < 1 || state.height < 1) {
+    state.Refuse(LoadProblem::kDamaged, "the file gives a size of " + std::to_string(state.width) + " x " +
+                                            std::to_string(state.height) + " pixels");
   } else {
     state.Refuse(LoadProblem::kOutOfMemory, {});
   }
   decoder.Release(state);
   state.data.reset();
   return picture;
+}
+
+std::optional<std::uint64_t> LoadFileLength(DecodeState& state) {
+  if (state.file_length != 0) return state.file_length;
+  const auto length = FileLength(state.file);
+  if (length) state.file_length = *length;
+  return length;
 }
 
 DecoderOutcome RunDecoderRecord(const PictureDecoder& decoder, DecodeState& state) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ class DecoderRegistry {
 // Decode into it, then Release, on every path. nullptr (with the problem in
 // `state`) when the picture cannot be had.
 std::unique_ptr<Picture> DecodeAccepted(const PictureDecoder& decoder, DecodeState& state);
+
+// The length of the load's file: state.file_length when whoever opened the
+// file took it, else taken now and kept there. nullopt when it cannot be told.
+std::optional<std::uint64_t> LoadFileLength(DecodeState& state);
 
 // One whole run of a decoder record on the file in `state`: Check, and when
 // it accepts, DecodeAccepted. `accepted` tells the two failures apart.
