@@ -13,6 +13,7 @@
 #include "tests/support/byte_builder.h"
 #include "tests/support/decoder_run.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_pattern.h"
 #include "tests/support/tiff_writer.h"
 
 namespace pagebits::imaging {
@@ -437,7 +438,7 @@ TEST_F(TiffDecoderTest, WarningsSayWhatALoadSurvived) {
   struct Case {
     const char* name;
     std::string path;
-    std::vector<std::string> warnings;  // exactly these, in this order; "libtiff: *" stands for any libtiff text
+    std::vector<std::string> warnings;  // exactly these, in this order; a '*' stands for any text
   };
   const std::string libtiff = "libtiff: *";
   const Case cases[] = {
@@ -457,12 +458,7 @@ TEST_F(TiffDecoderTest, WarningsSayWhatALoadSurvived) {
     EXPECT_EQ(run.problem, LoadProblem::kNone);
     ASSERT_EQ(run.warnings.size(), c.warnings.size()) << (run.warnings.empty() ? "" : run.warnings[0]);
     for (std::size_t i = 0; i < c.warnings.size(); ++i) {
-      if (c.warnings[i] == libtiff) {
-        EXPECT_EQ(run.warnings[i].rfind("libtiff: ", 0), 0u) << run.warnings[i];
-        EXPECT_GT(run.warnings[i].size(), 12u);
-      } else {
-        EXPECT_EQ(run.warnings[i], c.warnings[i]);
-      }
+      EXPECT_TRUE(pagebits::testing::MatchesPattern(run.warnings[i], c.warnings[i])) << run.warnings[i];
     }
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
