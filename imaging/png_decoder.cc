@@ -89,12 +89,11 @@ void KeepWarning(png_structp png, png_const_charp message) {
 }
 
 // The size the IHDR chunk declares, read from the 16 bytes after the
-// signature; the file is put back where it was. False when they are no IHDR.
-bool PeekDeclaredSize(std::FILE* file, std::uint64_t& width, std::uint64_t& height) {
-  const long at = std::ftell(file);
+// signature. False when they are no IHDR.
+bool ReadDeclaredSize(std::FILE* file, std::uint64_t& width, std::uint64_t& height) {
   std::uint8_t bytes[16];
+  if (std::fseek(file, static_cast<long>(kSignatureBytes), SEEK_SET) != 0) return false;
   const std::size_t got = std::fread(bytes, 1, sizeof bytes, file);
-  if (at < 0 || std::fseek(file, at, SEEK_SET) != 0) return false;
   ByteCursor cursor(std::span<const std::uint8_t>(bytes, got));
   std::span<const std::uint8_t> length, type, w, h;
   if (!cursor.ReadSpan(4, length) || !cursor.ReadSpan(4, type) || std::memcmp(type.data(), "IHDR", 4) != 0 ||
@@ -164,13 +163,14 @@ std::uint64_t MostPixelsFromData(const PngHeader& header, std::uint64_t file_len
 // limit, the memory, the file ending, or libpng's own text.
 void RefuseHeader(DecodeState& state, const PngData& data) {
   std::uint64_t width = 0, height = 0;
-  if (PeekDeclaredSize(state.file, width, height) && (width > kMaxPictureSide || height > kMaxPictureSide)) {
+  const bool ended = std::feof(state.file) != 0;
+  if (ReadDeclaredSize(state.file, width, height) && (width > kMaxPictureSide || height > kMaxPictureSide)) {
     state.Refuse(LoadProblem::kTooLarge, PictureSideTooLarge(static_cast<std::int64_t>(width),
                                                              static_cast<std::int64_t>(height), kMaxPictureSide));
   } else if (std::strstr(data.error, "Out of memory") != nullptr ||
              std::strstr(data.error, "Insufficient memory") != nullptr) {
     state.Refuse(LoadProblem::kOutOfMemory, {});
-  } else if (std::feof(state.file) != 0) {
+  } else if (ended) {
     state.Refuse(LoadProblem::kDamaged, "the PNG data end before the picture data begin");
   } else {
     state.Refuse(LoadProblem::kDamaged, std::string("libpng: ") + data.error);
