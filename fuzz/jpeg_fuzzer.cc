@@ -15,6 +15,7 @@
 #include "fuzz/fuzz_support.h"
 #include "imaging/byte_cursor.h"
 #include "imaging/jpeg_decoder.h"
+#include "imaging/decoder_registry.h"
 #include "imaging/picture.h"
 
 namespace {
@@ -89,19 +90,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pagebits::imaging::DecodeState state;
   state.path = "fuzz.jpg";
   state.file = file;
+  state.file_length = size;
   const int accepted = decoder.Check(state);
   Count(5, static_cast<std::uint32_t>(accepted));
   if (accepted != 0) {
     Count(6, static_cast<std::uint32_t>(state.source_depth));
     const std::uint64_t pixels = static_cast<std::uint64_t>(state.width) * static_cast<std::uint64_t>(state.height);
-    auto picture = pixels <= kDecodeLimit ? pagebits::imaging::NewPicture(state.width, state.height, state.depth)
-                                          : nullptr;
-    if (picture) {
-      Count(7, static_cast<std::uint32_t>(decoder.Decode(state, picture->bits(), picture->pitch())));
-      pagebits::fuzz::TouchPicture(*picture);
+    if (pixels <= kDecodeLimit) {
+      int decoded = -1;
+      auto picture = pagebits::imaging::DecodeAccepted(decoder, state, &decoded);
+      Count(7, static_cast<std::uint32_t>(decoded));
+      if (picture) pagebits::fuzz::TouchPicture(*picture);
+    } else {
+      decoder.Release(state);
     }
-    decoder.Release(state);
   }
+  Count(8, static_cast<std::uint32_t>(state.problem) * 16 + static_cast<std::uint32_t>(state.warnings.size()));
   std::fclose(file);
   return 0;
 }

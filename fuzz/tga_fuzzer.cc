@@ -40,15 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const PictureDecoder* decoder = TgaDecoder();
   DecodeState state;
   state.file = file;
-  if (decoder->Check(state) != 0) {
-    auto picture = pagebits::imaging::NewPicture(state.width, state.height, state.depth);
-    if (picture) {
-      decoder->Decode(state, picture->bits(), picture->pitch());
-      if (picture->byte_size() <= kReadBackLimit) {
-        pagebits::fuzz::TouchPicture(*picture);
-      }
-    }
-    decoder->Release(state);
+  state.file_length = size;
+  auto outcome = pagebits::imaging::RunDecoderRecord(*decoder, state);
+  if (outcome.picture && outcome.picture->byte_size() <= kReadBackLimit) {
+    pagebits::fuzz::TouchPicture(*outcome.picture);
   }
   std::fclose(file);
   return 0;

@@ -19,6 +19,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "imaging/byte_cursor.h"
+#include "imaging/decoder_registry.h"
 #include "imaging/picture.h"
 #include "imaging/tiff_decoder.h"
 
@@ -108,28 +109,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pagebits::imaging::DecodeState state;
   state.path = path;
   state.file = file;
+  state.file_length = size;
   const int accepted = decoder.Check(state);
   Count(5, static_cast<std::uint32_t>(accepted));
   if (accepted != 0) {
     Count(6, static_cast<std::uint32_t>(state.source_depth));
     const std::uint64_t pixels = static_cast<std::uint64_t>(state.width) * static_cast<std::uint64_t>(state.height);
-    auto picture = pixels <= kDecodeLimit ? pagebits::imaging::NewPicture(state.width, state.height, state.depth)
-                                          : nullptr;
-    if (picture) {
-      decoder.Decode(state, picture->bits(), picture->pitch());
-      // Black, partial or whole: which of the three the picture became.
-      unsigned sum = 0;
-      std::size_t nonzero = 0;
-      for (std::size_t i = 0; i < picture->byte_size(); ++i) {
-        sum += picture->bits()[i];
-        nonzero += picture->bits()[i] != 0;
+    if (pixels <= kDecodeLimit) {
+      auto picture = pagebits::imaging::DecodeAccepted(decoder, state);
+      if (picture) {
+        // Black, partial or whole: which of the three the picture became.
+        unsigned sum = 0;
+        std::size_t nonzero = 0;
+        for (std::size_t i = 0; i < picture->byte_size(); ++i) {
+          sum += picture->bits()[i];
+          nonzero += picture->bits()[i] != 0;
+        }
+        Count(7, nonzero == 0 ? 0 : nonzero == picture->byte_size() ? 2 : 1);
+        volatile unsigned sink = sum;
+        (void)sink;
       }
-      Count(7, nonzero == 0 ? 0 : nonzero == picture->byte_size() ? 2 : 1);
-      volatile unsigned sink = sum;
-      (void)sink;
+    } else {
+      decoder.Release(state);
     }
-    decoder.Release(state);
   }
+  Count(8, static_cast<std::uint32_t>(state.problem) * 16 + static_cast<std::uint32_t>(state.warnings.size()));
   std::fclose(file);
   return 0;
 }

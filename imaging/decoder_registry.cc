@@ -1,15 +1,21 @@
 #include "imaging/decoder_registry.h"
 
 #include <algorithm>
+#include <string>
 
 #include "imaging/file_bytes.h"
 
 namespace pagebits::imaging {
 
-std::unique_ptr<Picture> DecodeAccepted(const PictureDecoder& decoder, DecodeState& state) {
+std::unique_ptr<Picture> DecodeAccepted(const PictureDecoder& decoder, DecodeState& state, int* decoded) {
   auto picture = NewPicture(state.width, state.height, state.depth);
+  if (decoded != nullptr) *decoded = -1;
   if (picture) {
-    decoder.Decode(state, picture->bits(), picture->pitch());
+    const int result = decoder.Decode(state, picture->bits(), picture->pitch());
+    if (decoded != nullptr) *decoded = result;
+  } else if (state.width < 1 || state.height < 1) {
+    state.Refuse(LoadProblem::kDamaged, "the file gives a size of " + std::to_string(state.width) + " x " +
+                                            std::to_string(state.height) + " pixels");
   } else {
     state.Refuse(LoadProblem::kOutOfMemory, {});
   }
@@ -18,10 +24,17 @@ std::unique_ptr<Picture> DecodeAccepted(const PictureDecoder& decoder, DecodeSta
   return picture;
 }
 
+std::optional<std::uint64_t> LoadFileLength(DecodeState& state) {
+  if (state.file_length != 0) return state.file_length;
+  const auto length = FileLength(state.file);
+  if (length) state.file_length = *length;
+  return length;
+}
+
 DecoderOutcome RunDecoderRecord(const PictureDecoder& decoder, DecodeState& state) {
   DecoderOutcome outcome;
   outcome.accepted = decoder.Check(state) != 0;
-  if (outcome.accepted) outcome.picture = DecodeAccepted(decoder, state);
+  if (outcome.accepted) outcome.picture = DecodeAccepted(decoder, state, &outcome.decoded);
   return outcome;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,13 +51,19 @@ class DecoderRegistry {
 
 // The picture a decoder's accepting Check promised: a picture of that size,
 // Decode into it, then Release, on every path. nullptr (with the problem in
-// `state`) when the picture cannot be had.
-std::unique_ptr<Picture> DecodeAccepted(const PictureDecoder& decoder, DecodeState& state);
+// `state`) when the picture cannot be had. Decode's result goes to
+// `decoded` when it is given (-1 when Decode did not run).
+std::unique_ptr<Picture> DecodeAccepted(const PictureDecoder& decoder, DecodeState& state, int* decoded = nullptr);
+
+// The length of the load's file: state.file_length when whoever opened the
+// file took it, else taken now and kept there. nullopt when it cannot be told.
+std::optional<std::uint64_t> LoadFileLength(DecodeState& state);
 
 // One whole run of a decoder record on the file in `state`: Check, and when
 // it accepts, DecodeAccepted. `accepted` tells the two failures apart.
 struct DecoderOutcome {
   bool accepted = false;
+  int decoded = -1;  // Decode's result; -1 when it did not run
   std::unique_ptr<Picture> picture;
 };
 DecoderOutcome RunDecoderRecord(const PictureDecoder& decoder, DecodeState& state);

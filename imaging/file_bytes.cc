@@ -50,21 +50,19 @@ std::optional<std::uint64_t> FileLength(std::FILE* file) {
   return static_cast<std::uint64_t>(length);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::FILE* file) {
-  const auto length = FileLength(file);
-  if (!length) return std::nullopt;
-  return ReadWholeFile(file, *length);
-}
-
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::FILE* file, std::uint64_t length) {
-  if (file == nullptr || length > SIZE_MAX / 2 || std::fseek(file, 0, SEEK_SET) != 0) return std::nullopt;
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::FILE* file, std::uint64_t length, LoadProblem& why) {
+  why = LoadProblem::kOutOfMemory;
+  if (length > SIZE_MAX / 2) return std::nullopt;
   std::vector<std::uint8_t> bytes;
   try {
     bytes.resize(static_cast<std::size_t>(length));
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
+  why = LoadProblem::kDamaged;
+  if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0) return std::nullopt;
   if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) return std::nullopt;
+  why = LoadProblem::kNone;
   return bytes;
 }
 

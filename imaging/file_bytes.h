@@ -22,11 +22,10 @@ std::FILE* OpenPictureFile(const std::string& path, LoadStatus& why);
 // or nullopt when it cannot be told.
 std::optional<std::uint64_t> FileLength(std::FILE* file);
 
-// The whole file from its start, or nullopt when it cannot be read or the
-// memory cannot be had. The file is left at its end.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::FILE* file);
-// The same for a file whose length the caller has taken.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::FILE* file, std::uint64_t length);
+// The whole file of `length` bytes (as the caller took it) from its start,
+// or nullopt with `why` kOutOfMemory when the memory cannot be had, or
+// kDamaged when the bytes cannot be read. The file is left at its end.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::FILE* file, std::uint64_t length, LoadProblem& why);
 
 // Up to `count` bytes from the file's start (fewer when the file is shorter).
 std::vector<std::uint8_t> ReadFilePrefix(std::FILE* file, std::size_t count);

@@ -16,12 +16,17 @@
 //
 // libjpeg reports errors through error_exit, which must not return: ours
 // jumps back to the jump point that Check or Decode set, whichever is
-// running. Nothing libjpeg says is ever printed; warnings are only counted.
+// running, with libjpeg's message for the failure kept for the refusal or
+// the warning that follows. Nothing libjpeg says is ever printed: its
+// warnings are kept (the first few distinct texts) and handed to the load's
+// state when the decoder is released.
 // The functions that set a jump point hold no object with a destructor, so
 // the jump skips nothing that needs cleaning up.
 //
 // A file that ends early gets a fake EOI marker from the source, so libjpeg
-// completes the picture with its own filling for the missing data.
+// completes the picture with its own filling for the missing data: in a
+// sequential file the blocks without data come out mid-grey; a progressive
+// file shows what its scans so far held.
 //
 // Limits, all checked before jpeg_start_decompress reserves memory for the
 // picture: each side at most kMaxPictureSide; beyond
@@ -39,6 +44,9 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
@@ -62,6 +70,17 @@ const JOCTET kFakeEndOfImage[2] = {0xFF, JPEG_EOI};
 struct JpegError {
   jpeg_error_mgr manager;  // first, so libjpeg's pointer to it is a pointer to this
   std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];  // libjpeg's text for the error that jumped
+};
+
+// Why StartDecompression (or, for kLibrary, the scan-line loop) stopped.
+enum class StartFailure {
+  kNone,
+  kLibrary,         // libjpeg's error: error.message, error.manager.msg_code
+  kSides,           // a side of 0 or above kMaxPictureSide
+  kComponents,      // neither three nor four output components
+  kBeyondData,      // more pixels than the file could fill
+  kNoMemory,
 };
 
 struct JpegData final : DecoderData {
@@ -80,6 +99,12 @@ struct JpegData final : DecoderData {
   bool created = false;
 
   std::unique_ptr<JSAMPLE[]> row;
+  StartFailure failure = StartFailure::kNone;
+  bool too_many_scans = false;
+  std::vector<std::string> warnings;  // libjpeg's, kept for the load's state
+  // The place in `warnings` of the data-ended note, which becomes a stronger
+  // one when the entropy-coded data were cut as well.
+  std::size_t data_end_warning = SIZE_MAX;
   int components = 0;           // 3 (RGB) or 4 (CMYK)
   bool inverted_cmyk = false;   // Adobe files store CMYK with 255 meaning no ink
   bool rows_in_picture_order = false;  // libjpeg writes blue, green, red rows itself
@@ -88,11 +113,38 @@ struct JpegData final : DecoderData {
 JpegData& DataOf(j_decompress_ptr decompressor) { return *static_cast<JpegData*>(decompressor->client_data); }
 
 [[noreturn]] void JumpToCaller(j_common_ptr common) {
-  std::longjmp(reinterpret_cast<JpegError*>(common->err)->jump, 1);
+  auto* error = reinterpret_cast<JpegError*>(common->err);
+  (*common->err->format_message)(common, error->message);
+  std::longjmp(error->jump, 1);
 }
 
-void CountWarning(j_common_ptr common, int level) {
-  if (level < 0) ++common->err->num_warnings;
+// libjpeg's warnings (level -1; higher levels are trace messages). The data
+// ending early is said in our words; libjpeg's "premature end of data
+// segment" that follows it is the same fact, and makes the note say what
+// the picture shows in its place.
+void KeepWarning(j_common_ptr common, int level) {
+  if (level >= 0) return;
+  ++common->err->num_warnings;
+  JpegData& data = *static_cast<JpegData*>(common->client_data);
+  const int code = common->err->msg_code;
+  const bool progressive =
+      common->is_decompressor && reinterpret_cast<j_decompress_ptr>(common)->progressive_mode;
+  if (code == JWRN_HIT_MARKER && data.data_end_warning < data.warnings.size()) {
+    data.warnings[data.data_end_warning] =
+        progressive ? "the JPEG data end early; the picture shows only the scans before the end"
+                    : "the JPEG data end early; the rest of the picture is grey";
+    return;
+  }
+  if (WarningsFull(data.warnings)) return;
+  if (code == JWRN_JPEG_EOF) {
+    if (data.data_end_warning != SIZE_MAX) return;
+    data.data_end_warning = data.warnings.size();
+    AddWarning(data.warnings, "the JPEG data end early, before their end marker");
+    return;
+  }
+  char text[JMSG_LENGTH_MAX];
+  (*common->err->format_message)(common, text);
+  AddWarning(data.warnings, std::string("libjpeg: ") + text);
 }
 
 void PrintNothing(j_common_ptr /*common*/) {}
@@ -101,6 +153,7 @@ void PrintNothing(j_common_ptr /*common*/) {}
 void LimitScans(j_common_ptr common) {
   if (!common->is_decompressor) return;
   if (reinterpret_cast<j_decompress_ptr>(common)->input_scan_number > kJpegMaxScans) {
+    static_cast<JpegData*>(common->client_data)->too_many_scans = true;
     common->err->msg_code = JERR_BAD_PROGRESSION;
     (*common->err->error_exit)(common);
   }
@@ -140,16 +193,19 @@ void SkipInputData(j_decompress_ptr decompressor, long count) {
 void TermSource(j_decompress_ptr /*decompressor*/) {}
 
 // Steps of Check from the creation of the decompressor to the start of the
-// decompression; false on any libjpeg error or limit. Holds no object with a
-// destructor across the jump point.
+// decompression; false on any libjpeg error or limit, with the reason in
+// data.failure. Holds no object with a destructor across the jump point.
 bool StartDecompression(JpegData& data) {
   jpeg_decompress_struct& decompressor = data.decompressor;
   decompressor.err = jpeg_std_error(&data.error.manager);
   data.error.manager.error_exit = JumpToCaller;
-  data.error.manager.emit_message = CountWarning;
+  data.error.manager.emit_message = KeepWarning;
   data.error.manager.output_message = PrintNothing;
   decompressor.client_data = &data;
-  if (setjmp(data.error.jump) != 0) return false;
+  if (setjmp(data.error.jump) != 0) {
+    data.failure = StartFailure::kLibrary;
+    return false;
+  }
 
   jpeg_create_decompress(&decompressor);
   data.created = true;
@@ -162,7 +218,11 @@ bool StartDecompression(JpegData& data) {
   data.progress.progress_monitor = LimitScans;
   decompressor.progress = &data.progress;
 
-  if (jpeg_read_header(&decompressor, TRUE) != JPEG_HEADER_OK) return false;
+  if (jpeg_read_header(&decompressor, TRUE) != JPEG_HEADER_OK) {
+    data.failure = StartFailure::kLibrary;
+    std::strcpy(data.error.message, "no picture in the JPEG data");
+    return false;
+  }
   decompressor.dct_method = JDCT_ISLOW;
   if (decompressor.jpeg_color_space == JCS_GRAYSCALE) decompressor.out_color_space = JCS_RGB;
 #ifdef JCS_EXTENSIONS
@@ -177,23 +237,37 @@ bool StartDecompression(JpegData& data) {
 
   const JDIMENSION width = decompressor.output_width;
   const JDIMENSION height = decompressor.output_height;
-  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
+  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) {
+    data.failure = StartFailure::kSides;
+    return false;
+  }
   const int components = decompressor.output_components;
-  if (components != 3 && components != 4) return false;
+  if (components != 3 && components != 4) {
+    data.failure = StartFailure::kComponents;
+    return false;
+  }
   const std::size_t pixels = std::size_t{width} * height;
-  if (!FileCanFillPicture(pixels, data.file_length, kJpegPixelsPerFileByte)) return false;
+  if (!FileCanFillPicture(pixels, data.file_length, kJpegPixelsPerFileByte)) {
+    data.failure = StartFailure::kBeyondData;
+    return false;
+  }
   data.components = components;
   data.inverted_cmyk = components == 4 && decompressor.saw_Adobe_marker;
 
   const auto working = CheckedMul(pixels, kJpegBytesPerPixel);
   const auto limit = working ? CheckedAdd(*working, kJpegWorkingMemorySlack) : std::nullopt;
-  if (!limit || *limit > static_cast<std::size_t>(LONG_MAX)) return false;
+  if (!limit || *limit > static_cast<std::size_t>(LONG_MAX)) {
+    data.failure = StartFailure::kNoMemory;
+    return false;
+  }
   decompressor.mem->max_memory_to_use = static_cast<long>(*limit);
 
   const auto row_samples = CheckedMul(width, static_cast<std::size_t>(components));
-  if (!row_samples) return false;
-  data.row.reset(new (std::nothrow) JSAMPLE[*row_samples]);
-  if (!data.row) return false;
+  data.row.reset(row_samples ? new (std::nothrow) JSAMPLE[*row_samples] : nullptr);
+  if (!data.row) {
+    data.failure = StartFailure::kNoMemory;
+    return false;
+  }
 
   return jpeg_start_decompress(&decompressor) == TRUE;
 }
@@ -227,37 +301,112 @@ void WriteRow(const JpegData& data, std::uint8_t* out, int width) {
 }
 
 // Decode's scan-line loop; false when libjpeg stopped with an error (the
-// rows written so far stay).
-bool ReadRows(JpegData& data, std::uint8_t* pixels, int pitch, int height) {
-  if (setjmp(data.error.jump) != 0) return false;
+// rows written so far stay), with the row it stopped at in `stopped_at`.
+bool ReadRows(JpegData& data, std::uint8_t* pixels, int pitch, int height, int& stopped_at) {
+  if (setjmp(data.error.jump) != 0) {
+    data.failure = StartFailure::kLibrary;
+    return false;
+  }
   jpeg_decompress_struct& decompressor = data.decompressor;
   const int width = static_cast<int>(decompressor.output_width);
   for (int y = 0; y < height; ++y) {
+    stopped_at = y;
     std::uint8_t* picture_row = DecodeRow(pixels, pitch, height, y);
     JSAMPROW row = data.rows_in_picture_order ? picture_row : data.row.get();
     if (jpeg_read_scanlines(&decompressor, &row, 1) != 1) return false;
     if (!data.rows_in_picture_order) WriteRow(data, picture_row, width);
   }
+  stopped_at = height;
   jpeg_finish_decompress(&decompressor);
   return true;
 }
 
+// What a refusing Check says, from why StartDecompression stopped.
+void RefuseStart(const JpegData& data, DecodeState& state) {
+  const jpeg_decompress_struct& decompressor = data.decompressor;
+  switch (data.failure) {
+    case StartFailure::kLibrary:
+      if (data.too_many_scans) {
+        state.Refuse(LoadProblem::kDamaged,
+                     "more than " + std::to_string(kJpegMaxScans) + " scans, more than any real JPEG file has");
+      } else if (data.error.manager.msg_code == JERR_OUT_OF_MEMORY) {
+        state.Refuse(LoadProblem::kOutOfMemory, {});
+      } else if (data.error.manager.msg_code == JERR_IMAGE_TOO_BIG) {
+        state.Refuse(LoadProblem::kTooLarge,
+                     PictureSideTooLarge(decompressor.image_width, decompressor.image_height, kMaxPictureSide));
+      } else if (data.error.manager.msg_code == JERR_NO_BACKING_STORE) {
+        // libjpeg's whole-picture buffers went past the memory allowed for the picture's size.
+        state.Refuse(LoadProblem::kTooLarge, std::to_string(decompressor.output_width) + " x " +
+                                                 std::to_string(decompressor.output_height) +
+                                                 " pixels, whose JPEG layout needs more memory than that size allows");
+      } else {
+        state.Refuse(LoadProblem::kDamaged, std::string("libjpeg: ") + data.error.message);
+      }
+      return;
+    case StartFailure::kSides:
+      if (decompressor.output_width < 1 || decompressor.output_height < 1) {
+        state.Refuse(LoadProblem::kDamaged, "the JPEG frame gives a size of " +
+                                                std::to_string(decompressor.output_width) + " x " +
+                                                std::to_string(decompressor.output_height) + " pixels");
+      } else {
+        state.Refuse(LoadProblem::kTooLarge,
+                     PictureSideTooLarge(decompressor.output_width, decompressor.output_height, kMaxPictureSide));
+      }
+      return;
+    case StartFailure::kComponents:
+      state.Refuse(LoadProblem::kDamaged,
+                   std::to_string(decompressor.num_components) + " colour components, which are not read");
+      return;
+    case StartFailure::kBeyondData:
+      state.Refuse(LoadProblem::kTooLarge,
+                   PictureBeyondItsData(decompressor.output_width, decompressor.output_height, data.file_length));
+      return;
+    case StartFailure::kNoMemory:
+    case StartFailure::kNone:
+      state.Refuse(LoadProblem::kOutOfMemory, {});
+      return;
+  }
+}
+
 int CheckJpeg(DecodeState& state) {
-  const auto length = FileLength(state.file);
-  if (!length || *length <= 2 || *length > SIZE_MAX / 2) return 0;
+  if (state.file == nullptr) return 0;
   std::uint8_t start[2];
   if (std::fread(start, 1, 2, state.file) != 2 || start[0] != 0xFF || start[1] != 0xD8) return 0;
+  // From here the file is a JPEG file, and a refusal says why.
+  const auto length = LoadFileLength(state);
+  if (!length || std::fseek(state.file, 2, SEEK_SET) != 0) {
+    state.Refuse(LoadProblem::kDamaged, "the length of the file cannot be told");
+    return 0;
+  }
+  if (*length <= 2) {
+    state.Refuse(LoadProblem::kDamaged, "the JPEG data end after their start marker");
+    return 0;
+  }
+  if (*length > SIZE_MAX / 2) {
+    state.Refuse(LoadProblem::kTooLarge, "a file of " + std::to_string(*length) + " bytes");
+    return 0;
+  }
 
   std::unique_ptr<JpegData> data(new (std::nothrow) JpegData);
-  if (!data) return 0;
-  data->file_length = static_cast<std::size_t>(*length);
-  data->file.reset(new (std::nothrow) std::uint8_t[data->file_length]);
-  if (!data->file) return 0;
+  if (data) {
+    data->file_length = static_cast<std::size_t>(*length);
+    data->file.reset(new (std::nothrow) std::uint8_t[data->file_length]);
+  }
+  if (!data || !data->file) {
+    state.Refuse(LoadProblem::kOutOfMemory, {});
+    return 0;
+  }
   std::memcpy(data->file.get(), start, 2);
   const std::size_t rest = data->file_length - 2;
-  if (std::fread(data->file.get() + 2, 1, rest, state.file) != rest) return 0;
+  if (std::fread(data->file.get() + 2, 1, rest, state.file) != rest) {
+    state.Refuse(LoadProblem::kDamaged, "the file cannot be read to its end");
+    return 0;
+  }
 
-  if (!StartDecompression(*data)) return 0;
+  if (!StartDecompression(*data)) {
+    RefuseStart(*data, state);
+    return 0;
+  }
   state.width = static_cast<int>(data->decompressor.output_width);
   state.height = static_cast<int>(data->decompressor.output_height);
   state.depth = 24;
@@ -269,11 +418,23 @@ int CheckJpeg(DecodeState& state) {
 int DecodeJpeg(DecodeState& state, std::uint8_t* pixels, int pitch) {
   auto* data = dynamic_cast<JpegData*>(state.data.get());
   if (data == nullptr || pixels == nullptr) return 0;
-  return ReadRows(*data, pixels, pitch, state.height) ? 1 : 0;
+  int stopped_at = 0;
+  if (ReadRows(*data, pixels, pitch, state.height, stopped_at)) return 1;
+  std::string text = stopped_at < state.height ? "libjpeg stopped at row " + std::to_string(stopped_at + 1) + " of " +
+                                                     std::to_string(state.height)
+                                               : std::string("libjpeg stopped after the last row");
+  if (data->failure == StartFailure::kLibrary) text += std::string(" (") + data->error.message + ")";
+  if (stopped_at < state.height) text += "; the rows from there on are black";
+  AddWarning(data->warnings, std::move(text));
+  return 0;
 }
 
+// Hands libjpeg's warnings to the load's state, then frees the decoder's data.
 void ReleaseJpeg(DecodeState& state) {
-  if (dynamic_cast<JpegData*>(state.data.get()) != nullptr) state.data.reset();
+  if (auto* data = dynamic_cast<JpegData*>(state.data.get()); data != nullptr) {
+    state.WarnAll(data->warnings);
+    state.data.reset();
+  }
 }
 
 const PictureDecoder kJpegDecoder = {"jpeg", CheckJpeg, DecodeJpeg, ReleaseJpeg};

@@ -67,6 +67,11 @@ std::string PictureSideTooLarge(std::int64_t width, std::int64_t height, int lim
          std::to_string(limit) + " a side that can be read";
 }
 
+std::string PictureBeyondItsData(std::int64_t width, std::int64_t height, std::uint64_t file_length) {
+  return std::to_string(width) + " x " + std::to_string(height) + " pixels, more than the " +
+         std::to_string(file_length) + " bytes of the file could fill";
+}
+
 std::string PictureMemoryTooLarge(std::uint64_t bytes, std::uint64_t limit_bytes) {
   return "needs " + std::to_string(RoundedUpMebibytes(bytes)) + " MiB of memory, more than the " +
          std::to_string(limit_bytes / kMebibyte) + " MiB allowed";

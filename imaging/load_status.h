@@ -44,8 +44,10 @@ std::string LoadProblemText(const LoadStatus& status, bool with_gif);
 // The same in Russian, for the editions' message box.
 std::string LoadProblemTextRussian(const LoadStatus& status);
 
-// "40000 x 300 pixels: more than the 32767 a side that can be read"
+// "40000 x 300 pixels, more than the 32767 a side that can be read"
 std::string PictureSideTooLarge(std::int64_t width, std::int64_t height, int limit);
+// "40000 x 30000 pixels, more than the 812 bytes of the file could fill"
+std::string PictureBeyondItsData(std::int64_t width, std::int64_t height, std::uint64_t file_length);
 // "needs 2100 MiB of memory, more than the 1024 MiB allowed"
 std::string PictureMemoryTooLarge(std::uint64_t bytes, std::uint64_t limit_bytes);
 

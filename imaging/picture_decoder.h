@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/load_status.h"
@@ -18,6 +20,24 @@ struct DecoderData {
 
 struct PictureDecoder;
 
+// The most warnings one load keeps: a hostile file can make a library warn
+// without end, and the first few say what there is to know.
+inline constexpr std::size_t kMaxLoadWarnings = 8;
+
+// Adds `text` to `warnings` unless it is empty, already there, or the list is
+// full. False when the list is full, so a caller can stop making texts.
+inline bool AddWarning(std::vector<std::string>& warnings, std::string text) {
+  if (warnings.size() >= kMaxLoadWarnings) return false;
+  if (text.empty()) return true;
+  for (const std::string& kept : warnings) {
+    if (kept == text) return true;
+  }
+  warnings.push_back(std::move(text));
+  return true;
+}
+
+inline bool WarningsFull(const std::vector<std::string>& warnings) { return warnings.size() >= kMaxLoadWarnings; }
+
 struct DecodeState {
   const PictureDecoder* chosen = nullptr;
   std::string path;
@@ -26,7 +46,7 @@ struct DecodeState {
   int height = 0;
   int depth = 0;         // 24 or 32: what Decode will write
   int source_depth = 0;  // the file's own bits per pixel, as the decoder reports it
-  std::uint64_t file_length = 0;  // taken once, when the file was opened
+  std::uint64_t file_length = 0;  // taken once, when the file was opened; 0 when not taken
   std::unique_ptr<DecoderData> data;
 
   // A Check that knows the file for one of its own but refuses it, and a
@@ -41,7 +61,12 @@ struct DecodeState {
     problem = why;
     problem_detail = std::move(detail);
   }
-  void Warn(std::string what) { warnings.push_back(std::move(what)); }
+  void Warn(std::string what) { AddWarning(warnings, std::move(what)); }
+  // Every text a decoder's library left in `texts`, in their order.
+  void WarnAll(std::vector<std::string>& texts) {
+    for (std::string& text : texts) Warn(std::move(text));
+    texts.clear();
+  }
 };
 
 // Three operations, tried in registration order; the first Check that accepts decodes.

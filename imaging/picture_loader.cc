@@ -82,8 +82,9 @@ LoadProblem ProblemOf(GifDecodeResult::Status status) {
 }
 
 LoadStatus LoadGifFrames(std::FILE* file, std::uint64_t length, std::uint64_t budget, std::vector<LoadedFrame>& frames) {
-  auto bytes = ReadWholeFile(file, length);
-  if (!bytes) return LoadStatus::Failure(LoadProblem::kOutOfMemory);
+  LoadProblem why = LoadProblem::kNone;
+  auto bytes = ReadWholeFile(file, length, why);
+  if (!bytes) return LoadStatus::Failure(why);
   GifDecodeResult decoded = DecodeGif(*bytes, budget);
   if (decoded.status != GifDecodeResult::Status::kOk) {
     return LoadStatus::Failure(ProblemOf(decoded.status), decoded.reason);

@@ -14,9 +14,12 @@
 // (a broken chunk, a CRC error in a critical chunk, the file ending early)
 // ends the decoding, and what was written stays.
 //
-// libpng reports errors through our own functions: an error jumps back to
-// the jump point of the Check or Decode that is running, a warning is
-// dropped. Nothing libpng says is printed. Its limits stop hostile headers
+// libpng reports errors through our own functions: an error keeps its text
+// and jumps back to the jump point of the Check or Decode that is running; a
+// warning is kept (the first few distinct texts) and handed to the load's
+// state when the decoder is released. Nothing libpng says is printed. A Check
+// that refuses a PNG file says why (libpng's text, or the size against the
+// limits); a Decode that stops early leaves a warning. Its limits stop hostile headers
 // early: sides above 32767 fail in Check, and its default cap on the memory
 // of one chunk stays. A picture larger than imaging/picture_limits.h allows
 // for any file must be one that the file's bytes could fill even at deflate's
@@ -30,7 +33,12 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "imaging/byte_cursor.h"
 #include "imaging/checked_size.h"
 #include "imaging/file_bytes.h"
 #include "imaging/picture_limits.h"
@@ -41,12 +49,11 @@ namespace {
 
 constexpr std::size_t kSignatureBytes = 8;
 
-[[noreturn]] void JumpOnError(png_structp png, png_const_charp /*message*/) { png_longjmp(png, 1); }
-void IgnoreWarning(png_structp /*png*/, png_const_charp /*message*/) {}
-
 struct PngData final : DecoderData {
   png_structp png = nullptr;
   png_infop info = nullptr;
+  char error[256] = {};               // libpng's text for the error that jumped
+  std::vector<std::string> warnings;  // libpng's, kept for the load's state
   int colour_type = 0;  // after the transformations: RGB or RGBA
   int bit_depth = 0;    // after the transformations: 8
   int passes = 1;
@@ -62,6 +69,43 @@ struct PngHeader {
   int stored_bits_per_pixel = 0;  // as the file's rows hold them
   png_size_t row_bytes = 0;
 };
+
+PngData& DataOf(png_structp png) { return *static_cast<PngData*>(png_get_error_ptr(png)); }
+
+[[noreturn]] void JumpOnError(png_structp png, png_const_charp message) {
+  PngData& data = DataOf(png);
+  std::snprintf(data.error, sizeof data.error, "%s", message != nullptr ? message : "");
+  png_longjmp(png, 1);
+}
+
+void KeepWarning(png_structp png, png_const_charp message) {
+  PngData& data = DataOf(png);
+  if (message == nullptr || WarningsFull(data.warnings)) return;
+  try {
+    AddWarning(data.warnings, std::string("libpng: ") + message);
+  } catch (...) {
+    // No memory for the text: the warning goes unsaid; libpng must not see an exception.
+  }
+}
+
+// The size the IHDR chunk declares, read from the 16 bytes after the
+// signature. False when they are no IHDR.
+bool ReadDeclaredSize(std::FILE* file, std::uint64_t& width, std::uint64_t& height) {
+  std::uint8_t bytes[16];
+  if (std::fseek(file, static_cast<long>(kSignatureBytes), SEEK_SET) != 0) return false;
+  const std::size_t got = std::fread(bytes, 1, sizeof bytes, file);
+  ByteCursor cursor(std::span<const std::uint8_t>(bytes, got));
+  std::span<const std::uint8_t> length, type, w, h;
+  if (!cursor.ReadSpan(4, length) || !cursor.ReadSpan(4, type) || std::memcmp(type.data(), "IHDR", 4) != 0 ||
+      !cursor.ReadSpan(4, w) || !cursor.ReadSpan(4, h))
+    return false;
+  auto big_endian = [](std::span<const std::uint8_t> b) {
+    return (std::uint64_t{b[0]} << 24) | (std::uint64_t{b[1]} << 16) | (std::uint64_t{b[2]} << 8) | b[3];
+  };
+  width = big_endian(w);
+  height = big_endian(h);
+  return true;
+}
 
 // Deflate makes at most 1032 bytes out of one.
 constexpr std::uint64_t kMostInflatedBytesPerByte = 1032;
@@ -115,29 +159,62 @@ std::uint64_t MostPixelsFromData(const PngHeader& header, std::uint64_t file_len
   return *bits / static_cast<std::uint64_t>(std::max(header.stored_bits_per_pixel, 1));
 }
 
+// Why libpng refused the header chunks: the declared size against the
+// limit, the memory, the file ending, or libpng's own text.
+void RefuseHeader(DecodeState& state, const PngData& data) {
+  std::uint64_t width = 0, height = 0;
+  const bool ended = std::feof(state.file) != 0;
+  if (ReadDeclaredSize(state.file, width, height) && (width > kMaxPictureSide || height > kMaxPictureSide)) {
+    state.Refuse(LoadProblem::kTooLarge, PictureSideTooLarge(static_cast<std::int64_t>(width),
+                                                             static_cast<std::int64_t>(height), kMaxPictureSide));
+  } else if (std::strstr(data.error, "Out of memory") != nullptr ||
+             std::strstr(data.error, "Insufficient memory") != nullptr) {
+    state.Refuse(LoadProblem::kOutOfMemory, {});
+  } else if (ended) {
+    state.Refuse(LoadProblem::kDamaged, "the PNG data end before the picture data begin");
+  } else {
+    state.Refuse(LoadProblem::kDamaged, std::string("libpng: ") + data.error);
+  }
+}
+
 int CheckPng(DecodeState& state) {
   if (state.file == nullptr) return 0;
-  const auto file_length = FileLength(state.file);
-  if (!file_length) return 0;
   png_byte signature[kSignatureBytes];
   if (std::fread(signature, 1, kSignatureBytes, state.file) != kSignatureBytes) return 0;
   if (png_sig_cmp(signature, 0, kSignatureBytes) != 0) return 0;
+  // From here the file is a PNG file, and a refusal says why.
+  const auto file_length = LoadFileLength(state);
+  if (!file_length || std::fseek(state.file, kSignatureBytes, SEEK_SET) != 0) {
+    state.Refuse(LoadProblem::kDamaged, "the length of the file cannot be told");
+    return 0;
+  }
 
   auto data = std::make_unique<PngData>();
-  data->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
-  if (data->png == nullptr) return 0;
-  data->info = png_create_info_struct(data->png);
-  if (data->info == nullptr) return 0;
+  data->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, data.get(), JumpOnError, KeepWarning);
+  if (data->png != nullptr) data->info = png_create_info_struct(data->png);
+  if (data->png == nullptr || data->info == nullptr) {
+    state.Refuse(LoadProblem::kOutOfMemory, {});
+    return 0;
+  }
   PngHeader header;
-  if (!ReadHeaderAndSetUpRows(*data, state.file, header)) return 0;
+  if (!ReadHeaderAndSetUpRows(*data, state.file, header)) {
+    RefuseHeader(state, *data);
+    return 0;
+  }
   const std::uint64_t declared = std::uint64_t{header.width} * header.height;
-  if (!DataCanFillPicture(declared, MostPixelsFromData(header, *file_length))) return 0;
+  if (!DataCanFillPicture(declared, MostPixelsFromData(header, *file_length))) {
+    state.Refuse(LoadProblem::kTooLarge, PictureBeyondItsData(header.width, header.height, *file_length));
+    return 0;
+  }
 
   // The transformations always end in 8-bit RGB or RGBA rows; anything else
   // would not fit the picture's rows, so it is refused rather than written.
   const bool alpha = data->colour_type == PNG_COLOR_TYPE_RGB_ALPHA;
-  if (data->bit_depth != 8 || (data->colour_type != PNG_COLOR_TYPE_RGB && !alpha)) return 0;
-  if (header.row_bytes != static_cast<png_size_t>(header.width) * (alpha ? 4u : 3u)) return 0;
+  if (data->bit_depth != 8 || (data->colour_type != PNG_COLOR_TYPE_RGB && !alpha) ||
+      header.row_bytes != static_cast<png_size_t>(header.width) * (alpha ? 4u : 3u)) {
+    state.Refuse(LoadProblem::kDamaged, "libpng gives rows of a layout that is not read");
+    return 0;
+  }
 
   state.width = static_cast<int>(header.width);
   state.height = static_cast<int>(header.height);
@@ -147,11 +224,18 @@ int CheckPng(DecodeState& state) {
   return 1;
 }
 
+// Where the row loop stopped.
+struct RowPlace {
+  int pass = 0;
+  int row = 0;
+};
+
 // Every row of every pass under one jump point; an error ends it with 0.
-int ReadRows(png_structp png, int passes, int height, std::uint8_t* pixels, int pitch) {
+int ReadRows(png_structp png, int passes, int height, std::uint8_t* pixels, int pitch, RowPlace& place) {
   if (setjmp(png_jmpbuf(png)) != 0) return 0;
   for (int pass = 0; pass < passes; ++pass) {
     for (int y = 0; y < height; ++y) {
+      place = {pass, y};
       png_bytep row = DecodeRow(pixels, pitch, height, y);
       png_read_rows(png, &row, nullptr, 1);
     }
@@ -162,10 +246,23 @@ int ReadRows(png_structp png, int passes, int height, std::uint8_t* pixels, int 
 int DecodePng(DecodeState& state, std::uint8_t* pixels, int pitch) {
   auto* data = dynamic_cast<PngData*>(state.data.get());
   if (data == nullptr || pixels == nullptr) return 0;
-  return ReadRows(data->png, data->passes, state.height, pixels, pitch);
+  RowPlace place;
+  if (ReadRows(data->png, data->passes, state.height, pixels, pitch, place) != 0) return 1;
+  const std::string where = data->passes > 1 ? " in pass " + std::to_string(place.pass + 1) + " of " +
+                                                   std::to_string(data->passes)
+                                             : " at row " + std::to_string(place.row + 1) + " of " +
+                                                   std::to_string(state.height);
+  AddWarning(data->warnings, (std::feof(state.file) != 0 ? "the PNG data end early" + where
+                                                          : "libpng stopped" + where + " (" + data->error + ")") +
+                                 "; the pixels not read are black");
+  return 0;
 }
 
-void ReleasePng(DecodeState& state) { state.data.reset(); }
+// Hands libpng's warnings to the load's state, then frees the decoder's data.
+void ReleasePng(DecodeState& state) {
+  if (auto* data = dynamic_cast<PngData*>(state.data.get()); data != nullptr) state.WarnAll(data->warnings);
+  state.data.reset();
+}
 
 const PictureDecoder kPngDecoder = {"PNG", CheckPng, DecodePng, ReleasePng};
 
@@ -180,17 +277,11 @@ std::unique_ptr<Picture> DecodePngBytes(std::span<const std::uint8_t> bytes, int
   if (file == nullptr) return nullptr;
   DecodeState state;
   state.file = file;
-  std::unique_ptr<Picture> picture;
-  if (kPngDecoder.Check(state) != 0) {
-    picture = NewPicture(state.width, state.height, state.depth);
-    if (picture) {
-      kPngDecoder.Decode(state, picture->bits(), picture->pitch());
-      source_depth = state.source_depth;
-    }
-    kPngDecoder.Release(state);
-  }
+  state.file_length = bytes.size();
+  DecoderOutcome outcome = RunDecoderRecord(kPngDecoder, state);
+  if (outcome.picture) source_depth = state.source_depth;
   std::fclose(file);
-  return picture;
+  return std::move(outcome.picture);
 }
 
 }  // namespace pagebits::imaging

@@ -32,7 +32,12 @@
 // pixel of the picture is produced, and a packet reaching past that is cut.
 //
 // A file that ends early is decoded up to its last whole pixel value; the
-// pixels after it stay black.
+// pixels after it stay black, and the load is warned of it.
+//
+// TGA has no signature, so a refusal is explained only for a header that is
+// plainly TGA's: true-colour image type, colour map type 0 or 1, a pixel
+// depth TGA knows, and no other format's signature at the start. Any other
+// file is left to the next decoders with nothing said.
 //
 // Size check. A header can declare up to 32767 x 32767 pixels whatever the
 // file holds, and the picture of the declared size is made before decoding.
@@ -51,11 +56,14 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/byte_cursor.h"
 #include "imaging/checked_size.h"
 #include "imaging/file_bytes.h"
+#include "imaging/format_signature.h"
 
 namespace pagebits::imaging {
 
@@ -69,6 +77,7 @@ constexpr std::uint64_t kPixelsPerRunPacket = 128;
 
 struct TgaHeader {
   std::uint8_t id_length = 0;
+  std::uint8_t colour_map_type = 0;
   std::uint8_t image_type = 0;
   std::uint16_t colour_map_length = 0;
   std::uint8_t colour_map_entry_bits = 0;
@@ -79,9 +88,8 @@ struct TgaHeader {
 };
 
 bool ReadHeader(ByteCursor& cursor, TgaHeader& header) {
-  std::uint8_t colour_map_type = 0;
   std::uint16_t first_entry = 0, x_origin = 0, y_origin = 0;
-  return cursor.ReadU8(header.id_length) && cursor.ReadU8(colour_map_type) &&
+  return cursor.ReadU8(header.id_length) && cursor.ReadU8(header.colour_map_type) &&
          cursor.ReadU8(header.image_type) && cursor.ReadU16LE(first_entry) &&
          cursor.ReadU16LE(header.colour_map_length) && cursor.ReadU8(header.colour_map_entry_bits) &&
          cursor.ReadU16LE(x_origin) && cursor.ReadU16LE(y_origin) && cursor.ReadU16LE(header.width) &&
@@ -149,10 +157,12 @@ class PixelSequence {
   }
 
   bool done() const { return file_row_ >= height_; }
+  std::uint64_t produced() const { return produced_; }
 
   // The next pixel to write; only while !done().
   std::uint8_t* Next() {
     std::uint8_t* pixel = row_ + static_cast<std::size_t>(column_) * step_;
+    ++produced_;
     if (++column_ == width_) {
       column_ = 0;
       ++file_row_;
@@ -177,6 +187,7 @@ class PixelSequence {
   std::size_t step_;
   int file_row_ = 0;
   int column_ = 0;
+  std::uint64_t produced_ = 0;
   std::uint8_t* row_ = nullptr;
 };
 
@@ -218,21 +229,36 @@ void DecodeRunLength(ByteCursor& cursor, std::size_t pixel_bytes, PixelSequence&
   }
 }
 
+// A header of a true-colour type that is plainly TGA's (see the top comment).
+bool PlainlyTga(const TgaHeader& header, std::span<const std::uint8_t> prefix) {
+  const bool known_depth = header.pixel_depth == 8 || header.pixel_depth == 15 || header.pixel_depth == 16 ||
+                           header.pixel_depth == 24 || header.pixel_depth == 32;
+  return header.colour_map_type <= 1 && known_depth && UnreadFormatName(prefix).empty();
+}
+
 int CheckTga(DecodeState& state) {
   // The header decides before the whole file is read: every file that is
   // neither JPEG nor PNG comes here, and most of them are no TGA.
-  const auto length = FileLength(state.file);
+  const auto length = LoadFileLength(state);
   if (!length) return 0;
-  const std::vector<std::uint8_t> prefix = ReadFilePrefix(state.file, kHeaderSize);
+  const std::vector<std::uint8_t> prefix = ReadFilePrefix(state.file, kSignatureBytes);
   ByteCursor header_cursor(prefix);
   TgaHeader header;
   if (!ReadHeader(header_cursor, header)) return 0;
   if (header.image_type != kUncompressedTrueColour && header.image_type != kRunLengthTrueColour) return 0;
-  if (header.width > kMaxPictureSide || header.height > kMaxPictureSide) return 0;
-  if (!DeclaredSizeFitsFile(header, static_cast<std::size_t>(*length))) return 0;
+  auto refuse = [&](LoadProblem problem, std::string detail) {
+    if (PlainlyTga(header, prefix)) state.Refuse(problem, std::move(detail));
+    return 0;
+  };
+  if (header.width > kMaxPictureSide || header.height > kMaxPictureSide)
+    return refuse(LoadProblem::kTooLarge, PictureSideTooLarge(header.width, header.height, kMaxPictureSide));
+  if (!DeclaredSizeFitsFile(header, static_cast<std::size_t>(*length)))
+    return refuse(LoadProblem::kTooLarge, PictureBeyondItsData(header.width, header.height, *length));
 
-  auto bytes = ReadWholeFile(state.file);
-  if (!bytes || bytes->size() < kHeaderSize) return 0;
+  LoadProblem why = LoadProblem::kNone;
+  auto bytes = ReadWholeFile(state.file, *length, why);
+  if (!bytes) return refuse(why, why == LoadProblem::kDamaged ? "the file cannot be read to its end" : "");
+  if (bytes->size() < kHeaderSize) return 0;
 
   auto data = std::make_unique<TgaData>();
   data->bytes = std::move(*bytes);
@@ -252,7 +278,14 @@ int DecodeTga(DecodeState& state, std::uint8_t* pixels, int pitch) {
   const std::size_t pixel_bytes = DecodedPixelBytes(header.pixel_depth);
   const auto start = PixelDataStart(header);
   ByteCursor cursor(data->bytes);
-  if (pixel_bytes == 0 || !start || !cursor.Seek(*start)) return 1;
+  if (pixel_bytes == 0) {
+    state.Warn("TGA pictures of " + std::to_string(header.pixel_depth) + " bits a pixel are not decoded; the picture is black");
+    return 1;
+  }
+  if (!start || !cursor.Seek(*start)) {
+    state.Warn("the TGA file ends before its pixel data; the picture is black");
+    return 1;
+  }
 
   // The picture was made from the state's size and depth; write to exactly that.
   const std::size_t out_bytes = state.depth == 32 ? 4 : 3;
@@ -262,6 +295,11 @@ int DecodeTga(DecodeState& state, std::uint8_t* pixels, int pitch) {
     DecodeUncompressed(cursor, pixel_bytes, sequence, out_bytes);
   } else {
     DecodeRunLength(cursor, pixel_bytes, sequence, out_bytes);
+  }
+  if (!sequence.done()) {
+    const std::uint64_t declared = std::uint64_t{header.width} * header.height;
+    state.Warn("the TGA data end after " + std::to_string(sequence.produced()) + " of " + std::to_string(declared) +
+               " pixels; the rest are black");
   }
   return 1;
 }

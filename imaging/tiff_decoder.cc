@@ -18,8 +18,13 @@
 // glue needs no second full-size buffer, and the peak memory of a load is the
 // picture plus libtiff's buffer for one strip or tile.
 //
-// Nothing libtiff says is printed: every handle gets handlers that drop its
-// messages, and the process-wide handlers are switched off as well.
+// Nothing libtiff says is printed: every handle gets handlers that keep its
+// messages in the decoder's data, and the process-wide handlers are switched
+// off as well. A file that starts like a TIFF file and is refused gets the
+// reason (libtiff's first error, or the size against the limits); the
+// messages of a file that loads, and a note when it holds several pages,
+// become the load's warnings. The orientation tag (1..8) is reported as it
+// stands; TIFFReadRGBAImage already turns the raster for some orientations.
 //
 // Limits, checked before anything is reserved for the picture: each side 1 to
 // kMaxPictureSide, and beyond kUnfilledPixelAllowance pixels at least one
@@ -29,12 +34,17 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <tiffio.h>
 
 #include "imaging/checked_size.h"
+#include "imaging/file_bytes.h"
 #include "imaging/picture.h"
 
 namespace pagebits::imaging {
@@ -45,16 +55,54 @@ constexpr std::uint16_t kOldDeflate = 32946;
 constexpr std::uint16_t kOldJpeg = 6;
 
 struct TiffData final : DecoderData {
-  explicit TiffData(TIFF* opened) : handle(opened) {}
   ~TiffData() override {
     if (handle != nullptr) TIFFClose(handle);
   }
-  TIFF* handle;
+  TIFF* handle = nullptr;
+  std::string first_error;         // the reason for a refusal
+  std::vector<std::string> notes;  // libtiff's errors and warnings, in the order met
 };
 
-int DropMessage(TIFF* /*tiff*/, void* /*user*/, const char* /*module*/, const char* /*format*/,
-                std::va_list /*arguments*/) {
+// libtiff's text of one message, without the module (a function's or the
+// file's name, which the user does not need).
+std::string MessageText(const char* format, std::va_list arguments) {
+  char text[512];
+  const int n = std::vsnprintf(text, sizeof text, format, arguments);
+  return n > 0 ? std::string(text) : std::string();
+}
+
+void KeepMessage(TiffData& data, bool error, const char* format, std::va_list arguments) {
+  if (format == nullptr) return;
+  try {
+    if (error && data.first_error.empty()) {
+      std::va_list copy;
+      va_copy(copy, arguments);
+      data.first_error = MessageText(format, copy);
+      va_end(copy);
+    }
+    if (!WarningsFull(data.notes)) AddWarning(data.notes, "libtiff: " + MessageText(format, arguments));
+  } catch (...) {
+    // No memory for the text: the message goes unsaid; libtiff must not see an exception.
+  }
+}
+
+int KeepError(TIFF* /*tiff*/, void* user, const char* /*module*/, const char* format, std::va_list arguments) {
+  KeepMessage(*static_cast<TiffData*>(user), true, format, arguments);
   return 1;  // handled: the process-wide handlers are not called
+}
+
+int KeepWarning(TIFF* /*tiff*/, void* user, const char* /*module*/, const char* format, std::va_list arguments) {
+  KeepMessage(*static_cast<TiffData*>(user), false, format, arguments);
+  return 1;
+}
+
+// "II*\0" and "MM\0*", and the same with 43 for BigTIFF.
+bool StartsLikeTiff(std::FILE* file) {
+  const std::vector<std::uint8_t> start = ReadFilePrefix(file, 4);
+  if (start.size() != 4) return false;
+  if (start[0] == 'I' && start[1] == 'I') return (start[2] == 42 || start[2] == 43) && start[3] == 0;
+  if (start[0] == 'M' && start[1] == 'M') return start[2] == 0 && (start[3] == 42 || start[3] == 43);
+  return false;
 }
 
 void SilenceLibtiff() {
@@ -68,26 +116,44 @@ void SilenceLibtiff() {
   (void)silenced;
 }
 
-TIFF* OpenQuietly(const char* path) {
+TIFF* OpenQuietly(const char* path, TiffData& messages) {
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (options == nullptr) return nullptr;
-  TIFFOpenOptionsSetErrorHandlerExtR(options, DropMessage, nullptr);
-  TIFFOpenOptionsSetWarningHandlerExtR(options, DropMessage, nullptr);
+  TIFFOpenOptionsSetErrorHandlerExtR(options, KeepError, &messages);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, KeepWarning, &messages);
   // "r" reads; libtiff's "b" would only choose the byte order of a new file.
   TIFF* tiff = TIFFOpenExt(path, "r", options);
   TIFFOpenOptionsFree(options);
   return tiff;
 }
 
+// The orientation tag when it holds one of its eight values, else 0.
+int OrientationOf(TIFF* tiff) {
+  std::uint16_t orientation = 0;
+  if (TIFFGetField(tiff, TIFFTAG_ORIENTATION, &orientation) != 1) return 0;
+  return orientation >= 1 && orientation <= 8 ? orientation : 0;
+}
+
 int CheckTiff(DecodeState& state) {
   SilenceLibtiff();
-  TIFF* tiff = OpenQuietly(state.path.c_str());
-  if (tiff == nullptr) return 0;
-  auto data = std::unique_ptr<TiffData>(new (std::nothrow) TiffData(tiff));
+  // libtiff reads the file by its path; the signature read from the open
+  // file only decides whether a refusal is ours to explain.
+  const bool ours = StartsLikeTiff(state.file);
+  auto data = std::unique_ptr<TiffData>(new (std::nothrow) TiffData);
   if (!data) {
-    TIFFClose(tiff);
+    if (ours) state.Refuse(LoadProblem::kOutOfMemory, {});
     return 0;
   }
+  auto refuse = [&](LoadProblem problem, std::string detail) {
+    if (ours) state.Refuse(problem, std::move(detail));
+    return 0;
+  };
+  data->handle = OpenQuietly(state.path.c_str(), *data);
+  if (data->handle == nullptr) {
+    return refuse(LoadProblem::kDamaged, data->first_error.empty() ? "libtiff cannot open the file"
+                                                                    : "libtiff: " + data->first_error);
+  }
+  TIFF* tiff = data->handle;
 
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -95,16 +161,28 @@ int CheckTiff(DecodeState& state) {
   std::uint16_t bits_per_sample = 1;
   std::uint16_t samples_per_pixel = 1;
   if (TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) != 1 || TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) != 1)
-    return 0;
+    return refuse(LoadProblem::kDamaged, "the TIFF directory gives no picture size");
   TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits_per_sample);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples_per_pixel);
 
-  if (compression == kOldDeflate || compression == kOldJpeg) return 0;
-  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return 0;
+  if (compression == kOldJpeg) return refuse(LoadProblem::kUnknownFormat, "Old-style JPEG TIFF");
+  if (compression == kOldDeflate) return refuse(LoadProblem::kUnknownFormat, "Old-code (32946) Deflate TIFF");
+  if (width < 1 || height < 1) {
+    return refuse(LoadProblem::kDamaged, "the TIFF directory gives a size of " + std::to_string(width) + " x " +
+                                             std::to_string(height) + " pixels");
+  }
+  if (width > kMaxPictureSide || height > kMaxPictureSide)
+    return refuse(LoadProblem::kTooLarge, PictureSideTooLarge(width, height, kMaxPictureSide));
+  const auto length = LoadFileLength(state);
   const TIFFSizeProc size_of = TIFFGetSizeProc(tiff);
-  const std::uint64_t file_length = size_of != nullptr ? size_of(TIFFClientdata(tiff)) : 0;
-  if (!FileCanFillPicture(std::uint64_t{width} * height, file_length, kTiffPixelsPerFileByte)) return 0;
+  const std::uint64_t file_length = length ? *length : size_of != nullptr ? size_of(TIFFClientdata(tiff)) : 0;
+  if (!FileCanFillPicture(std::uint64_t{width} * height, file_length, kTiffPixelsPerFileByte))
+    return refuse(LoadProblem::kTooLarge, PictureBeyondItsData(width, height, file_length));
+
+  state.orientation = OrientationOf(tiff);
+  const tdir_t pages = TIFFNumberOfDirectories(tiff);
+  if (pages > 1) AddWarning(data->notes, "the TIFF file holds " + std::to_string(pages) + " pages; the first is used");
 
   state.width = static_cast<int>(width);
   state.height = static_cast<int>(height);
@@ -136,8 +214,11 @@ int DecodeTiff(DecodeState& state, std::uint8_t* pixels, int pitch) {
   const auto words = CheckedMul(width, height);
   if (!words || pitch != 4 * state.width) return 1;
 
-  char reason[1024];
-  if (TIFFRGBAImageOK(data->handle, reason) != 1) return 1;
+  char reason[1024] = {};
+  if (TIFFRGBAImageOK(data->handle, reason) != 1) {
+    AddWarning(data->notes, std::string("libtiff cannot convert the picture (") + reason + "); it is black");
+    return 1;
+  }
 
   // The picture's memory serves as the raster when it is laid out as one
   // (it always is for a 32-bit picture); otherwise a raster of its own.
@@ -147,21 +228,29 @@ int DecodeTiff(DecodeState& state, std::uint8_t* pixels, int pitch) {
     raster = reinterpret_cast<std::uint32_t*>(pixels);
   } else {
     own_raster.reset(new (std::nothrow) std::uint32_t[*words]);
-    if (!own_raster) return 1;
+    if (!own_raster) {
+      AddWarning(data->notes, "not enough memory to convert the TIFF picture; it is black");
+      return 1;
+    }
     raster = own_raster.get();
   }
 
   if (TIFFReadRGBAImage(data->handle, width, height, raster, 0) != 1) {
     // A failed read leaves the picture black, whatever it wrote before failing.
     std::memset(pixels, 0, *words * 4);
+    AddWarning(data->notes, "libtiff could not read the picture; it is black");
     return 1;
   }
   WriteRaster(raster, pixels, *words);
   return 1;
 }
 
+// Hands libtiff's messages to the load's state, then frees the decoder's data.
 void ReleaseTiff(DecodeState& state) {
-  if (dynamic_cast<TiffData*>(state.data.get()) != nullptr) state.data.reset();
+  if (auto* data = dynamic_cast<TiffData*>(state.data.get()); data != nullptr) {
+    state.WarnAll(data->notes);
+    state.data.reset();
+  }
 }
 
 const PictureDecoder kTiffDecoder = {"tiff", CheckTiff, DecodeTiff, ReleaseTiff};

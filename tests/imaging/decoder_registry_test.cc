@@ -140,5 +140,72 @@ TEST_F(DecoderRegistryTest, AbandonedLoadsAreReleasedByTheNextOneAndAtTheEnd) {
   EXPECT_EQ(std::count(calls_.log.begin(), calls_.log.end(), "release A"), 2);
 }
 
+// A load keeps each warning once, in the order met, and no more than
+// kMaxLoadWarnings of them however many a file provokes.
+TEST(LoadWarningsTest, KeepsDistinctTextsInOrderUpToTheCap) {
+  auto numbered = [](int from, int to) {
+    std::vector<std::string> texts;
+    for (int i = from; i <= to; ++i) texts.push_back("w" + std::to_string(i));
+    return texts;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> given;
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {"none", {}, {}},
+      {"one", {"a"}, {"a"}},
+      {"repeats kept once, first place", {"a", "b", "a", "a", "c", "b"}, {"a", "b", "c"}},
+      {"empty texts dropped", {"", "a", ""}, {"a"}},
+      {"exactly the cap", numbered(1, 8), numbered(1, 8)},
+      {"a flood: the first eight", numbered(1, 1000), numbered(1, 8)},
+      {"repeats do not take places", {"x", "x", "x", "x", "x", "x", "x", "x", "x", "y"}, {"x", "y"}},
+  };
+  ASSERT_EQ(kMaxLoadWarnings, 8u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DecodeState state;
+    for (const std::string& text : c.given) state.Warn(text);
+    EXPECT_EQ(state.warnings, c.kept);
+    // The same through a decoder's own list handed over at once.
+    DecodeState handed;
+    std::vector<std::string> collected;
+    for (const std::string& text : c.given) AddWarning(collected, text);
+    handed.WarnAll(collected);
+    EXPECT_EQ(handed.warnings, c.kept);
+    EXPECT_TRUE(collected.empty());
+    EXPECT_EQ(WarningsFull(state.warnings), c.kept.size() == 8);
+  }
+}
+
+TEST_F(DecoderRegistryTest, TheFileLengthIsTakenOnceAndKept) {
+  const std::string path = File("seven.pic", {'A', 1, 2, 3, 4, 5, 6});
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  DecodeState state;
+  state.file = file;
+  EXPECT_EQ(LoadFileLength(state), 7u);
+  EXPECT_EQ(state.file_length, 7u);
+  // A length already taken is what counts, whatever the file says now.
+  DecodeState taken;
+  taken.file = file;
+  taken.file_length = 1234;
+  EXPECT_EQ(LoadFileLength(taken), 1234u);
+  std::fclose(file);
+  DecodeState no_file;
+  EXPECT_EQ(LoadFileLength(no_file), std::nullopt);
+}
+
+TEST_F(DecoderRegistryTest, AnAcceptedSizeWithNoPixelsIsCalledDamaged) {
+  DecoderRegistry registry;
+  registry.RegisterDecoder(&kLetterDecoder<'A'>);
+  ASSERT_TRUE(registry.FindDecoder(File("flat.pic", {'A', 9, 0})));
+  EXPECT_EQ(registry.DecodeToPicture(), nullptr);
+  EXPECT_EQ(registry.state().problem, LoadProblem::kDamaged);
+  EXPECT_EQ(registry.state().problem_detail, "the file gives a size of 9 x 0 pixels");
+  EXPECT_EQ(calls_.live_data, 0);
+}
+
 }  // namespace
 }  // namespace pagebits::imaging

@@ -14,12 +14,14 @@
 #include "tests/support/decoder_run.h"
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_pattern.h"
 
 namespace pagebits::imaging {
 namespace {
 
 using pagebits::testing::ByteBuilder;
 using pagebits::testing::JpegWriteOptions;
+using pagebits::testing::MatchesPattern;
 using pagebits::testing::TempDir;
 using pagebits::testing::WriteJpeg;
 
@@ -443,6 +445,142 @@ TEST_F(JpegDecoderTest, FilesWithTooManyScansAreRejected) {
   options.scans = script(true);
   ASSERT_GT(options.scans.size(), static_cast<std::size_t>(kJpegMaxScans));
   EXPECT_EQ(RunDecoder(Write(WriteJpeg(options, Pattern))).accepted, 0);
+}
+
+// Every refusal of a file that starts with FF D8 says why; files of other
+// formats are left without a word for the decoders after this one.
+TEST_F(JpegDecoderTest, RefusalsOfJpegFilesSaySizeOrWhatLibjpegFound) {
+  JpegWriteOptions options;
+  options.width = 16;
+  options.height = 16;
+  const auto small = WriteJpeg(options, Pattern);
+  auto resized = [&](int w, int h, std::size_t length) {
+    std::vector<std::uint8_t> bytes = small;
+    EXPECT_TRUE(pagebits::testing::SetJpegFrameSize(bytes, w, h));
+    if (length > bytes.size()) bytes.resize(length, 0);
+    return bytes;
+  };
+  const std::size_t needed = (4096 * 2048) / kJpegPixelsPerFileByte;
+  const auto tiny_huge = resized(20000, 20000, 0);
+  JpegWriteOptions many;
+  many.width = 24;
+  many.height = 24;
+  many.input = JCS_GRAYSCALE;
+  many.progressive = true;
+  many.scans.push_back({1, {0, 0, 0, 0}, 0, 0, 0, 0});
+  for (int k = 1; k < 64; ++k) many.scans.push_back({1, {0, 0, 0, 0}, k, k, 0, 1});
+  for (int k = 1; k < 64; ++k) many.scans.push_back({1, {0, 0, 0, 0}, k, k, 1, 0});
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    LoadProblem problem;
+    std::vector<std::string> detail_holds;
+  };
+  const Case cases[] = {
+      {"only the start marker", ByteBuilder().Bytes({0xFF, 0xD8}).bytes(), LoadProblem::kDamaged, {"start marker"}},
+      {"garbage after FF D8", ByteBuilder().Bytes({0xFF, 0xD8}).Text("this is no picture at all").bytes(),
+       LoadProblem::kDamaged, {"libjpeg: "}},
+      {"tables only, cut before the frame",
+       std::vector<std::uint8_t>(small.begin(), small.begin() + pagebits::testing::FindJpegMarker(small, 0xC0)),
+       LoadProblem::kDamaged, {"libjpeg: "}},
+      {"65500 x 65500", resized(65500, 65500, 0), LoadProblem::kTooLarge, {"65500 x 65500", "32767"}},
+      {"32768 wide", resized(32768, 8, 0), LoadProblem::kTooLarge, {"32768 x 8", "32767"}},
+      {"9 x 32768", resized(9, 32768, 0), LoadProblem::kTooLarge, {"9 x 32768", "32767"}},
+      {"20000 x 20000 in a tiny file", tiny_huge, LoadProblem::kTooLarge,
+       {"20000 x 20000", std::to_string(tiny_huge.size()) + " bytes"}},
+      {"4096 x 2048 with a byte less than it needs", resized(4096, 2048, needed - 1), LoadProblem::kTooLarge,
+       {"4096 x 2048", std::to_string(needed - 1) + " bytes"}},
+      {"127 scans", WriteJpeg(many, Pattern), LoadProblem::kDamaged, {"more than 100 scans"}},
+      {"a PNG file", ByteBuilder().Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}).Fill(64).bytes(),
+       LoadProblem::kNone, {}},
+      {"FF D9 at the start", ByteBuilder().Bytes({0xFF, 0xD9}).Fill(64).bytes(), LoadProblem::kNone, {}},
+  };
+  ::testing::internal::CaptureStderr();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DecoderRun run = RunDecoder(Write(c.bytes), /*decode=*/false);
+    EXPECT_EQ(run.accepted, 0);
+    EXPECT_EQ(run.problem, c.problem);
+    EXPECT_EQ(run.detail.empty(), c.problem == LoadProblem::kNone) << run.detail;
+    for (const std::string& part : c.detail_holds) EXPECT_NE(run.detail.find(part), std::string::npos) << run.detail;
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(JpegDecoderTest, WarningsSayWhatALoadSurvivedAndChangeNoPixel) {
+  JpegWriteOptions options;
+  options.width = 96;
+  options.height = 96;
+  const auto whole = WriteJpeg(options, Pattern);
+  JpegWriteOptions progressive_options = options;
+  progressive_options.progressive = true;
+  const auto progressive = WriteJpeg(progressive_options, Pattern);
+  auto cut = [](const std::vector<std::uint8_t>& bytes, std::size_t length) {
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(length));
+  };
+  // Without its last marker RST1, libjpeg loses a band and says so.
+  JpegWriteOptions restart_options;
+  restart_options.width = 64;
+  restart_options.height = 64;
+  restart_options.restart_rows = 1;
+  std::vector<std::uint8_t> lost_marker = WriteJpeg(restart_options, Pattern);
+  const std::size_t rst1 = pagebits::testing::FindJpegMarker(lost_marker, 0xD1);
+  ASSERT_GT(rst1, 0u);
+  lost_marker.erase(lost_marker.begin() + static_cast<long>(rst1), lost_marker.begin() + static_cast<long>(rst1) + 2);
+  // A broken table after the last row.
+  std::vector<std::uint8_t> bad_table = whole;
+  bad_table.insert(bad_table.end() - 2, {0xFF, 0xDB, 0x00, 0x43, 0x0F});
+  bad_table.insert(bad_table.end() - 2, 64, 1);
+
+  // A text that ends in '*' stands for any text that starts with the rest.
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"whole", whole, {}},
+      {"baseline cut half way", cut(whole, whole.size() / 2),
+       {"the JPEG data end early; the rest of the picture is grey"}},
+      {"progressive cut half way", cut(progressive, progressive.size() / 2),
+       {"the JPEG data end early; the picture shows only the scans before the end"}},
+      {"only the end marker missing", cut(whole, whole.size() - 2),
+       {"the JPEG data end early, before their end marker"}},
+      // libjpeg skips to the next restart marker, finds RST2 where RST1 should be,
+      // and runs out of data for the band it lost.
+      {"a restart marker lost", lost_marker,
+       {"libjpeg: Corrupt JPEG data: * extraneous bytes before marker 0xd2",
+        "libjpeg: Corrupt JPEG data: found marker 0xd2 instead of RST1",
+        "libjpeg: Corrupt JPEG data: premature end of data segment"}},
+  };
+  ::testing::internal::CaptureStderr();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DecoderRun run = RunDecoder(Write(c.bytes));
+    ASSERT_EQ(run.accepted, 1);
+    EXPECT_EQ(run.problem, LoadProblem::kNone);
+    ASSERT_EQ(run.warnings.size(), c.warnings.size()) << (run.warnings.empty() ? "" : run.warnings[0]);
+    for (std::size_t i = 0; i < c.warnings.size(); ++i) {
+      EXPECT_TRUE(MatchesPattern(run.warnings[i], c.warnings[i])) << run.warnings[i];
+    }
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+  // What the warnings describe: the band lost to the cut is mid-grey (the
+  // level shift of blocks without coefficients), and a file that lacks only
+  // its end marker gives every pixel libjpeg gives for the whole file.
+  const DecoderRun half = RunDecoder(Write(cut(whole, whole.size() / 2)));
+  for (int i = 0; i < 3 * 96; ++i) ASSERT_EQ(half.picture->Row(95)[i], 128) << i;
+  const DecoderRun no_end = RunDecoder(Write(cut(whole, whole.size() - 2)));
+  EXPECT_EQ(CountDifferences(*no_end.picture, ReferenceDecode(whole), 0, 96), 0);
+
+  // libjpeg's error after the last row: the picture is whole, the load is warned.
+  const DecoderRun late = RunDecoder(Write(bad_table));
+  ASSERT_EQ(late.accepted, 1);
+  EXPECT_EQ(late.decoded, 0);
+  ASSERT_EQ(late.warnings.size(), 1u);
+  EXPECT_EQ(late.warnings[0].rfind("libjpeg stopped after the last row (", 0), 0u) << late.warnings[0];
+  EXPECT_EQ(CountDifferences(*late.picture, ReferenceDecode(whole), 0, 96), 0);
 }
 
 TEST(JpegDecoderRegistration, RegistersOnce) {

@@ -154,5 +154,60 @@ TEST(PictureLoaderTest, AFailedLoadEmptiesTheSlotAndLeavesTheOthers) {
   }
 }
 
+// What a load says: why a file did not load (in one line for the command
+// line), or what a load that succeeded survived.
+TEST(PictureLoaderTest, EveryFailedLoadSaysWhyAndASurvivedOneWhat) {
+  TempDir dir;
+  DecoderRegistry registry;
+  StartPictureLoading(registry);
+  std::filesystem::create_directory(dir.path() / "folder");
+  testing::JpegWriteOptions options;
+  options.width = 96;
+  options.height = 96;
+  const auto jpeg = testing::WriteJpeg(options, [](int x, int y, int c) { return std::uint8_t(x * 2 + y + c); });
+  const std::string list = "(BMP, ICO, JPEG, PNG, TGA and TIFF are)";
+  struct Case {
+    const char* name;
+    std::string path;
+    LoadProblem problem;
+    std::string text;  // LoadProblemText without GIF
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"a folder", dir.File("folder"), LoadProblem::kNotRegularFile, "is a folder, not a picture file", {}},
+      {"a missing file", dir.File("missing.png"), LoadProblem::kCannotOpen, "No such file or directory", {}},
+      {"an empty file", dir.Write("empty.png", std::string()), LoadProblem::kEmpty, "the file is empty", {}},
+      {"GIF", dir.Write("a.gif", std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13)), LoadProblem::kUnknownFormat,
+       "GIF pictures are not read " + list, {}},
+      {"WebP", dir.Write("a.webp", std::string("RIFF\x24\x00\x00\x00WEBPVP8 ", 16)), LoadProblem::kUnknownFormat,
+       "WebP pictures are not read " + list, {}},
+      {"QOI", dir.Write("a.qoi", std::string("qoif\x00\x00\x00\x02\x00\x00\x00\x02\x03\x00", 14)),
+       LoadProblem::kUnknownFormat, "QOI pictures are not read " + list, {}},
+      {"PSD", dir.Write("a.psd", std::string("8BPS\x00\x01\x00\x00\x00\x00\x00\x00\x00\x03", 14)),
+       LoadProblem::kUnknownFormat, "PSD pictures are not read " + list, {}},
+      {"text", dir.Write("notes.bmp", std::string("nothing but a few words of text\n")), LoadProblem::kUnknownFormat,
+       "not a picture in a format that is read " + list, {}},
+      {"a TGA header of 2 x 0 pixels", dir.Write("zero.tga", testing::TgaBuilder(2, 2, 0, 24).Build()),
+       LoadProblem::kDamaged, "damaged: the file gives a size of 2 x 0 pixels", {}},
+      {"a TGA header of 40000 x 1 pixels", dir.Write("wide.tga", testing::TgaBuilder(2, 40000, 1, 24).Build()),
+       LoadProblem::kTooLarge, "too large: 40000 x 1 pixels, more than the 32767 a side that can be read", {}},
+      {"a JPEG file of its start marker only", dir.Write("start.jpg", std::string("\xFF\xD8", 2)),
+       LoadProblem::kDamaged, "damaged: the JPEG data end after their start marker", {}},
+      {"a JPEG file cut half way",
+       dir.Write("cut.jpg", std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2))),
+       LoadProblem::kNone, "loaded", {"the JPEG data end early; the rest of the picture is grey"}},
+      {"a whole JPEG file", dir.Write("whole.jpg", jpeg), LoadProblem::kNone, "loaded", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageStore store;
+    const LoadStatus status = LoadPictureFile(store, kWorkingSlot, c.path, registry);
+    EXPECT_EQ(status.problem, c.problem);
+    EXPECT_EQ(LoadProblemText(status, false), c.text);
+    EXPECT_EQ(status.warnings, c.warnings);
+    EXPECT_EQ(store.SlotPicture(kWorkingSlot) != nullptr, c.problem == LoadProblem::kNone);
+  }
+}
+
 }  // namespace
 }  // namespace pagebits::imaging

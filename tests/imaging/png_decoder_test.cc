@@ -12,8 +12,10 @@
 
 #include "imaging/image_store.h"
 #include "imaging/picture_loader.h"
+#include "tests/support/decoder_run.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_pattern.h"
 
 namespace pagebits::imaging {
 namespace {
@@ -436,6 +438,104 @@ TEST_F(PngDecoderTest, LargePicturesThatTheirDataCanFillLoad) {
   const std::vector<std::uint8_t> bytes = WritePng(busy);
   const Decoded cut = Decode(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 4));
   EXPECT_TRUE(cut.accepted) << bytes.size() << " bytes";
+}
+
+// One run of the PNG decoder record over `bytes`, with what the state was told.
+testing::DecoderRun RunPng(const testing::TempDir& dir, const std::vector<std::uint8_t>& bytes, bool decode) {
+  DecoderRegistry registry;
+  RegisterPngDecoder(registry);
+  return testing::RunDecoder(*registry.decoders().front(), dir.Write("told.png", bytes), decode);
+}
+
+// Every refusal of a file with the PNG signature says why; files of other
+// formats are left without a word for the decoders after this one.
+TEST_F(PngDecoderTest, RefusalsOfPngFilesSaySizeOrWhatLibpngFound) {
+  const std::vector<std::uint8_t> small = WritePng(PatternImage(1, 1, PNG_COLOR_TYPE_RGB, 8));
+  auto sized = [&](std::uint32_t w, std::uint32_t h) {
+    std::vector<std::uint8_t> bytes = small;
+    testing::SetPngHeaderSize(bytes, w, h);
+    return bytes;
+  };
+  std::vector<std::uint8_t> bad_header = small;
+  bad_header[testing::PngChunkOffset(small, "IHDR") + 8 + 13] ^= 0x01;
+  const auto tiny_huge = sized(32767, 32767);
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    LoadProblem problem;
+    std::vector<std::string> detail_holds;
+  };
+  const Case cases[] = {
+      {"40000 wide", sized(40000, 1), LoadProblem::kTooLarge, {"40000 x 1 pixels", "32767"}},
+      {"1 x 1000000", sized(1, 1000000), LoadProblem::kTooLarge, {"1 x 1000000 pixels", "32767"}},
+      {"32767 x 32767 over one pixel of data", tiny_huge, LoadProblem::kTooLarge,
+       {"32767 x 32767 pixels", std::to_string(tiny_huge.size()) + " bytes"}},
+      {"width 0", sized(0, 5), LoadProblem::kDamaged, {"libpng: ", "IHDR"}},
+      {"header checksum wrong", bad_header, LoadProblem::kDamaged, {"libpng: ", "IHDR", "CRC"}},
+      {"the signature alone", std::vector<std::uint8_t>(small.begin(), small.begin() + 8), LoadProblem::kDamaged,
+       {"end before the picture data"}},
+      {"cut in the header chunk", std::vector<std::uint8_t>(small.begin(), small.begin() + 20),
+       LoadProblem::kDamaged, {"end before the picture data"}},
+      {"a JPEG file", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0}, LoadProblem::kNone, {}},
+      {"a wrong eighth byte", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0B, 0, 0, 0, 0}, LoadProblem::kNone, {}},
+  };
+  ::testing::internal::CaptureStderr();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing::DecoderRun run = RunPng(dir_, c.bytes, /*decode=*/false);
+    EXPECT_EQ(run.accepted, 0);
+    EXPECT_EQ(run.problem, c.problem);
+    EXPECT_EQ(run.detail.empty(), c.problem == LoadProblem::kNone) << run.detail;
+    for (const std::string& part : c.detail_holds) EXPECT_NE(run.detail.find(part), std::string::npos) << run.detail;
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(PngDecoderTest, WarningsSayWhatALoadSurvivedAndChangeNoPixel) {
+  const PngImage image = NoiseImage(128, 128, PNG_COLOR_TYPE_RGB, false);
+  PngImage with_gamma = image;
+  with_gamma.gamma = 0.5;
+  const std::vector<std::uint8_t> file = WritePng(with_gamma);
+  const std::vector<std::uint8_t> interlaced = WritePng(NoiseImage(40, 30, PNG_COLOR_TYPE_RGB_ALPHA, true));
+  auto cut = [](const std::vector<std::uint8_t>& bytes, std::size_t length) {
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+  };
+  std::vector<std::uint8_t> bad_gamma = file;
+  bad_gamma[testing::PngChunkOffset(file, "gAMA") + 8 + 4] ^= 0x01;
+  std::vector<std::uint8_t> bad_data = file;
+  const std::size_t idat = testing::PngChunkOffset(file, "IDAT");
+  const std::size_t idat_length = (std::size_t{file[idat]} << 24) | (std::size_t{file[idat + 1]} << 16) |
+                                  (std::size_t{file[idat + 2]} << 8) | file[idat + 3];
+  bad_data[idat + 8 + idat_length] ^= 0x01;
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::string> warnings;  // a '*' stands for any text
+  };
+  const Case cases[] = {
+      {"whole", file, {}},
+      {"cut half way", cut(file, file.size() / 2),
+       {"the PNG data end early at row * of 128; the pixels not read are black"}},
+      {"interlaced, cut half way", cut(interlaced, interlaced.size() / 2),
+       {"the PNG data end early in pass * of 7; the pixels not read are black"}},
+      {"the first image data chunk's checksum wrong", bad_data,
+       {"libpng stopped at row * of 128 (IDAT: CRC error); the pixels not read are black"}},
+      {"an ancillary chunk's checksum wrong", bad_gamma, {"libpng: gAMA: CRC error"}},
+  };
+  ::testing::internal::CaptureStderr();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing::DecoderRun run = RunPng(dir_, c.bytes, /*decode=*/true);
+    ASSERT_EQ(run.accepted, 1);
+    EXPECT_EQ(run.problem, LoadProblem::kNone);
+    ASSERT_EQ(run.warnings.size(), c.warnings.size()) << (run.warnings.empty() ? "" : run.warnings[0]);
+    for (std::size_t i = 0; i < c.warnings.size(); ++i)
+      EXPECT_TRUE(testing::MatchesPattern(run.warnings[i], c.warnings[i])) << run.warnings[i];
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  // The warned ancillary chunk is dropped as before: the picture is the plain one.
+  PngImage plain = image;
+  ExpectPictureOf(plain, *RunPng(dir_, bad_gamma, true).picture);
 }
 
 TEST_F(PngDecoderTest, RegistersOnce) {

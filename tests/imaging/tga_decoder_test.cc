@@ -419,6 +419,75 @@ TEST_F(TgaDecoderTest, CutOffLargePictureKeepsItsDecodedRows) {
   EXPECT_EQ(PixelAt(*d.picture, 0, 0), (Bgra{0, 0, 0, 0}));
 }
 
+// A refusal is explained only for a header that is plainly TGA's: a header
+// that merely has byte 2 at 2 or 10 may belong to any other file.
+TEST_F(TgaDecoderTest, RefusalsOfPlainlyTgaHeadersSayTheSize) {
+  auto with_byte = [](std::vector<std::uint8_t> bytes, std::size_t at, std::uint8_t value) {
+    bytes[at] = value;
+    return bytes;
+  };
+  const auto wide = TgaBuilder(kUncompressed, 40000, 1, 24).Build();
+  const auto huge = TgaBuilder(kRunLength, 9000, 9000, 24).Run(128, 7).Build();  // 4 bytes of data
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    LoadProblem problem;
+    std::vector<std::string> detail_holds;
+  };
+  const Case cases[] = {
+      {"40000 wide", wide, LoadProblem::kTooLarge, {"40000 x 1 pixels", "32767"}},
+      {"1 x 65535", TgaBuilder(kRunLength, 1, 65535, 16).Build(), LoadProblem::kTooLarge, {"1 x 65535", "32767"}},
+      {"9000 x 9000 over one run packet", huge, LoadProblem::kTooLarge,
+       {"9000 x 9000 pixels", std::to_string(huge.size()) + " bytes"}},
+      {"colour map type 7", with_byte(wide, 1, 7), LoadProblem::kNone, {}},
+      {"pixel depth 23", with_byte(wide, 16, 23), LoadProblem::kNone, {}},
+      {"a PNM file's start", with_byte(with_byte(with_byte(wide, 0, 'P'), 1, '6'), 2, '\n'), LoadProblem::kNone, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(registry_.FindDecoder(dir_.Write("refused.tga", c.bytes)));
+    EXPECT_EQ(registry_.state().problem, c.problem);
+    const std::string& detail = registry_.state().problem_detail;
+    EXPECT_EQ(detail.empty(), c.problem == LoadProblem::kNone) << detail;
+    for (const std::string& part : c.detail_holds) EXPECT_NE(detail.find(part), std::string::npos) << detail;
+  }
+}
+
+TEST_F(TgaDecoderTest, WarningsSayWhereTheDataEndedAndChangeNoPixel) {
+  constexpr std::uint32_t kValue = 0x102030;  // blue 0x30, green 0x20, red 0x10
+  auto uncompressed = [](int values) {
+    TgaBuilder b(kUncompressed, 5, 2, 24);
+    for (int i = 0; i < values; ++i) b.Value(kValue);
+    return b.Build();
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::string> warnings;
+    int pixels_set;  // the first pixels in file order that hold kValue; the rest are black
+  };
+  const Case cases[] = {
+      {"whole", uncompressed(10), {}, 10},
+      {"3 of 10 values", uncompressed(3), {"the TGA data end after 3 of 10 pixels; the rest are black"}, 3},
+      {"no values", uncompressed(0), {"the TGA data end after 0 of 10 pixels; the rest are black"}, 0},
+      {"one run of 4 for 10 pixels", TgaBuilder(kRunLength, 5, 2, 24).Run(4, kValue).Build(),
+       {"the TGA data end after 4 of 10 pixels; the rest are black"}, 4},
+      {"8 bits a pixel", TgaBuilder(kUncompressed, 5, 2, 8).Values({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}).Build(),
+       {"TGA pictures of 8 bits a pixel are not decoded; the picture is black"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Decoded d = Decode(c.bytes);
+    ASSERT_TRUE(d.picture);
+    EXPECT_EQ(registry_.state().warnings, c.warnings);
+    for (int i = 0; i < 10; ++i) {
+      // Bottom row first in the file (descriptor bit 5 clear).
+      const Bgra expected = i < c.pixels_set ? Bgra{0x30, 0x20, 0x10, 0} : Bgra{0, 0, 0, 0};
+      EXPECT_EQ(PixelAt(*d.picture, i % 5, 1 - i / 5), expected) << "pixel " << i;
+    }
+  }
+}
+
 TEST_F(TgaDecoderTest, RegistersOnce) {
   RegisterTgaDecoder(registry_);
   EXPECT_EQ(registry_.decoders().size(), 1u);

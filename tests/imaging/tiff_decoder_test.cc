@@ -13,6 +13,7 @@
 #include "tests/support/byte_builder.h"
 #include "tests/support/decoder_run.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_pattern.h"
 #include "tests/support/tiff_writer.h"
 
 namespace pagebits::imaging {
@@ -386,6 +387,108 @@ TEST_F(TiffDecoderTest, SizeLimits) {
   const DecoderRun run = RunDecoder(Write({flat}));
   ASSERT_EQ(run.accepted, 1);
   EXPECT_EQ(PixelAt(*run.picture, 2099, 2099), (Rgba{60, 120, 180, 255}));
+}
+
+// Every refusal of a file that starts like a TIFF file says why; files of
+// other formats are left without a word for the decoders after this one.
+TEST_F(TiffDecoderTest, RefusalsOfTiffFilesSayWhy) {
+  auto file_of = [](std::uint32_t w, std::uint32_t h) { return HandMadeGreyTiff(w, h, h, 0); };
+  const auto tiny_huge = file_of(30000, 30000);
+  const std::string plain_path = Write({Image(8, 8, 3, 8, PHOTOMETRIC_RGB, Pattern)}, "plain.tif");
+  auto old_jpeg = Bytes(plain_path);
+  ASSERT_TRUE(pagebits::testing::PatchTiffTag(old_jpeg, TIFFTAG_COMPRESSION, COMPRESSION_OJPEG));
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    LoadProblem problem;
+    std::vector<std::string> detail_holds;
+  };
+  const Case cases[] = {
+      {"30000 x 30000 in a tiny file", tiny_huge, LoadProblem::kTooLarge,
+       {"30000 x 30000", std::to_string(tiny_huge.size()) + " bytes"}},
+      {"32768 wide", file_of(32768, 4), LoadProblem::kTooLarge, {"32768 x 4", "32767"}},
+      {"32768 tall", file_of(4, 32768), LoadProblem::kTooLarge, {"4 x 32768", "32767"}},
+      {"width 0", file_of(0, 4), LoadProblem::kDamaged, {"libtiff: "}},
+      {"directory beyond the end", ByteBuilder().Text("II").U16(42).U32(4000).bytes(), LoadProblem::kDamaged,
+       {"libtiff: "}},
+      {"garbage directory", ByteBuilder().Text("MM").Bytes({0, 42}).Fill(40, 0xEE).bytes(), LoadProblem::kDamaged,
+       {"libtiff: "}},
+      {"MM with the number in the wrong byte order", ByteBuilder().Text("MM").U16(42).Fill(40, 0xEE).bytes(),
+       LoadProblem::kNone, {}},
+      {"old-style JPEG", old_jpeg, LoadProblem::kUnknownFormat, {"Old-style JPEG"}},
+      {"a JPEG file", ByteBuilder().Bytes({0xFF, 0xD8, 0xFF, 0xE0}).Fill(20).bytes(), LoadProblem::kNone, {}},
+      {"a BMP file", ByteBuilder().Text("BM").Fill(60).bytes(), LoadProblem::kNone, {}},
+      {"II with another number", ByteBuilder().Text("II").U16(41).U32(8).Fill(20).bytes(), LoadProblem::kNone, {}},
+  };
+  ::testing::internal::CaptureStderr();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DecoderRun run = RunDecoder(dir_.Write("refused.tif", c.bytes), /*decode=*/false);
+    EXPECT_EQ(run.accepted, 0);
+    EXPECT_EQ(run.problem, c.problem);
+    EXPECT_EQ(run.detail.empty(), c.problem == LoadProblem::kNone) << run.detail;
+    for (const std::string& part : c.detail_holds) EXPECT_NE(run.detail.find(part), std::string::npos) << run.detail;
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(TiffDecoderTest, WarningsSayWhatALoadSurvived) {
+  const auto red = [](int, int, int s) { return s == 0 ? 255u : 0u; };
+  const TiffWriteImage page = Image(5, 3, 3, 8, PHOTOMETRIC_RGB, red);
+  struct Case {
+    const char* name;
+    std::string path;
+    std::vector<std::string> warnings;  // exactly these, in this order; a '*' stands for any text
+  };
+  const std::string libtiff = "libtiff: *";
+  const Case cases[] = {
+      {"one page", Write({page}, "one.tif"), {}},
+      {"two pages", Write({page, page}, "two.tif"), {"the TIFF file holds 2 pages; the first is used"}},
+      {"three pages", Write({page, Image(7, 4, 3, 8, PHOTOMETRIC_RGB, red), page}, "three.tif"),
+       {"the TIFF file holds 3 pages; the first is used"}},
+      // Cut in the fourth of eight strips: libtiff says so for each of the five it cannot read.
+      {"cut in a strip", dir_.Write("cut.tif", HandMadeGreyTiff(32, 64, 8, 32 * 8 * 3 + 100)),
+       std::vector<std::string>(5, libtiff)},
+  };
+  ::testing::internal::CaptureStderr();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DecoderRun run = RunDecoder(c.path);
+    ASSERT_EQ(run.accepted, 1);
+    EXPECT_EQ(run.problem, LoadProblem::kNone);
+    ASSERT_EQ(run.warnings.size(), c.warnings.size()) << (run.warnings.empty() ? "" : run.warnings[0]);
+    for (std::size_t i = 0; i < c.warnings.size(); ++i) {
+      EXPECT_TRUE(pagebits::testing::MatchesPattern(run.warnings[i], c.warnings[i])) << run.warnings[i];
+    }
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// The orientation tag is reported as it stands, and this records where
+// TIFFReadRGBAImage puts the first stored pixel of a 3 x 2 picture for each
+// value today: it mirrors the raster for the flips (2, 3, 4) itself and
+// treats 5..8 as 1..4, so what is left to do is a transpose for 5..8.
+TEST_F(TiffDecoderTest, OrientationTagIsReportedAndTheFirstStoredPixelLandsWhereLibtiffPutsIt) {
+  struct Case {
+    std::uint16_t tag;  // 0: no tag
+    int x, y;           // where the stored pixel (0, 0) is in the decoded picture
+  };
+  const Case cases[] = {{0, 0, 0}, {1, 0, 0}, {2, 2, 0}, {3, 2, 1}, {4, 0, 1},
+                        {5, 0, 0}, {6, 2, 0}, {7, 2, 1}, {8, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    TiffWriteImage image =
+        Image(3, 2, 3, 8, PHOTOMETRIC_RGB, [](int x, int y, int) { return x == 0 && y == 0 ? 255u : 0u; });
+    image.orientation = c.tag;
+    const DecoderRun run = RunDecoder(Write({image}, "turned.tif"));
+    ASSERT_EQ(run.accepted, 1);
+    EXPECT_EQ(run.orientation, c.tag);
+    ASSERT_EQ(run.picture->width(), 3);
+    ASSERT_EQ(run.picture->height(), 2);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(PixelAt(*run.picture, x, y).r, x == c.x && y == c.y ? 255 : 0) << x << "," << y;
+  }
 }
 
 TEST(TiffDecoderRegistration, RegistersOnce) {

@@ -1,11 +1,15 @@
 // Drives one decoder record as a load does — Check on a file at its start,
-// a target of the accepted size, Decode, Release — and keeps what happened.
+// a target of the accepted size, Decode, Release — through the registry's
+// own run, and keeps what happened, with what the load's state was told.
 #pragma once
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "imaging/decoder_registry.h"
+#include "imaging/file_bytes.h"
 #include "imaging/picture.h"
 #include "imaging/picture_decoder.h"
 
@@ -18,6 +22,11 @@ struct DecoderRun {
   int depth = 0;
   int source_depth = 0;
   std::unique_ptr<imaging::Picture> picture;
+  // What the state was told: a refusal's reason, the warnings, the orientation.
+  imaging::LoadProblem problem = imaging::LoadProblem::kNone;
+  std::string detail;
+  std::vector<std::string> warnings;
+  int orientation = 0;
 };
 
 inline DecoderRun RunDecoder(const imaging::PictureDecoder& decoder, const std::string& path, bool decode) {
@@ -26,18 +35,24 @@ inline DecoderRun RunDecoder(const imaging::PictureDecoder& decoder, const std::
   state.path = path;
   state.file = std::fopen(path.c_str(), "rb");
   if (state.file == nullptr) return run;
-  run.accepted = decoder.Check(state);
-  if (run.accepted == 0) {
-    run.position_after_reject = std::ftell(state.file);
+  // As a load does: the length once, before any Check.
+  state.file_length = imaging::FileLength(state.file).value_or(0);
+  if (decode) {
+    imaging::DecoderOutcome outcome = imaging::RunDecoderRecord(decoder, state);
+    run.accepted = outcome.accepted ? 1 : 0;
+    run.decoded = outcome.decoded;
+    run.picture = std::move(outcome.picture);
   } else {
-    run.depth = state.depth;
-    run.source_depth = state.source_depth;
-    if (decode) {
-      run.picture = imaging::NewPicture(state.width, state.height, state.depth);
-      if (run.picture) run.decoded = decoder.Decode(state, run.picture->bits(), run.picture->pitch());
-    }
-    decoder.Release(state);
+    run.accepted = decoder.Check(state);
+    if (run.accepted != 0) decoder.Release(state);
   }
+  if (run.accepted == 0) run.position_after_reject = std::ftell(state.file);
+  run.depth = run.accepted != 0 ? state.depth : 0;
+  run.source_depth = run.accepted != 0 ? state.source_depth : 0;
+  run.problem = state.problem;
+  run.detail = state.problem_detail;
+  run.warnings = state.warnings;
+  run.orientation = state.orientation;
   std::fclose(state.file);
   return run;
 }

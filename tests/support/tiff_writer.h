@@ -22,7 +22,7 @@ struct TiffWriteImage {
   std::uint16_t bits_per_sample = 8;
   std::uint16_t photometric = PHOTOMETRIC_RGB;
   std::uint16_t compression = COMPRESSION_NONE;
-  std::uint16_t orientation = ORIENTATION_TOPLEFT;
+  std::uint16_t orientation = ORIENTATION_TOPLEFT;  // 0: no orientation tag
   std::uint32_t rows_per_strip = 0;        // 0: libtiff's default
   int tile_size = 0;                       // tiles of this size (a multiple of 16) instead of strips
   std::vector<std::uint16_t> extra_samples;  // e.g. EXTRASAMPLE_UNASSALPHA
@@ -103,7 +103,7 @@ inline bool WriteTiff(const std::string& path, const std::vector<TiffWriteImage>
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, image.bits_per_sample);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, image.photometric);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_ORIENTATION, image.orientation);
+    if (image.orientation != 0) TIFFSetField(tiff, TIFFTAG_ORIENTATION, image.orientation);
     ok = ok && TIFFSetField(tiff, TIFFTAG_COMPRESSION, image.compression) == 1;
     if (!image.extra_samples.empty())
       TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, static_cast<std::uint16_t>(image.extra_samples.size()),
