@@ -53,6 +53,7 @@
 #include <jerror.h>
 
 #include "imaging/checked_size.h"
+#include "imaging/exif_orientation.h"
 #include "imaging/file_bytes.h"
 #include "imaging/picture.h"
 
@@ -411,6 +412,7 @@ int CheckJpeg(DecodeState& state) {
   state.height = static_cast<int>(data->decompressor.output_height);
   state.depth = 24;
   state.source_depth = 8 * data->decompressor.output_components;
+  state.orientation = JpegExifOrientation(std::span<const std::uint8_t>(data->file.get(), data->file_length));
   state.data = std::move(data);
   return 1;
 }

@@ -23,8 +23,11 @@
 // off as well. A file that starts like a TIFF file and is refused gets the
 // reason (libtiff's first error, or the size against the limits); the
 // messages of a file that loads, and a note when it holds several pages,
-// become the load's warnings. The orientation tag (1..8) is reported as it
-// stands; TIFFReadRGBAImage already turns the raster for some orientations.
+// become the load's warnings. TIFFReadRGBAImage already mirrors the raster
+// for the orientation tag's flips (2, 3, 4) and treats 5..8 as 1..4, so the
+// orientation reported is what is left to do: nothing for 1..4, and for 5..8
+// the orientation that takes the raster as libtiff gives it to the upright
+// picture (5 and 7 both become a transpose, 6 and 8 a transverse turn).
 //
 // Limits, checked before anything is reserved for the picture: each side 1 to
 // kMaxPictureSide, and beyond kUnfilledPixelAllowance pixels at least one
@@ -127,11 +130,14 @@ TIFF* OpenQuietly(const char* path, TiffData& messages) {
   return tiff;
 }
 
-// The orientation tag when it holds one of its eight values, else 0.
+// The orientation still to apply to the raster TIFFReadRGBAImage gives, as an
+// orientation tag value; 0 when nothing is left to do.
 int OrientationOf(TIFF* tiff) {
   std::uint16_t orientation = 0;
   if (TIFFGetField(tiff, TIFFTAG_ORIENTATION, &orientation) != 1) return 0;
-  return orientation >= 1 && orientation <= 8 ? orientation : 0;
+  // libtiff has done the flip of tag t - 4; the tag's own turn follows it.
+  constexpr int kLeftToDo[9] = {0, 0, 0, 0, 0, 5, 7, 5, 7};
+  return orientation <= 8 ? kLeftToDo[orientation] : 0;
 }
 
 int CheckTiff(DecodeState& state) {

@@ -9,7 +9,9 @@
 
 #include "core/monochrome.h"
 #include "imaging/resample.h"
+#include "tests/support/jpeg_writer.h"
 #include "tests/support/picture_fill.h"
+#include "tests/support/tiff_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace pagebits::core {
@@ -110,6 +112,80 @@ TEST(ConversionTest, ShowBitmapMakesAPureBlackAndWhitePicture) {
     }
   }
   EXPECT_EQ(conversion.store().SlotPicture(imaging::kPreviewSlot), shown);
+}
+
+// A 16 x 8 picture as stored: white in its top-left 8 x 4 corner, black elsewhere.
+bool StoredWhite(int x, int y) { return x < 8 && y < 4; }
+
+// An Exif APP1 segment holding only the orientation, little-endian.
+std::vector<std::uint8_t> ExifSegment(int orientation) {
+  std::vector<std::uint8_t> tiff = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,  // header, IFD0 of one entry
+                                    0x12, 0x01, 3, 0, 1, 0, 0, 0,       // orientation, SHORT, count 1
+                                    static_cast<std::uint8_t>(orientation), 0, 0, 0, 0, 0, 0, 0};
+  std::vector<std::uint8_t> payload = {'E', 'x', 'i', 'f', 0, 0};
+  payload.insert(payload.end(), tiff.begin(), tiff.end());
+  const std::size_t length = payload.size() + 2;
+  std::vector<std::uint8_t> segment = {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
+                                       static_cast<std::uint8_t>(length & 255)};
+  segment.insert(segment.end(), payload.begin(), payload.end());
+  return segment;
+}
+
+// Auto rotation takes every orientation of a JPEG (Exif) and a TIFF (its tag)
+// upright: the stored top-left corner lands where the tag's wording puts it.
+TEST(ConversionTest, AutoRotationTurnsEveryOrientationUpright) {
+  testing::TempDir dir;
+  struct Corner {
+    bool right, bottom;
+  };
+  // Where the stored top-left corner belongs, for tags 1..8.
+  const Corner kCorner[9] = {{}, {false, false}, {true, false}, {true, true}, {false, true},
+                             {false, false}, {true, false}, {true, true}, {false, true}};
+  for (int tag = 1; tag <= 8; ++tag) {
+    SCOPED_TRACE(tag);
+    testing::JpegWriteOptions jpeg;
+    jpeg.width = 16;
+    jpeg.height = 8;
+    jpeg.quality = 100;
+    jpeg.full_chroma = true;
+    auto bytes = testing::WriteJpeg(jpeg, [](int x, int y, int) -> std::uint8_t { return StoredWhite(x, y) ? 255 : 0; });
+    const auto exif = ExifSegment(tag);
+    bytes.insert(bytes.begin() + 2, exif.begin(), exif.end());
+    const std::string jpeg_path = dir.Write("turned" + std::to_string(tag) + ".jpg", bytes);
+
+    testing::TiffWriteImage tiff;
+    tiff.width = 16;
+    tiff.height = 8;
+    tiff.orientation = static_cast<std::uint16_t>(tag);
+    tiff.rows = testing::PackTiffRows(tiff, [](int x, int y, int) { return StoredWhite(x, y) ? 255u : 0u; });
+    const std::string tiff_path = dir.File("turned" + std::to_string(tag) + ".tif");
+    ASSERT_TRUE(testing::WriteTiff(tiff_path, {tiff}));
+
+    const bool sideways = tag >= 5;
+    const int width = sideways ? 8 : 16, height = sideways ? 16 : 8;
+    for (const std::string& path : {jpeg_path, tiff_path}) {
+      SCOPED_TRACE(path);
+      Conversion conversion;
+      ASSERT_TRUE(conversion.Load(path).ok());
+      ConversionOptions options;
+      options.picture.width = width;
+      options.picture.height = height;
+      options.picture.auto_orientation = true;
+      auto bitmap = conversion.Render(options);
+      ASSERT_TRUE(bitmap.has_value());
+      const Corner c = kCorner[tag];
+      const int x = c.right ? width - 1 : 0, y = c.bottom ? height - 1 : 0;
+      EXPECT_TRUE(bitmap->Lit(x, y));
+      EXPECT_FALSE(bitmap->Lit(width - 1 - x, height - 1 - y));
+      // The lit block is 8 wide and 4 tall as stored: 4 wide and 8 tall when sideways.
+      int lit = 0;
+      for (std::uint8_t p : bitmap->pixels()) lit += p;
+      EXPECT_EQ(lit, 32);
+      const int across = sideways ? 4 : 8;
+      EXPECT_TRUE(bitmap->Lit(c.right ? width - across : across - 1, y));
+      EXPECT_FALSE(bitmap->Lit(c.right ? width - across - 1 : across, y));
+    }
+  }
 }
 
 }  // namespace

@@ -464,17 +464,18 @@ TEST_F(TiffDecoderTest, WarningsSayWhatALoadSurvived) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
-// The orientation tag is reported as it stands, and this records where
-// TIFFReadRGBAImage puts the first stored pixel of a 3 x 2 picture for each
-// value today: it mirrors the raster for the flips (2, 3, 4) itself and
-// treats 5..8 as 1..4, so what is left to do is a transpose for 5..8.
-TEST_F(TiffDecoderTest, OrientationTagIsReportedAndTheFirstStoredPixelLandsWhereLibtiffPutsIt) {
+// Where TIFFReadRGBAImage puts the first stored pixel of a 3 x 2 picture for
+// each orientation tag: it mirrors the raster for the flips (2, 3, 4) itself
+// and treats 5..8 as 1..4, so the orientation reported is what is left: none
+// for 1..4; for 5..8 the turn that takes libtiff's raster upright.
+TEST_F(TiffDecoderTest, OrientationLeftToDoFollowsWhereLibtiffPutsTheFirstStoredPixel) {
   struct Case {
     std::uint16_t tag;  // 0: no tag
     int x, y;           // where the stored pixel (0, 0) is in the decoded picture
+    int left_to_do;     // the orientation reported
   };
-  const Case cases[] = {{0, 0, 0}, {1, 0, 0}, {2, 2, 0}, {3, 2, 1}, {4, 0, 1},
-                        {5, 0, 0}, {6, 2, 0}, {7, 2, 1}, {8, 0, 1}};
+  const Case cases[] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 2, 0, 0}, {3, 2, 1, 0}, {4, 0, 1, 0},
+                        {5, 0, 0, 5}, {6, 2, 0, 7}, {7, 2, 1, 5}, {8, 0, 1, 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
     TiffWriteImage image =
@@ -482,7 +483,7 @@ TEST_F(TiffDecoderTest, OrientationTagIsReportedAndTheFirstStoredPixelLandsWhere
     image.orientation = c.tag;
     const DecoderRun run = RunDecoder(Write({image}, "turned.tif"));
     ASSERT_EQ(run.accepted, 1);
-    EXPECT_EQ(run.orientation, c.tag);
+    EXPECT_EQ(run.orientation, c.left_to_do);
     ASSERT_EQ(run.picture->width(), 3);
     ASSERT_EQ(run.picture->height(), 2);
     for (int y = 0; y < 2; ++y)
