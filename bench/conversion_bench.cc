@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/array_source_writer.h"
+#include "core/conversion.h"
 #include "core/edition_profile.h"
 #include "core/monochrome.h"
 #include "imaging/decoder_registry.h"
@@ -116,11 +117,12 @@ void ReadFileOnce(const std::string& path) {
 }
 
 // Load, resample to the display, grey and threshold: what Open does.
-bool OpenPath(ImageStore& store, const std::string& path, DecoderRegistry& registry) {
-  if (LoadPicture(store, kWorkingSlot, path, registry) == nullptr) return false;
-  ResizeToDisplay(store, kProfile128x64);
-  pagebits::core::RenderGrey(store);
-  pagebits::core::RenderThreshold(store, pagebits::core::kInitialThreshold);
+bool OpenPath(pagebits::core::Conversion& conversion, const std::string& path) {
+  if (!conversion.Load(path).ok()) return false;
+  auto bitmap = conversion.Render(pagebits::core::EditionOptions(kProfile128x64, pagebits::core::kInitialThreshold));
+  if (!bitmap) return false;
+  ImageStore& store = conversion.store();
+  conversion.ShowBitmap(*bitmap);
   benchmark::DoNotOptimize(store.SlotPicture(kPreviewSlot)->bits()[0]);
   return true;
 }
@@ -143,9 +145,9 @@ void BM_ReadFile(benchmark::State& state, std::string Fixtures::*path) {
   for (auto _ : state) ReadFileOnce(fixtures->*path);
 }
 void BM_Open(benchmark::State& state, std::string Fixtures::*path) {
-  ImageStore store;
+  pagebits::core::Conversion conversion;
   for (auto _ : state) {
-    if (!OpenPath(store, fixtures->*path, fixtures->registry)) {
+    if (!OpenPath(conversion, fixtures->*path)) {
       state.SkipWithError("the loader did not take the file");
       break;
     }
@@ -192,18 +194,31 @@ void BM_CopyPicture32(benchmark::State& state) {
 BENCHMARK(BM_CopyPicture32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenBicubic32(benchmark::State& state) {
-  ImageStore store;
+  pagebits::core::Conversion conversion;
   for (auto _ : state) {
-    store.StorePicture(kWorkingSlot, CopyPicture(*fixtures->picture32), 32);
-    ResizeToDisplay(store, kProfile128x64);
-    pagebits::core::RenderGrey(store);
-    pagebits::core::RenderThreshold(store, pagebits::core::kInitialThreshold);
-    benchmark::DoNotOptimize(store.SlotPicture(kPreviewSlot)->bits()[0]);
+    conversion.LoadPicture(CopyPicture(*fixtures->picture32));
+    auto bitmap =
+        conversion.Render(pagebits::core::EditionOptions(kProfile128x64, pagebits::core::kInitialThreshold));
+    benchmark::DoNotOptimize(bitmap->pixels()[0]);
   }
 }
 BENCHMARK(BM_OpenBicubic32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- Slider step: threshold, then the scan that Save runs -------------------
+
+// What a slider step costs through the pipeline: binarising the kept grey picture.
+void BM_SliderStepPipeline(benchmark::State& state) {
+  pagebits::core::Conversion conversion;
+  conversion.LoadPicture(NoisePicture(kProfile128x64.DisplayWidth, kProfile128x64.DisplayHeight, 24));
+  int threshold = pagebits::core::kMinThreshold;
+  for (auto _ : state) {
+    auto bitmap = conversion.Render(pagebits::core::EditionOptions(kProfile128x64, threshold));
+    conversion.ShowBitmap(*bitmap);
+    benchmark::DoNotOptimize(bitmap->pixels()[0]);
+    threshold = threshold == pagebits::core::kMaxThreshold ? pagebits::core::kMinThreshold : threshold + 1;
+  }
+}
+BENCHMARK(BM_SliderStepPipeline)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_SliderStep(benchmark::State& state) {
   ImageStore store;

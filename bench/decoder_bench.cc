@@ -39,6 +39,7 @@
 #include <tiffio.h>
 #include <unistd.h>
 
+#include "core/conversion.h"
 #include "core/edition_profile.h"
 #include "core/monochrome.h"
 #include "imaging/bicubic_paths.h"
@@ -197,23 +198,24 @@ struct FreshBuffer {
 
 // --- Open paths ---------------------------------------------------------------
 
-// Load, ResizeToDisplay, RenderGrey, RenderThreshold: what Open runs.
-bool OpenPath(ImageStore& store, const std::string& path, DecoderRegistry& registry) {
-  if (LoadPicture(store, kWorkingSlot, path, registry) == nullptr) return false;
-  ResizeToDisplay(store, kProfile128x64);
-  pagebits::core::RenderGrey(store);
-  pagebits::core::RenderThreshold(store, pagebits::core::kInitialThreshold);
+// What Open runs: load, then the editions' conversion through the pipeline.
+bool OpenPath(pagebits::core::Conversion& conversion, const std::string& path) {
+  if (!conversion.Load(path).ok()) return false;
+  auto bitmap = conversion.Render(pagebits::core::EditionOptions(kProfile128x64, pagebits::core::kInitialThreshold));
+  if (!bitmap) return false;
+  ImageStore& store = conversion.store();
+  conversion.ShowBitmap(*bitmap);
   return store.SlotPicture(kPreviewSlot) != nullptr;
 }
 
 void RunOpen(benchmark::State& state, const std::string& path) {
-  ImageStore store;
+  pagebits::core::Conversion conversion;
   for (auto _ : state) {
-    if (!OpenPath(store, path, fixtures->registry)) {
+    if (!OpenPath(conversion, path)) {
       state.SkipWithError("the file did not load");
       break;
     }
-    benchmark::DoNotOptimize(store.SlotPicture(kPreviewSlot)->bits()[0]);
+    benchmark::DoNotOptimize(conversion.store().SlotPicture(kPreviewSlot)->bits()[0]);
   }
 }
 
@@ -392,12 +394,10 @@ double OpenPeakBytes(const std::string& path) {
   }
   if (child == 0) {
     close(pipe_ends[0]);
-    DecoderRegistry registry;
-    StartPictureLoading(registry);
-    ImageStore store;
+    pagebits::core::Conversion conversion;
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
-    const long baseline = OpenPath(store, path, registry) ? before.ru_maxrss : -1;
+    const long baseline = OpenPath(conversion, path) ? before.ru_maxrss : -1;
     const bool sent = write(pipe_ends[1], &baseline, sizeof baseline) == static_cast<ssize_t>(sizeof baseline);
     _exit(sent ? 0 : 1);
   }
