@@ -288,8 +288,36 @@ TEST_F(PagebitsCliTest, RefusalsSayWhyInOneLine) {
     EXPECT_EQ(run.exit_code, 1) << c.name;
     EXPECT_EQ(run.err, "pagebits: " + path + ": " + c.expected + "\n");
   }
+  // A picture larger than can be read says its size and the limit.
+  auto big = testing::WritePng(testing::PngImage::Make(4, 4, PNG_COLOR_TYPE_RGB, 8));
+  testing::SetPngHeaderSize(big, 40000, 300);
+  const std::string big_path = dir_.Write("big.png", big);
+  const CliRun too_large = Pagebits({"--stdout", big_path});
+  EXPECT_EQ(too_large.exit_code, 1);
+  EXPECT_EQ(too_large.err, "pagebits: " + big_path +
+                               ": too large: 40000 x 300 pixels, more than the 32767 a side that can be read\n");
+
   const CliRun folder = Pagebits({"--stdout", dir_.path().string()});
   EXPECT_EQ(folder.err, "pagebits: " + dir_.path().string() + ": is a folder, not a picture file\n");
+}
+
+// A JPEG cut short still converts: one warning line, exit 0, and the same
+// bytes whether the warning is shown or not.
+TEST_F(PagebitsCliTest, AWarningIsOneLineAndChangesNothing) {
+  testing::JpegWriteOptions options;
+  options.width = 64;
+  options.height = 64;
+  auto jpeg = testing::WriteJpeg(options, [](int x, int y, int) { return static_cast<std::uint8_t>((x * 4 + y) & 255); });
+  jpeg.resize(jpeg.size() / 2);
+  const std::string cut = dir_.Write("cut.jpg", jpeg);
+  const CliRun warned = Pagebits({"--stdout", cut});
+  EXPECT_EQ(warned.exit_code, 0);
+  EXPECT_EQ(std::count(warned.err.begin(), warned.err.end(), '\n'), 1) << warned.err;
+  EXPECT_EQ(warned.err.rfind("pagebits: warning: " + cut + ": ", 0), 0u) << warned.err;
+  const CliRun quiet = Pagebits({"--stdout", "-q", cut});
+  EXPECT_EQ(quiet.exit_code, 0);
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(quiet.out, warned.out);
 }
 
 TEST_F(PagebitsCliTest, AnotherSizeWritesGraphicsCAloneWithItsByteCount) {
