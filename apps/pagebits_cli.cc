@@ -219,7 +219,7 @@ int RunPagebits(int argc, char** argv) {
 
   imaging::ImageStore store;
   imaging::DecoderRegistry registry;
-  imaging::StartPictureLoading(registry);
+  imaging::RegisterPictureDecoders(registry);
   if (imaging::LoadPicture(store, imaging::kWorkingSlot, options.picture, registry) == nullptr) {
     return Fail(kExitUnreadablePicture, options.picture,
                 "not a picture pagebits can read (BMP, ICO, JPEG, PNG, TGA or TIFF), or damaged");

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace pagebits;
   static imaging::DecoderRegistry* registry = [] {
     auto* r = new imaging::DecoderRegistry;
-    imaging::StartPictureLoading(*r);
+    imaging::RegisterPictureDecoders(*r);
     return r;
   }();
   MemoryFile file(data, size);

@@ -16,7 +16,7 @@ MainWindow::MainWindow(Toolkit& toolkit, const core::EditionProfile& profile,
       profile_(profile),
       find_desktop_folder_(std::move(find_desktop_folder)),
       threshold_(core::kInitialThreshold) {
-  imaging::StartPictureLoading(decoders_);
+  imaging::RegisterPictureDecoders(decoders_);
 }
 
 void MainWindow::Start() {

@@ -534,7 +534,7 @@ TEST(BmpReaderTest, LoadPictureFillsTheSlotWithA24BitPicture) {
     SCOPED_TRACE(c.name);
     ImageStore store;
     DecoderRegistry registry;
-    StartPictureLoading(registry);
+    RegisterPictureDecoders(registry);
     const std::string path = dir.Write(c.name, c.bytes);
     Picture* picture = LoadPicture(store, kWorkingSlot, path, registry);
     ASSERT_NE(picture, nullptr);

@@ -327,7 +327,7 @@ TEST(IconReaderTest, LoadPictureFillsTheSlotWithA32BitPicture) {
   const std::string path = dir.Write("logo.ico", MakeIcon(f.dib));
   ImageStore store;
   DecoderRegistry registry;
-  StartPictureLoading(registry);
+  RegisterPictureDecoders(registry);
   Picture* picture = LoadPicture(store, kWorkingSlot, path, registry);
   ASSERT_NE(picture, nullptr);
   EXPECT_TRUE(HasAlpha(picture));

@@ -225,7 +225,7 @@ TEST_F(TiffDecoderTest, ReadsEachPixelFormatIntoA32BitPicture) {
 TEST_F(TiffDecoderTest, LoadsThroughTheLoaderAsA32BitPicture) {
   ImageStore store;
   DecoderRegistry registry;
-  StartPictureLoading(registry);
+  RegisterPictureDecoders(registry);
   const std::string path = Write({Image(6, 4, 3, 8, PHOTOMETRIC_RGB, Pattern)}, "named-like-a.jpg");
   Picture* picture = LoadPicture(store, kWorkingSlot, path, registry);
   ASSERT_NE(picture, nullptr);
@@ -288,7 +288,7 @@ TEST_F(TiffDecoderTest, AcceptsEveryCompressionButTheTwoOldCodes) {
     EXPECT_EQ(RunDecoder(path).accepted, 0);
     ImageStore store;
     DecoderRegistry registry;
-    StartPictureLoading(registry);
+    RegisterPictureDecoders(registry);
     EXPECT_EQ(LoadPicture(store, kWorkingSlot, path, registry), nullptr);
     EXPECT_EQ(store.SlotWidth(kWorkingSlot), 0);
   }

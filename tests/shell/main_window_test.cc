@@ -79,7 +79,7 @@ class MainWindowTest : public ::testing::TestWithParam<const EditionProfile*> {
   std::string ExpectedArray(const std::string& picture, int threshold) {
     imaging::ImageStore store;
     imaging::DecoderRegistry decoders;
-    imaging::StartPictureLoading(decoders);
+    imaging::RegisterPictureDecoders(decoders);
     imaging::LoadPicture(store, imaging::kWorkingSlot, picture, decoders);
     imaging::ResizeToDisplay(store, profile());
     core::RenderGrey(store);

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   {  // Open would say so in a message box, which nobody is there to close.
     pagebits::imaging::ImageStore store;
     pagebits::imaging::DecoderRegistry decoders;
-    pagebits::imaging::StartPictureLoading(decoders);
+    pagebits::imaging::RegisterPictureDecoders(decoders);
     if (pagebits::imaging::LoadPicture(store, pagebits::imaging::kWorkingSlot, picture, decoders) == nullptr) {
       std::fprintf(stderr, "pagebits_screenshot: %s: cannot be read\n", picture.c_str());
       return 1;
