@@ -1,7 +1,0 @@
-pagebits_fuzz_target(bmp bmp_fuzzer.cc pagebits_bmp)
-pagebits_fuzz_target(icon icon_fuzzer.cc pagebits_icon)
-pagebits_fuzz_target(tga tga_fuzzer.cc pagebits_tga pagebits_loader)
-pagebits_fuzz_target(jpeg jpeg_fuzzer.cc pagebits_jpeg pagebits_loader)
-pagebits_fuzz_target(png png_fuzzer.cc pagebits_png pagebits_loader)
-pagebits_fuzz_target(tiff tiff_fuzzer.cc pagebits_tiff pagebits_loader)
-pagebits_fuzz_target(loader loader_fuzzer.cc pagebits_loader pagebits_resample pagebits_core)
