@@ -4,6 +4,7 @@
 // library reads.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -29,17 +30,25 @@ inline std::uint32_t TouchPicture(const imaging::Picture& picture) {
   return sum;
 }
 
-inline constexpr std::size_t kExtraCounters = 1 << 14;
-// libFuzzer counts these like its own coverage.
-__attribute__((used, section("__libfuzzer_extra_counters"))) inline std::uint8_t extra_counters[kExtraCounters];
+// Extra coverage: kCounterKinds kinds of structure, each with kValuesPerKind
+// values. A counter only records that its value was seen, never how often,
+// and each kind's caller sorts what it saw into a few buckets first. So the
+// counters can add at most one feature per (kind, bucket): a new corpus entry
+// then means a new way through the reader, not one more byte that differs.
+inline constexpr std::uint32_t kCounterKinds = 16;
+inline constexpr std::uint32_t kValuesPerKind = 4096;
+// libFuzzer reads these like its own coverage counters.
+__attribute__((used, section("__libfuzzer_extra_counters"))) inline std::uint8_t
+    extra_counters[kCounterKinds * kValuesPerKind];
 
-// Marks that an input showed `value` of one `kind` of structure.
-inline void Count(std::uint32_t kind, std::uint32_t value) {
-  std::uint32_t h = kind * 0x9E3779B1u ^ value * 0x85EBCA77u;
-  h ^= h >> 15;
-  std::uint8_t& counter = extra_counters[h % kExtraCounters];
-  if (counter != 255) ++counter;
+// Marks that an input showed bucket `value` of one `kind` of structure; a
+// value beyond the kind's range marks its last bucket.
+inline void Mark(std::uint32_t kind, std::uint32_t value) {
+  extra_counters[(kind % kCounterKinds) * kValuesPerKind + std::min(value, kValuesPerKind - 1)] = 1;
 }
+
+// `value` when it is below `limit`, else `limit`: one bucket for every large value.
+constexpr std::uint32_t CapValue(std::uint32_t value, std::uint32_t limit) { return std::min(value, limit); }
 
 // Runs a reader of ours on the bytes from memory and through a FILE over the
 // same bytes, reads every byte of what each made, and stops the run when the

@@ -4,10 +4,13 @@
 // left undefined shows.
 //
 // libjpeg is not instrumented, so the fuzzer's own coverage sees little of
-// where an input leads inside it. Extra counters make up for part of that:
-// one for each kind of marker, marker pair, frame layout (precision,
-// components, sampling) and scan layout (components, spectral band,
-// successive approximation) the input holds, and for each outcome.
+// where an input leads inside it. Extra counters make up for part of that,
+// each over a few buckets of what libjpeg's code tells apart: the markers, the
+// pairs of marker kinds, the frame (process, precision, components), its
+// sampling, the scans (sequential, or which progressive pass), how many scans
+// there are, and each outcome. Bytes that only differ in value (a length, a
+// table, entropy-coded data) mark nothing new.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -19,7 +22,21 @@
 
 namespace {
 
-using pagebits::fuzz::Count;
+using pagebits::fuzz::CapValue;
+using pagebits::fuzz::Mark;
+
+// What the counters mark, one kind each.
+enum Kind : std::uint32_t {
+  kMarker = 1,
+  kFrame = 2,
+  kScan = 3,
+  kMarkerPair = 4,
+  kAccepted = 5,
+  kSourceDepth = 6,
+  kDecoded = 7,
+  kSampling = 8,
+  kScanCount = 9,
+};
 
 // Larger pictures are checked (header, limits, libjpeg's set-up, and the
 // whole input of a progressive file) but not decoded: decoding them only
@@ -32,49 +49,119 @@ std::uint32_t ReadU16BE(pagebits::imaging::ByteCursor& cursor, bool& ok) {
   return (std::uint32_t{high} << 8) | low;
 }
 
-// Counts the layout of the frame header or scan header whose length field
-// starts at the cursor.
-void CountSegment(std::uint8_t marker, pagebits::imaging::ByteCursor cursor) {
-  bool ok = true;
-  ReadU16BE(cursor, ok);  // length
-  std::uint8_t b = 0;
-  std::uint32_t layout = marker;
-  if ((marker >= 0xC0 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-    std::uint8_t precision = 0, components = 0;
-    ok = ok && cursor.ReadU8(precision);
-    ReadU16BE(cursor, ok);
-    ReadU16BE(cursor, ok);
-    ok = ok && cursor.ReadU8(components);
-    layout = layout * 31 + precision * 7 + components;
-    for (int c = 0; ok && c < components && c < 4; ++c) {
-      std::uint8_t id = 0, sampling = 0, table = 0;
-      ok = cursor.ReadU8(id) && cursor.ReadU8(sampling) && cursor.ReadU8(table);
-      layout = layout * 131 + sampling * 4 + (table & 3);
-    }
-    if (ok) Count(2, layout);
-  } else if (marker == 0xDA) {
-    std::uint8_t components = 0;
-    ok = ok && cursor.ReadU8(components);
-    for (int c = 0; ok && c < components && c < 4; ++c) ok = cursor.ReadU8(b) && cursor.ReadU8(b);
-    std::uint8_t start = 0, end = 0, approximation = 0;
-    ok = ok && cursor.ReadU8(start) && cursor.ReadU8(end) && cursor.ReadU8(approximation);
-    if (ok) Count(3, ((components * 64u + start) * 64u + end) * 256u + approximation);
+bool IsFrameMarker(std::uint8_t marker) {
+  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// The kinds of marker libjpeg's marker reader handles apart (fewer than 32).
+std::uint32_t MarkerKind(std::uint8_t marker) {
+  if (IsFrameMarker(marker)) return marker <= 0xC3 ? marker - 0xC0u : 4;  // baseline .. lossless; the rest
+  if (marker >= 0xD0 && marker <= 0xD7) return 5;                         // restart
+  switch (marker) {
+    case 0xC4: return 6;   // Huffman tables
+    case 0xCC: return 7;   // arithmetic conditioning
+    case 0xD8: return 8;   // start of image
+    case 0xD9: return 9;   // end of image
+    case 0xDA: return 10;  // start of scan
+    case 0xDB: return 11;  // quantisation tables
+    case 0xDC: return 12;  // number of lines
+    case 0xDD: return 13;  // restart interval
+    case 0xE0: return 14;  // JFIF
+    case 0xEE: return 15;  // Adobe
+    case 0xFE: return 16;  // comment
+    default: return marker >= 0xE1 && marker <= 0xEF ? 17 : 18;
   }
 }
 
-void CountStructure(const std::vector<std::uint8_t>& bytes) {
+// 0 for 0 or more than 4 (which libjpeg refuses), else the count.
+std::uint32_t ComponentBucket(std::uint32_t components) { return components <= 4 ? components : 0; }
+
+// One bucket for each (h, v) sampling factor pair of 1 to 4, 0 for any other.
+std::uint32_t SamplingBucket(std::uint32_t h, std::uint32_t v) {
+  return h >= 1 && h <= 4 && v >= 1 && v <= 4 ? (h - 1) * 4 + v : 0;
+}
+
+// How a component's sampling stands to the largest: what picks libjpeg's upsampler.
+std::uint32_t UpsamplingBucket(std::uint32_t h, std::uint32_t v, std::uint32_t max_h, std::uint32_t max_v) {
+  if (h == 0 || v == 0 || max_h % h != 0 || max_v % v != 0) return 4;
+  const std::uint32_t across = max_h / h, down = max_v / v;
+  if (across == 1 && down == 1) return 0;
+  if (across == 2 && down == 1) return 1;
+  if (across == 2 && down == 2) return 2;
+  return 3;
+}
+
+void MarkFrame(std::uint8_t marker, pagebits::imaging::ByteCursor cursor) {
+  bool ok = true;
+  std::uint8_t precision = 0, components = 0;
+  ok = ok && cursor.ReadU8(precision);
+  ReadU16BE(cursor, ok);  // height
+  ReadU16BE(cursor, ok);  // width
+  ok = ok && cursor.ReadU8(components);
+  if (!ok) return;
+  const std::uint32_t precision_bucket = precision == 8 ? 1 : precision == 12 ? 2 : 0;
+  Mark(kFrame, (MarkerKind(marker) * 3 + precision_bucket) * 5 + ComponentBucket(components));
+
+  std::uint32_t h[4] = {}, v[4] = {};
+  const int listed = components < 4 ? components : 4;
+  std::uint32_t max_h = 0, max_v = 0;
+  for (int c = 0; c < listed; ++c) {
+    std::uint8_t id = 0, sampling = 0, table = 0;
+    if (!(cursor.ReadU8(id) && cursor.ReadU8(sampling) && cursor.ReadU8(table))) return;
+    h[c] = sampling >> 4;
+    v[c] = sampling & 15u;
+    max_h = std::max(max_h, h[c]);
+    max_v = std::max(max_v, v[c]);
+  }
+  std::uint32_t upsamplers = 0;  // the set of upsampling buckets the components need
+  for (int c = 0; c < listed; ++c) upsamplers |= 1u << UpsamplingBucket(h[c], v[c], max_h, max_v);
+  Mark(kSampling, SamplingBucket(max_h, max_v) * 32 + upsamplers);
+}
+
+// Sequential, one of the four progressive passes, or a layout libjpeg refuses.
+std::uint32_t ScanBucket(std::uint32_t start, std::uint32_t end, std::uint32_t approximation) {
+  const std::uint32_t high = approximation >> 4;
+  if (start == 0 && end == 63 && approximation == 0) return 0;
+  if (start == 0 && end == 0) return high == 0 ? 1 : 2;
+  if (start > 0 && start <= end && end <= 63) return high == 0 ? 3 : 4;
+  return 5;
+}
+
+void MarkScan(pagebits::imaging::ByteCursor cursor) {
+  bool ok = true;
+  std::uint8_t components = 0, b = 0;
+  ok = ok && cursor.ReadU8(components);
+  for (int c = 0; ok && c < components && c < 4; ++c) ok = cursor.ReadU8(b) && cursor.ReadU8(b);
+  std::uint8_t start = 0, end = 0, approximation = 0;
+  ok = ok && cursor.ReadU8(start) && cursor.ReadU8(end) && cursor.ReadU8(approximation);
+  if (ok) Mark(kScan, ComponentBucket(components) * 6 + ScanBucket(start, end, approximation));
+}
+
+void MarkStructure(const std::vector<std::uint8_t>& bytes) {
   pagebits::imaging::ByteCursor cursor(bytes);
-  std::uint8_t previous = 0, byte = 0;
+  std::uint32_t previous = MarkerKind(0);
+  std::uint32_t scans = 0;
+  std::uint8_t byte = 0;
   bool after_ff = false;
   while (cursor.ReadU8(byte)) {
     if (after_ff && byte != 0x00 && byte != 0xFF) {
-      Count(1, byte);
-      Count(4, previous * 256u + byte);
-      CountSegment(byte, cursor);
-      previous = byte;
+      const std::uint32_t kind = MarkerKind(byte);
+      Mark(kMarker, byte);
+      Mark(kMarkerPair, previous * 32 + kind);
+      previous = kind;
+      // The segment's layout follows its 16-bit length.
+      pagebits::imaging::ByteCursor segment = cursor;
+      bool ok = true;
+      ReadU16BE(segment, ok);
+      if (ok && IsFrameMarker(byte)) MarkFrame(byte, segment);
+      if (ok && byte == 0xDA) {
+        MarkScan(segment);
+        ++scans;
+      }
     }
     after_ff = byte == 0xFF;
   }
+  Mark(kScanCount, CapValue(scans, 16));
 }
 
 }  // namespace
@@ -82,7 +169,7 @@ void CountStructure(const std::vector<std::uint8_t>& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   std::vector<std::uint8_t> bytes(data, data + size);
-  CountStructure(bytes);
+  MarkStructure(bytes);
   std::FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
   if (file == nullptr) return 0;
   const pagebits::imaging::PictureDecoder& decoder = pagebits::imaging::JpegDecoder();
@@ -90,14 +177,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.path = "fuzz.jpg";
   state.file = file;
   const int accepted = decoder.Check(state);
-  Count(5, static_cast<std::uint32_t>(accepted));
+  Mark(kAccepted, CapValue(static_cast<std::uint32_t>(accepted), 2));
   if (accepted != 0) {
-    Count(6, static_cast<std::uint32_t>(state.source_depth));
+    Mark(kSourceDepth, CapValue(static_cast<std::uint32_t>(state.source_depth), 64));
     const std::uint64_t pixels = static_cast<std::uint64_t>(state.width) * static_cast<std::uint64_t>(state.height);
     auto picture = pixels <= kDecodeLimit ? pagebits::imaging::NewPicture(state.width, state.height, state.depth)
                                           : nullptr;
     if (picture) {
-      Count(7, static_cast<std::uint32_t>(decoder.Decode(state, picture->bits(), picture->pitch())));
+      Mark(kDecoded, CapValue(static_cast<std::uint32_t>(decoder.Decode(state, picture->bits(), picture->pitch())), 2));
       pagebits::fuzz::TouchPicture(*picture);
     }
     decoder.Release(state);

@@ -5,12 +5,17 @@
 // or a byte left undefined shows.
 //
 // libtiff is not instrumented, so the fuzzer's own coverage sees little of
-// where an input leads inside it. Extra counters make up for part of that:
-// one for each tag, tag and type, and value of the fields that choose
-// libtiff's code paths (compression, photometric interpretation, sample
-// layout, orientation, ...) in the first directory, and for each outcome.
+// where an input leads inside it. Extra counters make up for part of that,
+// each over a few buckets of what libtiff's code tells apart: the byte order
+// and version, each tag libtiff knows (one bucket for all it does not), tag
+// and type, the value of the fields that choose libtiff's code paths
+// (compression, photometric interpretation, sample layout, orientation, ...)
+// in the first directory, and each outcome. An offset, a count or an unknown
+// tag's number marks nothing new.
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +29,19 @@
 
 namespace {
 
-using pagebits::fuzz::Count;
+using pagebits::fuzz::CapValue;
+using pagebits::fuzz::Mark;
+
+// What the counters mark, one kind each.
+enum Kind : std::uint32_t {
+  kVersion = 1,
+  kTag = 2,
+  kTagType = 3,
+  kFieldValue = 4,
+  kAccepted = 5,
+  kSourceDepth = 6,
+  kFilled = 7,
+};
 
 // Larger pictures are checked (libtiff's directory reading and the limits)
 // but not decoded: decoding them only costs time, on the same code.
@@ -46,23 +63,46 @@ struct Reader {
   }
 };
 
-bool ChoosesCodePath(std::uint32_t tag) {
-  switch (tag) {
-    case 258: case 259: case 262: case 266: case 274: case 277: case 284:
-    case 317: case 338: case 339: case 530: case 532:
-      return true;
-    default:
-      return false;
-  }
+// The tags of libtiff's own field table that a picture file may carry.
+constexpr std::array<std::uint16_t, 86> kKnownTags = {
+    254,   255,   256,   257,   258,   259,   262,   263,   264,   265,   266,   269,   270,   271,   272,
+    273,   274,   277,   278,   279,   280,   281,   282,   283,   284,   285,   286,   287,   288,   289,
+    290,   291,   292,   293,   296,   297,   301,   305,   306,   315,   316,   317,   318,   319,   320,
+    321,   322,   323,   324,   325,   330,   332,   333,   334,   336,   337,   338,   339,   340,   341,
+    347,   512,   513,   514,   515,   517,   518,   519,   520,   521,   529,   530,   531,   532,   700,
+    32995, 32996, 32997, 32998, 33432, 33723, 34377, 34665, 34675, 34853, 37724};
+
+// The tag's place in kKnownTags; past its end, one bucket for private tags and one for the rest.
+std::uint32_t TagBucket(std::uint32_t tag) {
+  const auto* found = std::find(kKnownTags.begin(), kKnownTags.end(), tag);
+  if (found != kKnownTags.end()) return static_cast<std::uint32_t>(found - kKnownTags.begin());
+  return kKnownTags.size() + (tag >= 32768 ? 1 : 0);
 }
 
-void CountStructure(std::span<const std::uint8_t> bytes) {
+// The fields whose value chooses one of libtiff's code paths.
+constexpr std::array<std::uint16_t, 11> kCodePathTags = {258, 259, 262, 266, 274, 277, 284, 317, 338, 339, 530};
+
+// The large values those fields take: compression schemes and photometric interpretations.
+constexpr std::array<std::uint16_t, 25> kLargeFieldValues = {
+    32766, 32771, 32773, 32809, 32895, 32896, 32897, 32898, 32908, 32909, 32946, 32947, 34661,
+    34676, 34677, 34712, 34887, 34925, 50000, 50001, 50002, 32803, 32844, 32845, 34892};
+
+// Values up to 64 have a bucket each, kLargeFieldValues one each, the rest one.
+std::uint32_t FieldValueBucket(std::uint32_t value) {
+  if (value <= 64) return value;
+  const auto* found = std::find(kLargeFieldValues.begin(), kLargeFieldValues.end(), value);
+  return 65 + static_cast<std::uint32_t>(found - kLargeFieldValues.begin());
+}
+
+void MarkStructure(std::span<const std::uint8_t> bytes) {
   Reader in{pagebits::imaging::ByteCursor(bytes)};
   std::uint8_t order = 0;
   if (!in.cursor.ReadU8(order)) return;
   in.big_endian = order == 'M';
   in.cursor.Seek(2);
-  Count(1, in.U16());  // 42, or 43 for BigTIFF
+  const std::uint32_t version = in.U16();
+  const std::uint32_t order_bucket = order == 'I' ? 0 : order == 'M' ? 1 : 2;
+  Mark(kVersion, order_bucket * 3 + (version == 42 ? 0 : version == 43 ? 1 : 2));  // 43: BigTIFF
   const std::uint32_t directory = in.U32();
   if (!in.ok || !in.cursor.Seek(directory)) return;
   const std::uint32_t entries = in.U16();
@@ -73,9 +113,12 @@ void CountStructure(std::span<const std::uint8_t> bytes) {
     std::uint32_t value = in.U32();
     if (type == 3) value = in.big_endian ? value >> 16 : value & 0xFFFF;  // a SHORT sits first
     if (!in.ok) return;
-    Count(2, tag);
-    Count(3, tag * 16 + (type & 15));
-    if (ChoosesCodePath(tag)) Count(4, tag * 65536 + (value & 0xFFFF));
+    const std::uint32_t tag_bucket = TagBucket(tag);
+    Mark(kTag, tag_bucket);
+    Mark(kTagType, tag_bucket * 20 + CapValue(type, 19));  // types 1 to 18 (BigTIFF's included)
+    const auto* path_tag = std::find(kCodePathTags.begin(), kCodePathTags.end(), tag);
+    if (path_tag != kCodePathTags.end())
+      Mark(kFieldValue, static_cast<std::uint32_t>(path_tag - kCodePathTags.begin()) * 128 + FieldValueBucket(value));
   }
 }
 
@@ -95,7 +138,7 @@ const std::string& InputPath() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  CountStructure(std::span<const std::uint8_t>(data, size));
+  MarkStructure(std::span<const std::uint8_t>(data, size));
   const std::string& path = InputPath();
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) return 0;
@@ -109,9 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.path = path;
   state.file = file;
   const int accepted = decoder.Check(state);
-  Count(5, static_cast<std::uint32_t>(accepted));
+  Mark(kAccepted, CapValue(static_cast<std::uint32_t>(accepted), 2));
   if (accepted != 0) {
-    Count(6, static_cast<std::uint32_t>(state.source_depth));
+    Mark(kSourceDepth, CapValue(static_cast<std::uint32_t>(state.source_depth), 256));
     const std::uint64_t pixels = static_cast<std::uint64_t>(state.width) * static_cast<std::uint64_t>(state.height);
     auto picture = pixels <= kDecodeLimit ? pagebits::imaging::NewPicture(state.width, state.height, state.depth)
                                           : nullptr;
@@ -124,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sum += picture->bits()[i];
         nonzero += picture->bits()[i] != 0;
       }
-      Count(7, nonzero == 0 ? 0 : nonzero == picture->byte_size() ? 2 : 1);
+      Mark(kFilled, nonzero == 0 ? 0 : nonzero == picture->byte_size() ? 2 : 1);
       volatile unsigned sink = sum;
       (void)sink;
     }
