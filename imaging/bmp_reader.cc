@@ -263,7 +263,7 @@ bool DecodeUncompressed(const BmpLayout& layout, std::span<const std::uint8_t> d
     std::span<const std::uint8_t> row;
     if (!cursor.ReadSpan(layout.row_bytes, row)) return false;
     if (r + 1 < layout.height && !cursor.Skip(layout.row_stride - layout.row_bytes)) return false;
-    ConvertRow(layout, channels, row, picture.MemoryRow(layout.top_down ? layout.height - 1 - r : r));
+    ConvertRow(layout, channels, row, layout.top_down ? picture.Row(r) : picture.MemoryRow(r));
   }
   return true;
 }

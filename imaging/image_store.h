@@ -91,7 +91,7 @@ class ImageStore {
   }
   std::uint8_t* PixelAddress(int x, int y) const {
     return target_.bits + static_cast<std::size_t>(x) * target_.bytes_per_pixel +
-           static_cast<std::size_t>(target_.rows - 1 - y) * target_.pitch;
+           BottomUpRowOffset(target_.rows, target_.pitch, y);
   }
 
   std::vector<ImageSlot> slots_;
