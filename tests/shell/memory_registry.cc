@@ -1,23 +1,15 @@
-#include "shell/memory_registry.h"
+#include "tests/shell/memory_registry.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace pagebits::shell {
 
-std::string MemoryRegistry::Fold(const std::string& text) {
-  std::string folded = text;
-  for (char& c : folded) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return folded;
-}
-
-void MemoryRegistry::CreateKey(RegistryRoot root, const std::string& subkey) { keys_[{root, Fold(subkey)}]; }
+void MemoryRegistry::CreateKey(RegistryRoot root, const std::string& subkey) { keys_[{root, FoldAsciiCase(subkey)}]; }
 
 void MemoryRegistry::SetValue(RegistryRoot root, const std::string& subkey, const std::string& name,
                               std::uint32_t type, std::vector<std::uint8_t> data) {
-  keys_[{root, Fold(subkey)}].values[Fold(name)] = Value{type, std::move(data)};
+  keys_[{root, FoldAsciiCase(subkey)}].values[FoldAsciiCase(name)] = Value{type, std::move(data)};
 }
 
 void MemoryRegistry::SetText(RegistryRoot root, const std::string& subkey, const std::string& name,
@@ -36,32 +28,32 @@ void MemoryRegistry::SetNumber(RegistryRoot root, const std::string& subkey, con
 
 long MemoryRegistry::OpenKey(RegistryRoot root, const std::string& subkey, RegistryKey* key) {
   opened_.push_back(subkey);
-  const auto found = keys_.find({root, Fold(subkey)});
-  if (found == keys_.end()) return 2;  // not found
+  const auto found = keys_.find({root, FoldAsciiCase(subkey)});
+  if (found == keys_.end()) return kRegistryNotFound;
   handles_.push_back(&found->second);
   *key = handles_.size();
   ++open_keys_;
-  return 0;
+  return kRegistrySuccess;
 }
 
 long MemoryRegistry::QueryValue(RegistryKey key, const std::string& name, std::uint32_t* type,
                                 std::uint8_t* data, std::uint32_t* size) {
-  if (key == 0 || key > handles_.size() || handles_[key - 1] == nullptr) return 6;  // invalid handle
+  if (key == 0 || key > handles_.size() || handles_[key - 1] == nullptr) return kRegistryInvalidHandle;
   const Key& open = *handles_[key - 1];
-  const std::string folded = Fold(name);
-  if (!fail_refetch_.empty() && folded == fail_refetch_ && fail_refetch_queries_++ > 0) return 2;
+  const std::string folded = FoldAsciiCase(name);
+  if (!fail_refetch_.empty() && folded == fail_refetch_ && fail_refetch_queries_++ > 0) return kRegistryNotFound;
   const auto found = open.values.find(folded);
-  if (found == open.values.end()) return 2;
+  if (found == open.values.end()) return kRegistryNotFound;
   const Value& value = found->second;
   *type = value.type;
   const auto needed = static_cast<std::uint32_t>(value.data.size());
   if (needed > *size) {
     *size = needed;
-    return 234;  // more data
+    return kRegistryMoreData;
   }
   std::copy(value.data.begin(), value.data.end(), data);
   *size = needed;
-  return 0;
+  return kRegistrySuccess;
 }
 
 void MemoryRegistry::CloseKey(RegistryKey key) {

@@ -1,5 +1,6 @@
-// A registry held in memory, for tests: keys and value names compare without
-// regard to ASCII case, as the Windows registry's do.
+// A registry held in memory, the tests' stand-in for a platform backend: keys
+// and value names compare without regard to ASCII case, as the Windows
+// registry's do.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,7 @@ class MemoryRegistry final : public RegistryBackend {
   void SetNumber(RegistryRoot root, const std::string& subkey, const std::string& name, std::uint32_t number);
   // Makes every later query of `name` after the first one fail, as when the
   // value is deleted between two fetches.
-  void FailRefetch(const std::string& name) { fail_refetch_ = Fold(name); }
+  void FailRefetch(const std::string& name) { fail_refetch_ = FoldAsciiCase(name); }
 
   long OpenKey(RegistryRoot root, const std::string& subkey, RegistryKey* key) override;
   long QueryValue(RegistryKey key, const std::string& name, std::uint32_t* type, std::uint8_t* data,
@@ -42,8 +43,6 @@ class MemoryRegistry final : public RegistryBackend {
   struct Key {
     std::map<std::string, Value> values;  // by folded name
   };
-
-  static std::string Fold(const std::string& text);
 
   std::map<std::pair<RegistryRoot, std::string>, Key> keys_;  // by folded subkey
   std::vector<const Key*> handles_;                             // a key's handle is its index + 1
