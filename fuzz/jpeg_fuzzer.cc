@@ -5,10 +5,11 @@
 //
 // libjpeg is not instrumented, so the fuzzer's own coverage sees little of
 // where an input leads inside it. Extra counters make up for part of that,
-// each over a few buckets of what libjpeg's code tells apart: the markers, the
-// pairs of marker kinds, the frame (process, precision, components), its
-// sampling, the scans (sequential, or which progressive pass), how many scans
-// there are, and each outcome. Bytes that only differ in value (a length, a
+// each over a few buckets of what libjpeg's code tells apart: the kinds of
+// marker, which group of markers follows which, the frame (process, precision,
+// components), its sampling (the largest factors, the upsamplers needed), the
+// scans (sequential, or which progressive pass), how many scans there are, and
+// each outcome. Bytes that only differ in value (a length, a
 // table, entropy-coded data) mark nothing new.
 #include <algorithm>
 #include <cstdint>
@@ -36,6 +37,7 @@ enum Kind : std::uint32_t {
   kDecoded = 7,
   kSampling = 8,
   kScanCount = 9,
+  kLargestSampling = 10,
 };
 
 // Larger pictures are checked (header, limits, libjpeg's set-up, and the
@@ -71,6 +73,18 @@ std::uint32_t MarkerKind(std::uint8_t marker) {
     case 0xFE: return 16;  // comment
     default: return marker >= 0xE1 && marker <= 0xEF ? 17 : 18;
   }
+}
+
+// Eight groups of marker kinds, for the order in which they come.
+std::uint32_t MarkerGroup(std::uint32_t kind) {
+  if (kind <= 4) return 0;                                          // frame
+  if (kind == 6 || kind == 7 || (kind >= 11 && kind <= 13)) return 1;  // tables, number of lines, interval
+  if (kind == 10) return 2;                                         // scan
+  if (kind == 5) return 3;                                          // restart
+  if (kind >= 14 && kind <= 17) return 4;                           // application data, comment
+  if (kind == 8) return 5;
+  if (kind == 9) return 6;
+  return 7;
 }
 
 // 0 for 0 or more than 4 (which libjpeg refuses), else the count.
@@ -115,7 +129,8 @@ void MarkFrame(std::uint8_t marker, pagebits::imaging::ByteCursor cursor) {
   }
   std::uint32_t upsamplers = 0;  // the set of upsampling buckets the components need
   for (int c = 0; c < listed; ++c) upsamplers |= 1u << UpsamplingBucket(h[c], v[c], max_h, max_v);
-  Mark(kSampling, SamplingBucket(max_h, max_v) * 32 + upsamplers);
+  Mark(kSampling, upsamplers);
+  Mark(kLargestSampling, SamplingBucket(max_h, max_v));
 }
 
 // Sequential, one of the four progressive passes, or a layout libjpeg refuses.
@@ -139,16 +154,16 @@ void MarkScan(pagebits::imaging::ByteCursor cursor) {
 
 void MarkStructure(const std::vector<std::uint8_t>& bytes) {
   pagebits::imaging::ByteCursor cursor(bytes);
-  std::uint32_t previous = MarkerKind(0);
+  std::uint32_t previous = MarkerGroup(MarkerKind(0));
   std::uint32_t scans = 0;
   std::uint8_t byte = 0;
   bool after_ff = false;
   while (cursor.ReadU8(byte)) {
     if (after_ff && byte != 0x00 && byte != 0xFF) {
       const std::uint32_t kind = MarkerKind(byte);
-      Mark(kMarker, byte);
-      Mark(kMarkerPair, previous * 32 + kind);
-      previous = kind;
+      Mark(kMarker, kind);
+      Mark(kMarkerPair, previous * 8 + MarkerGroup(kind));
+      previous = MarkerGroup(kind);
       // The segment's layout follows its 16-bit length.
       pagebits::imaging::ByteCursor segment = cursor;
       bool ok = true;

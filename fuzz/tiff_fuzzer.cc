@@ -7,10 +7,10 @@
 // libtiff is not instrumented, so the fuzzer's own coverage sees little of
 // where an input leads inside it. Extra counters make up for part of that,
 // each over a few buckets of what libtiff's code tells apart: the byte order
-// and version, each tag libtiff knows (one bucket for all it does not), tag
-// and type, the value of the fields that choose libtiff's code paths
-// (compression, photometric interpretation, sample layout, orientation, ...)
-// in the first directory, and each outcome. An offset, a count or an unknown
+// and version, and in the first directory each tag libtiff knows (one bucket
+// for all it does not), each field type, and the type and value of the fields
+// that choose libtiff's code paths (compression, photometric interpretation,
+// sample layout, orientation, ...), and each outcome. An offset, a count or an unknown
 // tag's number marks nothing new.
 #include <unistd.h>
 
@@ -36,11 +36,12 @@ using pagebits::fuzz::Mark;
 enum Kind : std::uint32_t {
   kVersion = 1,
   kTag = 2,
-  kTagType = 3,
+  kType = 3,
   kFieldValue = 4,
   kAccepted = 5,
   kSourceDepth = 6,
   kFilled = 7,
+  kFieldType = 8,
 };
 
 // Larger pictures are checked (libtiff's directory reading and the limits)
@@ -87,11 +88,15 @@ constexpr std::array<std::uint16_t, 25> kLargeFieldValues = {
     32766, 32771, 32773, 32809, 32895, 32896, 32897, 32898, 32908, 32909, 32946, 32947, 34661,
     34676, 34677, 34712, 34887, 34925, 50000, 50001, 50002, 32803, 32844, 32845, 34892};
 
-// Values up to 64 have a bucket each, kLargeFieldValues one each, the rest one.
+// Values up to 16 have a bucket each, as do 24, 32 and 64 (sample sizes) and
+// kLargeFieldValues; all others share one.
 std::uint32_t FieldValueBucket(std::uint32_t value) {
-  if (value <= 64) return value;
+  if (value <= 16) return value;
+  if (value == 24) return 17;
+  if (value == 32) return 18;
+  if (value == 64) return 19;
   const auto* found = std::find(kLargeFieldValues.begin(), kLargeFieldValues.end(), value);
-  return 65 + static_cast<std::uint32_t>(found - kLargeFieldValues.begin());
+  return 20 + static_cast<std::uint32_t>(found - kLargeFieldValues.begin());
 }
 
 void MarkStructure(std::span<const std::uint8_t> bytes) {
@@ -115,10 +120,13 @@ void MarkStructure(std::span<const std::uint8_t> bytes) {
     if (!in.ok) return;
     const std::uint32_t tag_bucket = TagBucket(tag);
     Mark(kTag, tag_bucket);
-    Mark(kTagType, tag_bucket * 20 + CapValue(type, 19));  // types 1 to 18 (BigTIFF's included)
+    const std::uint32_t type_bucket = CapValue(type, 19);  // types 1 to 18 (BigTIFF's included)
+    Mark(kType, type_bucket);
     const auto* path_tag = std::find(kCodePathTags.begin(), kCodePathTags.end(), tag);
-    if (path_tag != kCodePathTags.end())
-      Mark(kFieldValue, static_cast<std::uint32_t>(path_tag - kCodePathTags.begin()) * 128 + FieldValueBucket(value));
+    if (path_tag == kCodePathTags.end()) continue;
+    const auto path_field = static_cast<std::uint32_t>(path_tag - kCodePathTags.begin());
+    Mark(kFieldType, path_field * 20 + type_bucket);
+    Mark(kFieldValue, path_field * 64 + FieldValueBucket(value));
   }
 }
 
