@@ -21,6 +21,8 @@ void AppendEntry(std::string& line, int value) {
 }
 
 // "   // 0x0010 Bites": the running byte count as four upper-case hex digits.
+// Frozen: "Bites" is what every graphics.c the editions wrote says, and the
+// files must match them byte for byte; do not correct the spelling.
 void AppendCountComment(std::string& line, int count) {
   line += "   // 0x";
   for (int shift = 12; shift >= 0; shift -= 4) line += kHexDigits[(count >> shift) & 15];

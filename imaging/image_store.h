@@ -26,6 +26,9 @@ constexpr ColourWord MakeColour(int r, int g, int b) {
 
 struct ImageSlot {
   std::unique_ptr<Picture> picture;  // null: the slot is empty
+  // Frozen at 16 signed bits, as the editions' slot record holds them:
+  // kMaxPictureSide follows from it and every reader refuses larger sides, so
+  // widening these changes which files load.
   std::int16_t width = 0;
   std::int16_t height = 0;
   std::uint8_t depth = 0;         // bits per pixel of the picture, 24 or 32

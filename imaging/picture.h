@@ -11,7 +11,8 @@
 
 namespace pagebits::imaging {
 
-// The slot record holds sizes in signed 16 bits, so no picture is larger.
+// The slot record holds sizes in signed 16 bits (see ImageSlot), so no picture
+// is larger; the limit is part of which files load and stays.
 inline constexpr int kMaxPictureSide = 32767;
 
 // Bytes from one row to the next: 24 bits ((3w + 3) / 4) * 4, 32 bits 4w.

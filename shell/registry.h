@@ -23,7 +23,9 @@ inline constexpr std::uint32_t kRegistryNumber32 = 4;
 
 // The first fetch of a value goes through a buffer of this many bytes, so a
 // text value yields at most 254 characters; raw data is fetched again
-// through a larger one.
+// through a larger one. Frozen: a longer text reads as empty text, as it does
+// in the editions, and the desktop folder lookup falls back on that; do not
+// enlarge the buffer.
 inline constexpr std::uint32_t kRegistryValueBuffer = 255;
 inline constexpr std::uint32_t kRegistryRawBuffer = 1024;
 
