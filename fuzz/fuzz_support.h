@@ -11,8 +11,10 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "imaging/picture.h"
+#include "imaging/picture_decoder.h"
 
 namespace pagebits::fuzz {
 
@@ -49,6 +51,37 @@ inline void Mark(std::uint32_t kind, std::uint32_t value) {
 
 // `value` when it is below `limit`, else `limit`: one bucket for every large value.
 constexpr std::uint32_t CapValue(std::uint32_t value, std::uint32_t limit) { return std::min(value, limit); }
+
+// The kinds RunDecoderRecord marks; a target numbers its own below them.
+inline constexpr std::uint32_t kAcceptedKind = kCounterKinds - 2;
+inline constexpr std::uint32_t kSourceDepthKind = kCounterKinds - 1;
+
+// Larger pictures are checked (header, limits, the library's set-up) but not
+// decoded: decoding them only costs time, on the same code.
+inline constexpr std::uint64_t kDecodeLimit = std::uint64_t{1} << 22;
+
+// Runs a decoder record over `file` as a load does: Check at its start, then,
+// when it accepts a picture of at most kDecodeLimit pixels, Decode into a new
+// picture of the accepted size, then Release. Marks Check's outcome and the
+// source depth, and hands the picture and Decode's result to `decoded`.
+template <typename Decoded>
+void RunDecoderRecord(const imaging::PictureDecoder& decoder, const std::string& path, std::FILE* file,
+                      Decoded decoded) {
+  imaging::DecodeState state;
+  state.path = path;
+  state.file = file;
+  const int accepted = decoder.Check(state);
+  Mark(kAcceptedKind, CapValue(static_cast<std::uint32_t>(accepted), 2));
+  if (accepted == 0) return;
+  Mark(kSourceDepthKind, CapValue(static_cast<std::uint32_t>(state.source_depth), 256));
+  const std::uint64_t pixels = static_cast<std::uint64_t>(state.width) * static_cast<std::uint64_t>(state.height);
+  auto picture = pixels <= kDecodeLimit ? imaging::NewPicture(state.width, state.height, state.depth) : nullptr;
+  if (picture) {
+    const int result = decoder.Decode(state, picture->bits(), picture->pitch());
+    decoded(*picture, result);
+  }
+  decoder.Release(state);
+}
 
 // Runs a reader of ours on the bytes from memory and through a FILE over the
 // same bytes, reads every byte of what each made, and stops the run when the

@@ -26,24 +26,19 @@ namespace {
 using pagebits::fuzz::CapValue;
 using pagebits::fuzz::Mark;
 
-// What the counters mark, one kind each.
+// What the counters mark, one kind each (besides RunDecoderRecord's). A
+// picture too large to decode still has its header and, when progressive,
+// its whole input read by libjpeg's set-up.
 enum Kind : std::uint32_t {
   kMarker = 1,
-  kFrame = 2,
-  kScan = 3,
-  kMarkerPair = 4,
-  kAccepted = 5,
-  kSourceDepth = 6,
-  kDecoded = 7,
-  kSampling = 8,
-  kScanCount = 9,
-  kLargestSampling = 10,
+  kFrame,
+  kScan,
+  kMarkerPair,
+  kDecoded,
+  kSampling,
+  kScanCount,
+  kLargestSampling,
 };
-
-// Larger pictures are checked (header, limits, libjpeg's set-up, and the
-// whole input of a progressive file) but not decoded: decoding them only
-// costs time, on the same code.
-constexpr std::uint64_t kDecodeLimit = std::uint64_t{1} << 22;
 
 std::uint32_t ReadU16BE(pagebits::imaging::ByteCursor& cursor, bool& ok) {
   std::uint8_t high = 0, low = 0;
@@ -187,23 +182,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MarkStructure(bytes);
   std::FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
   if (file == nullptr) return 0;
-  const pagebits::imaging::PictureDecoder& decoder = pagebits::imaging::JpegDecoder();
-  pagebits::imaging::DecodeState state;
-  state.path = "fuzz.jpg";
-  state.file = file;
-  const int accepted = decoder.Check(state);
-  Mark(kAccepted, CapValue(static_cast<std::uint32_t>(accepted), 2));
-  if (accepted != 0) {
-    Mark(kSourceDepth, CapValue(static_cast<std::uint32_t>(state.source_depth), 64));
-    const std::uint64_t pixels = static_cast<std::uint64_t>(state.width) * static_cast<std::uint64_t>(state.height);
-    auto picture = pixels <= kDecodeLimit ? pagebits::imaging::NewPicture(state.width, state.height, state.depth)
-                                          : nullptr;
-    if (picture) {
-      Mark(kDecoded, CapValue(static_cast<std::uint32_t>(decoder.Decode(state, picture->bits(), picture->pitch())), 2));
-      pagebits::fuzz::TouchPicture(*picture);
-    }
-    decoder.Release(state);
-  }
+  pagebits::fuzz::RunDecoderRecord(pagebits::imaging::JpegDecoder(), "fuzz.jpg", file,
+                                   [](const pagebits::imaging::Picture& picture, int result) {
+                                     Mark(kDecoded, CapValue(static_cast<std::uint32_t>(result), 2));
+                                     pagebits::fuzz::TouchPicture(picture);
+                                   });
   std::fclose(file);
   return 0;
 }

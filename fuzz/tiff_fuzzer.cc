@@ -32,21 +32,16 @@ namespace {
 using pagebits::fuzz::CapValue;
 using pagebits::fuzz::Mark;
 
-// What the counters mark, one kind each.
+// What the counters mark, one kind each (besides RunDecoderRecord's). A
+// picture too large to decode still has its directories read by libtiff.
 enum Kind : std::uint32_t {
   kVersion = 1,
-  kTag = 2,
-  kType = 3,
-  kFieldValue = 4,
-  kAccepted = 5,
-  kSourceDepth = 6,
-  kFilled = 7,
-  kFieldType = 8,
+  kTag,
+  kType,
+  kFieldValue,
+  kFilled,
+  kFieldType,
 };
-
-// Larger pictures are checked (libtiff's directory reading and the limits)
-// but not decoded: decoding them only costs time, on the same code.
-constexpr std::uint64_t kDecodeLimit = std::uint64_t{1} << 22;
 
 struct Reader {
   pagebits::imaging::ByteCursor cursor;
@@ -155,32 +150,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return 0;
-  const pagebits::imaging::PictureDecoder& decoder = pagebits::imaging::TiffDecoder();
-  pagebits::imaging::DecodeState state;
-  state.path = path;
-  state.file = file;
-  const int accepted = decoder.Check(state);
-  Mark(kAccepted, CapValue(static_cast<std::uint32_t>(accepted), 2));
-  if (accepted != 0) {
-    Mark(kSourceDepth, CapValue(static_cast<std::uint32_t>(state.source_depth), 256));
-    const std::uint64_t pixels = static_cast<std::uint64_t>(state.width) * static_cast<std::uint64_t>(state.height);
-    auto picture = pixels <= kDecodeLimit ? pagebits::imaging::NewPicture(state.width, state.height, state.depth)
-                                          : nullptr;
-    if (picture) {
-      decoder.Decode(state, picture->bits(), picture->pitch());
-      // Black, partial or whole: which of the three the picture became.
-      unsigned sum = 0;
-      std::size_t nonzero = 0;
-      for (std::size_t i = 0; i < picture->byte_size(); ++i) {
-        sum += picture->bits()[i];
-        nonzero += picture->bits()[i] != 0;
-      }
-      Mark(kFilled, nonzero == 0 ? 0 : nonzero == picture->byte_size() ? 2 : 1);
-      volatile unsigned sink = sum;
-      (void)sink;
-    }
-    decoder.Release(state);
-  }
+  pagebits::fuzz::RunDecoderRecord(pagebits::imaging::TiffDecoder(), path, file,
+                                   [](const pagebits::imaging::Picture& picture, int) {
+                                     // Black, partial or whole: which of the three the picture became.
+                                     unsigned sum = 0;
+                                     std::size_t nonzero = 0;
+                                     for (std::size_t i = 0; i < picture.byte_size(); ++i) {
+                                       sum += picture.bits()[i];
+                                       nonzero += picture.bits()[i] != 0;
+                                     }
+                                     Mark(kFilled, nonzero == 0 ? 0 : nonzero == picture.byte_size() ? 2 : 1);
+                                     volatile unsigned sink = sum;
+                                     (void)sink;
+                                   });
   std::fclose(file);
   return 0;
 }

@@ -38,13 +38,7 @@ class SeedWriter {
 
 void WriteBmpSeeds(SeedWriter& write) {
   auto fixture = [](const Format& format, BmpHeader header, int w, int h, bool top_down) {
-    Fixture fx = format.make(w, h, top_down, format.bits);
-    fx.file.width = w;
-    fx.file.height = h;
-    fx.file.top_down = top_down;
-    fx.file.header = header;
-    fx.file.compression = format.compression;
-    return BuildBmp(fx.file);
+    return BuildBmp(FormatFixture(format, header, w, h, top_down).file);
   };
   write("seed_1bit_core.bmp", fixture(kFormats[0], BmpHeader::kCore, 9, 5, false));
   write("seed_4bit_os2.bmp", fixture(kFormats[1], BmpHeader::kOs2, 7, 3, true));

@@ -33,19 +33,16 @@ void ConvertDibRow(std::span<const std::uint8_t> row, int width, int bits, const
       for (int x = 0; x < width; ++x) std::memcpy(out + step * x, palette[DibPixelValue(row, x, bits)].data(), 3);
       break;
     case 24:
-      if (step == 3) {
-        std::memcpy(out, row.data(), 3 * static_cast<std::size_t>(width));
+    case 32: {
+      // Rows whose pixels are as long as the output's go over whole.
+      const auto in_step = static_cast<std::size_t>(bits / 8);
+      if (in_step == step) {
+        std::memcpy(out, row.data(), step * static_cast<std::size_t>(width));
         break;
       }
-      for (int x = 0; x < width; ++x) std::memcpy(out + step * x, row.data() + 3 * x, 3);
+      for (int x = 0; x < width; ++x) std::memcpy(out + step * x, row.data() + in_step * x, 3);
       break;
-    case 32:
-      if (step == 4) {
-        std::memcpy(out, row.data(), 4 * static_cast<std::size_t>(width));
-        break;
-      }
-      for (int x = 0; x < width; ++x) std::memcpy(out + step * x, row.data() + 4 * x, 3);
-      break;
+    }
   }
 }
 

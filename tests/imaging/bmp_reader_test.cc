@@ -32,6 +32,7 @@ using testing::StoredWord;
 
 using testing::Fixture;
 using testing::Format;
+using testing::FormatFixture;
 using testing::Index;
 using testing::kFormats;
 using testing::Rle8;
@@ -60,12 +61,7 @@ TEST_P(BmpFormatTest, ReadsEverySizeHeaderAndRowOrder) {
         if (header == BmpHeader::kCore && top_down) continue;
         SCOPED_TRACE(std::to_string(static_cast<int>(header)) + "-byte header, " + std::to_string(w) + "x" +
                      std::to_string(h) + (top_down ? " top-down" : " bottom-up"));
-        Fixture fixture = format.make(w, h, top_down, format.bits);
-        fixture.file.width = w;
-        fixture.file.height = h;
-        fixture.file.top_down = top_down;
-        fixture.file.header = header;
-        fixture.file.compression = format.compression;
+        const Fixture fixture = FormatFixture(format, header, w, h, top_down);
         const Loaded loaded = ReadBoth(BuildBmp(fixture.file));
         ASSERT_NE(loaded.picture, nullptr);
         EXPECT_EQ(loaded.picture->bits_per_pixel(), 24);

@@ -116,6 +116,18 @@ inline const Format kFormats[] = {
      }},
 };
 
+// The file of `format` at w x h with `header`, in the given row order, and
+// what it must read as.
+inline Fixture FormatFixture(const Format& format, BmpHeader header, int w, int h, bool top_down) {
+  Fixture fixture = format.make(w, h, top_down, format.bits);
+  fixture.file.width = w;
+  fixture.file.height = h;
+  fixture.file.top_down = top_down;
+  fixture.file.header = header;
+  fixture.file.compression = format.compression;
+  return fixture;
+}
+
 // An 8-bit run-length picture of four colours; `data` is its codes.
 inline BmpFile Rle8(int w, int h, std::vector<std::uint8_t> data) {
   BmpFile f;
