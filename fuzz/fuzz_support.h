@@ -38,7 +38,7 @@ inline std::uint32_t TouchPicture(const imaging::Picture& picture) {
 // counters can add at most one feature per (kind, bucket): a new corpus entry
 // then means a new way through the reader, not one more byte that differs.
 inline constexpr std::uint32_t kCounterKinds = 16;
-inline constexpr std::uint32_t kValuesPerKind = 4096;
+inline constexpr std::uint32_t kValuesPerKind = 1024;
 // libFuzzer reads these like its own coverage counters.
 __attribute__((used, section("__libfuzzer_extra_counters"))) inline std::uint8_t
     extra_counters[kCounterKinds * kValuesPerKind];
