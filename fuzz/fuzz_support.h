@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
@@ -52,6 +53,13 @@ inline void Mark(std::uint32_t kind, std::uint32_t value) {
 // `value` when it is below `limit`, else `limit`: one bucket for every large value.
 constexpr std::uint32_t CapValue(std::uint32_t value, std::uint32_t limit) { return std::min(value, limit); }
 
+// The bucket of a picture's bits per pixel: the usual depths one each, the rest one.
+inline std::uint32_t DepthBucket(int depth) {
+  constexpr int kDepths[] = {1, 2, 4, 8, 16, 24, 32, 48, 64};
+  const auto* found = std::find(std::begin(kDepths), std::end(kDepths), depth);
+  return static_cast<std::uint32_t>(found - std::begin(kDepths));
+}
+
 // The kinds RunDecoderRecord marks; a target numbers its own below them.
 inline constexpr std::uint32_t kAcceptedKind = kCounterKinds - 2;
 inline constexpr std::uint32_t kSourceDepthKind = kCounterKinds - 1;
@@ -73,7 +81,7 @@ void RunDecoderRecord(const imaging::PictureDecoder& decoder, const std::string&
   const int accepted = decoder.Check(state);
   Mark(kAcceptedKind, CapValue(static_cast<std::uint32_t>(accepted), 2));
   if (accepted == 0) return;
-  Mark(kSourceDepthKind, CapValue(static_cast<std::uint32_t>(state.source_depth), 256));
+  Mark(kSourceDepthKind, DepthBucket(state.source_depth));
   const std::uint64_t pixels = static_cast<std::uint64_t>(state.width) * static_cast<std::uint64_t>(state.height);
   auto picture = pixels <= kDecodeLimit ? imaging::NewPicture(state.width, state.height, state.depth) : nullptr;
   if (picture) {

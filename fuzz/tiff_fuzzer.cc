@@ -8,9 +8,10 @@
 // where an input leads inside it. Extra counters make up for part of that,
 // each over a few buckets of what libtiff's code tells apart: the byte order
 // and version, and in the first directory each tag libtiff knows (one bucket
-// for all it does not), each field type, and the type and value of the fields
-// that choose libtiff's code paths (compression, photometric interpretation,
-// sample layout, orientation, ...), and each outcome. An offset, a count or an unknown
+// for all it does not), each field type, and the value of the fields that
+// choose libtiff's code paths (compression, photometric interpretation,
+// sample layout, orientation, ...) among the values that choose apart, and
+// each outcome. An offset, a count or an unknown
 // tag's number marks nothing new.
 #include <unistd.h>
 
@@ -19,6 +20,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -40,7 +43,6 @@ enum Kind : std::uint32_t {
   kType,
   kFieldValue,
   kFilled,
-  kFieldType,
 };
 
 struct Reader {
@@ -75,23 +77,41 @@ std::uint32_t TagBucket(std::uint32_t tag) {
   return kKnownTags.size() + (tag >= 32768 ? 1 : 0);
 }
 
-// The fields whose value chooses one of libtiff's code paths.
-constexpr std::array<std::uint16_t, 11> kCodePathTags = {258, 259, 262, 266, 274, 277, 284, 317, 338, 339, 530};
+// A field whose value chooses one of libtiff's code paths, and the values
+// that choose apart: each of those has a bucket, all others share one.
+struct CodePathField {
+  std::uint16_t tag;
+  std::span<const std::uint16_t> values;
+};
 
-// The large values those fields take: compression schemes and photometric interpretations.
-constexpr std::array<std::uint16_t, 25> kLargeFieldValues = {
-    32766, 32771, 32773, 32809, 32895, 32896, 32897, 32898, 32908, 32909, 32946, 32947, 34661,
-    34676, 34677, 34712, 34887, 34925, 50000, 50001, 50002, 32803, 32844, 32845, 34892};
+constexpr std::uint16_t kSampleBits[] = {1, 2, 4, 8, 16, 32, 64};
+constexpr std::uint16_t kCompressions[] = {1,     2,     3,     4,     5,     6,     7,     8,     32766, 32771,
+                                           32773, 32809, 32895, 32896, 32897, 32898, 32908, 32909, 32946, 32947,
+                                           34661, 34676, 34677, 34712, 34887, 34925, 50000, 50001, 50002};
+constexpr std::uint16_t kPhotometrics[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 32803, 32844, 32845, 34892};
+constexpr std::uint16_t kOneOrTwo[] = {1, 2};
+constexpr std::uint16_t kOrientations[] = {1, 2, 3, 4, 5, 6, 7, 8};
+constexpr std::uint16_t kSamplesPerPixel[] = {1, 2, 3, 4, 5};
+constexpr std::uint16_t kPredictors[] = {1, 2, 3};
+constexpr std::uint16_t kExtraSamples[] = {0, 1, 2};
+constexpr std::uint16_t kSampleFormats[] = {1, 2, 3, 4, 5, 6};
+constexpr std::uint16_t kSubsampling[] = {1, 2, 4};
 
-// Values up to 16 have a bucket each, as do 24, 32 and 64 (sample sizes) and
-// kLargeFieldValues; all others share one.
-std::uint32_t FieldValueBucket(std::uint32_t value) {
-  if (value <= 16) return value;
-  if (value == 24) return 17;
-  if (value == 32) return 18;
-  if (value == 64) return 19;
-  const auto* found = std::find(kLargeFieldValues.begin(), kLargeFieldValues.end(), value);
-  return 20 + static_cast<std::uint32_t>(found - kLargeFieldValues.begin());
+constexpr CodePathField kCodePathFields[] = {
+    {258, kSampleBits},   {259, kCompressions}, {262, kPhotometrics},    {266, kOneOrTwo},
+    {274, kOrientations}, {277, kSamplesPerPixel}, {284, kOneOrTwo},     {317, kPredictors},
+    {338, kExtraSamples}, {339, kSampleFormats},  {530, kSubsampling},
+};
+
+// The field's bucket (its place in kCodePathFields, times 32) plus the value's.
+std::optional<std::uint32_t> FieldValueBucket(std::uint32_t tag, std::uint32_t value) {
+  for (std::uint32_t f = 0; f < std::size(kCodePathFields); ++f) {
+    const CodePathField& field = kCodePathFields[f];
+    if (field.tag != tag) continue;
+    const auto found = std::find(field.values.begin(), field.values.end(), value);
+    return f * 32 + static_cast<std::uint32_t>(found - field.values.begin());
+  }
+  return std::nullopt;
 }
 
 void MarkStructure(std::span<const std::uint8_t> bytes) {
@@ -117,11 +137,7 @@ void MarkStructure(std::span<const std::uint8_t> bytes) {
     Mark(kTag, tag_bucket);
     const std::uint32_t type_bucket = CapValue(type, 19);  // types 1 to 18 (BigTIFF's included)
     Mark(kType, type_bucket);
-    const auto* path_tag = std::find(kCodePathTags.begin(), kCodePathTags.end(), tag);
-    if (path_tag == kCodePathTags.end()) continue;
-    const auto path_field = static_cast<std::uint32_t>(path_tag - kCodePathTags.begin());
-    Mark(kFieldType, path_field * 20 + type_bucket);
-    Mark(kFieldValue, path_field * 64 + FieldValueBucket(value));
+    if (const auto bucket = FieldValueBucket(tag, value)) Mark(kFieldValue, *bucket);
   }
 }
 
