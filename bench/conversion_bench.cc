@@ -256,7 +256,7 @@ int main(int argc, char** argv) {
   made.tga_path = (made.folder / "photo32.tga").string();
   made.picture24 = NoisePicture(kBigWidth, kBigHeight, 24);
   made.picture32 = NoisePicture(kBigWidth, kBigHeight, 32);
-  StartPictureLoading(made.registry);
+  RegisterPictureDecoders(made.registry);
   int status = 0;
   if (!WriteBmp24(made.bmp_path, *made.picture24) || !WriteTga32(made.tga_path, *made.picture32)) {
     std::fprintf(stderr, "pagebits_bench: cannot write the pictures in %s\n", made.folder.c_str());

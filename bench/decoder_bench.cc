@@ -529,7 +529,7 @@ bool MakeFixtures(Fixtures& made) {
     std::fprintf(stderr, "%s: %.1f MB\n", w.path.c_str(),
                  static_cast<double>(std::filesystem::file_size(w.path, ec)) / 1e6);
   }
-  StartPictureLoading(made.registry);
+  RegisterPictureDecoders(made.registry);
   ImageStore store;
   if (LoadPicture(store, kWorkingSlot, made.png_rgba, made.registry) == nullptr) {
     std::fprintf(stderr, "pagebits_decoder_bench: the PNG does not load\n");

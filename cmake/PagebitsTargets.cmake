@@ -6,12 +6,8 @@ function(pagebits_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# pagebits_test(NAME SOURCE LIBS ...): one test program per test file; skipped
-# while the file does not exist yet.
+# pagebits_test(NAME SOURCE LIBS ...): one test program per test file.
 function(pagebits_test name source)
-  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${source})
-    return()
-  endif()
   add_executable(${name} ${source})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)

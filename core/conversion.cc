@@ -40,7 +40,7 @@ Bitmap BitmapOfGrey(const GreyImage& grey, const ConversionOptions& options) {
   return bitmap;
 }
 
-Conversion::Conversion() { imaging::StartPictureLoading(decoders_); }
+Conversion::Conversion() { imaging::RegisterPictureDecoders(decoders_); }
 
 void Conversion::DropSources() {
   frames_.clear();

@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kEntriesPerLine = 16;
 
+// Frozen: "Bites" is what every graphics.c the editions wrote says, and the
+// files must match them byte for byte; do not correct the spelling.
 void AppendCountComment(std::string& text, std::size_t count) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "   // 0x%04zX Bites\n", count);

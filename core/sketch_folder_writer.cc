@@ -7,6 +7,9 @@ namespace pagebits::core {
 
 namespace {
 
+// Frozen: sketches saved by the editions and the output tests hold this text
+// byte for byte, its quirks included ("Or", the comment glued to "{", no line
+// end after the last "}"). Do not tidy it.
 constexpr std::string_view kSketchText =
     "// Display:  SDA pin   -> Arduino Analog 4 Or the dedicated SDA pin\n"
     "//           SCL pin   -> Arduino Analog 5 Or the dedicated SCL pin\n"
@@ -26,6 +29,9 @@ constexpr std::string_view kSketchText =
     "//My Codes...\n"
     "}";
 
+// Frozen: the editions cut the folder path at 260 characters and then drop
+// trailing spaces and separators, so the same desktop path always yields the
+// same folder. Keep both rules, even where longer paths would work.
 constexpr std::size_t kMaxFolderPath = 260;
 
 // The folder path as it is created: at most 260 characters, without

@@ -27,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool ok = result.status == GifDecodeResult::Status::kOk;
   if (ok == result.frames.empty()) __builtin_trap();
   if (!ok && result.reason.empty()) __builtin_trap();
-  pagebits::fuzz::Count(1, static_cast<std::uint32_t>(result.status));
-  pagebits::fuzz::Count(2, static_cast<std::uint32_t>(std::min<std::size_t>(result.frames.size(), 32)));
-  pagebits::fuzz::Count(3, static_cast<std::uint32_t>(result.warnings.size()));
+  pagebits::fuzz::Mark(1, static_cast<std::uint32_t>(result.status));
+  pagebits::fuzz::Mark(2, pagebits::fuzz::CapValue(static_cast<std::uint32_t>(result.frames.size()), 32));
+  pagebits::fuzz::Mark(3, pagebits::fuzz::CapValue(static_cast<std::uint32_t>(result.warnings.size()), 8));
   const pagebits::imaging::Picture* first = ok ? result.frames.front().picture.get() : nullptr;
   for (const pagebits::imaging::AnimationFrame& frame : result.frames) {
     const pagebits::imaging::Picture* picture = frame.picture.get();

@@ -1,6 +1,6 @@
-// The whole Open path on arbitrary bytes: every reader and decoder in the
-// order the loader tries them, then resampling to the display, rendering and
-// the page-byte scan that Save runs.
+// The whole conversion on arbitrary bytes: every reader and decoder in the
+// order the loader tries them (GIF too, for every other input), then the
+// picture steps to a bitmap and its graphics.c, as pagebits and Save run them.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -9,10 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/array_source_writer.h"
-#include "core/monochrome.h"
-#include "imaging/picture_loader.h"
-#include "imaging/resample.h"
+#include "core/conversion.h"
+#include "core/encode.h"
 
 namespace {
 
@@ -44,24 +42,21 @@ class MemoryFile {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pagebits;
-  static imaging::DecoderRegistry* registry = [] {
-    auto* r = new imaging::DecoderRegistry;
-    imaging::StartPictureLoading(*r);
-    return r;
-  }();
+  static core::Conversion* conversion = new core::Conversion;
   MemoryFile file(data, size);
   if (file.path().empty()) return 0;
-  imaging::ImageStore store;
   const core::EditionProfile& profile = size % 2 == 0 ? core::kProfile128x64 : core::kProfile84x48;
-  imaging::LoadPicture(store, imaging::kWorkingSlot, file.path(), *registry);
-  imaging::ResizeToDisplay(store, profile);
-  core::RenderGrey(store);
-  core::RenderThreshold(store, size > 0 ? 1 + data[0] % 254 : 127);
-  core::OutputFile out;
-  const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  out.AttachDescriptor(null_fd);
-  core::WriteArraySourceTo(out, store, profile);
-  out.Close();
-  if (null_fd >= 0) close(null_fd);
+  conversion->set_read_gif(size % 4 < 2);
+  if (!conversion->Load(file.path()).ok()) return 0;
+  const core::ConversionOptions options = core::EditionOptions(profile, size > 0 ? 1 + data[0] % 254 : 127);
+  std::vector<core::Frame> frames;
+  for (int i = 0; i < conversion->frame_count(); ++i) {
+    auto bitmap = conversion->Render(options, i);
+    if (!bitmap) return 0;
+    frames.push_back({std::move(*bitmap), conversion->frame_delay_ms(i)});
+  }
+  const std::string text = core::EncodeFrames(frames, core::EncodeOptions{});
+  volatile char last = text.empty() ? 0 : text.back();
+  (void)last;
   return 0;
 }

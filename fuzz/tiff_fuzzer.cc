@@ -5,31 +5,45 @@
 // or a byte left undefined shows.
 //
 // libtiff is not instrumented, so the fuzzer's own coverage sees little of
-// where an input leads inside it. Extra counters make up for part of that:
-// one for each tag, tag and type, and value of the fields that choose
-// libtiff's code paths (compression, photometric interpretation, sample
-// layout, orientation, ...) in the first directory, and for each outcome.
+// where an input leads inside it. Extra counters make up for part of that,
+// each over a few buckets of what libtiff's code tells apart: the byte order
+// and version, and in the first directory each tag libtiff knows (one bucket
+// for all it does not), each field type, and the value of the fields that
+// choose libtiff's code paths (compression, photometric interpretation,
+// sample layout, orientation, ...) among the values that choose apart, and
+// each outcome. An offset, a count or an unknown
+// tag's number marks nothing new.
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
 #include "imaging/byte_cursor.h"
-#include "imaging/decoder_registry.h"
 #include "imaging/picture.h"
 #include "imaging/tiff_decoder.h"
 
 namespace {
 
-using pagebits::fuzz::Count;
+using pagebits::fuzz::CapValue;
+using pagebits::fuzz::Mark;
 
-// Larger pictures are checked (libtiff's directory reading and the limits)
-// but not decoded: decoding them only costs time, on the same code.
-constexpr std::uint64_t kDecodeLimit = std::uint64_t{1} << 22;
+// What the counters mark, one kind each (besides RunDecoderRecord's). A
+// picture too large to decode still has its directories read by libtiff.
+enum Kind : std::uint32_t {
+  kVersion = 1,
+  kTag,
+  kType,
+  kFieldValue,
+  kFilled,
+};
 
 struct Reader {
   pagebits::imaging::ByteCursor cursor;
@@ -47,23 +61,68 @@ struct Reader {
   }
 };
 
-bool ChoosesCodePath(std::uint32_t tag) {
-  switch (tag) {
-    case 258: case 259: case 262: case 266: case 274: case 277: case 284:
-    case 317: case 338: case 339: case 530: case 532:
-      return true;
-    default:
-      return false;
-  }
+// The tags of libtiff's own field table that a picture file may carry.
+constexpr std::array<std::uint16_t, 86> kKnownTags = {
+    254,   255,   256,   257,   258,   259,   262,   263,   264,   265,   266,   269,   270,   271,   272,
+    273,   274,   277,   278,   279,   280,   281,   282,   283,   284,   285,   286,   287,   288,   289,
+    290,   291,   292,   293,   296,   297,   301,   305,   306,   315,   316,   317,   318,   319,   320,
+    321,   322,   323,   324,   325,   330,   332,   333,   334,   336,   337,   338,   339,   340,   341,
+    347,   512,   513,   514,   515,   517,   518,   519,   520,   521,   529,   530,   531,   532,   700,
+    32995, 32996, 32997, 32998, 33432, 33723, 34377, 34665, 34675, 34853, 37724};
+
+// The tag's place in kKnownTags; past its end, one bucket for private tags and one for the rest.
+std::uint32_t TagBucket(std::uint32_t tag) {
+  const auto* found = std::find(kKnownTags.begin(), kKnownTags.end(), tag);
+  if (found != kKnownTags.end()) return static_cast<std::uint32_t>(found - kKnownTags.begin());
+  return kKnownTags.size() + (tag >= 32768 ? 1 : 0);
 }
 
-void CountStructure(std::span<const std::uint8_t> bytes) {
+// A field whose value chooses one of libtiff's code paths, and the values
+// that choose apart: each of those has a bucket, all others share one.
+struct CodePathField {
+  std::uint16_t tag;
+  std::span<const std::uint16_t> values;
+};
+
+constexpr std::uint16_t kSampleBits[] = {1, 2, 4, 8, 16, 32, 64};
+constexpr std::uint16_t kCompressions[] = {1,     2,     3,     4,     5,     6,     7,     8,     32766, 32771,
+                                           32773, 32809, 32895, 32896, 32897, 32898, 32908, 32909, 32946, 32947,
+                                           34661, 34676, 34677, 34712, 34887, 34925, 50000, 50001, 50002};
+constexpr std::uint16_t kPhotometrics[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 32803, 32844, 32845, 34892};
+constexpr std::uint16_t kOneOrTwo[] = {1, 2};
+constexpr std::uint16_t kOrientations[] = {1, 2, 3, 4, 5, 6, 7, 8};
+constexpr std::uint16_t kSamplesPerPixel[] = {1, 2, 3, 4, 5};
+constexpr std::uint16_t kPredictors[] = {1, 2, 3};
+constexpr std::uint16_t kExtraSamples[] = {0, 1, 2};
+constexpr std::uint16_t kSampleFormats[] = {1, 2, 3, 4, 5, 6};
+constexpr std::uint16_t kSubsampling[] = {1, 2, 4};
+
+constexpr CodePathField kCodePathFields[] = {
+    {258, kSampleBits},   {259, kCompressions}, {262, kPhotometrics},    {266, kOneOrTwo},
+    {274, kOrientations}, {277, kSamplesPerPixel}, {284, kOneOrTwo},     {317, kPredictors},
+    {338, kExtraSamples}, {339, kSampleFormats},  {530, kSubsampling},
+};
+
+// The field's bucket (its place in kCodePathFields, times 32) plus the value's.
+std::optional<std::uint32_t> FieldValueBucket(std::uint32_t tag, std::uint32_t value) {
+  for (std::uint32_t f = 0; f < std::size(kCodePathFields); ++f) {
+    const CodePathField& field = kCodePathFields[f];
+    if (field.tag != tag) continue;
+    const auto found = std::find(field.values.begin(), field.values.end(), value);
+    return f * 32 + static_cast<std::uint32_t>(found - field.values.begin());
+  }
+  return std::nullopt;
+}
+
+void MarkStructure(std::span<const std::uint8_t> bytes) {
   Reader in{pagebits::imaging::ByteCursor(bytes)};
   std::uint8_t order = 0;
   if (!in.cursor.ReadU8(order)) return;
   in.big_endian = order == 'M';
   in.cursor.Seek(2);
-  Count(1, in.U16());  // 42, or 43 for BigTIFF
+  const std::uint32_t version = in.U16();
+  const std::uint32_t order_bucket = order == 'I' ? 0 : order == 'M' ? 1 : 2;
+  Mark(kVersion, order_bucket * 3 + (version == 42 ? 0 : version == 43 ? 1 : 2));  // 43: BigTIFF
   const std::uint32_t directory = in.U32();
   if (!in.ok || !in.cursor.Seek(directory)) return;
   const std::uint32_t entries = in.U16();
@@ -74,9 +133,11 @@ void CountStructure(std::span<const std::uint8_t> bytes) {
     std::uint32_t value = in.U32();
     if (type == 3) value = in.big_endian ? value >> 16 : value & 0xFFFF;  // a SHORT sits first
     if (!in.ok) return;
-    Count(2, tag);
-    Count(3, tag * 16 + (type & 15));
-    if (ChoosesCodePath(tag)) Count(4, tag * 65536 + (value & 0xFFFF));
+    const std::uint32_t tag_bucket = TagBucket(tag);
+    Mark(kTag, tag_bucket);
+    const std::uint32_t type_bucket = CapValue(type, 19);  // types 1 to 18 (BigTIFF's included)
+    Mark(kType, type_bucket);
+    if (const auto bucket = FieldValueBucket(tag, value)) Mark(kFieldValue, *bucket);
   }
 }
 
@@ -96,7 +157,7 @@ const std::string& InputPath() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  CountStructure(std::span<const std::uint8_t>(data, size));
+  MarkStructure(std::span<const std::uint8_t>(data, size));
   const std::string& path = InputPath();
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) return 0;
@@ -105,35 +166,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return 0;
-  const pagebits::imaging::PictureDecoder& decoder = pagebits::imaging::TiffDecoder();
-  pagebits::imaging::DecodeState state;
-  state.path = path;
-  state.file = file;
-  state.file_length = size;
-  const int accepted = decoder.Check(state);
-  Count(5, static_cast<std::uint32_t>(accepted));
-  if (accepted != 0) {
-    Count(6, static_cast<std::uint32_t>(state.source_depth));
-    const std::uint64_t pixels = static_cast<std::uint64_t>(state.width) * static_cast<std::uint64_t>(state.height);
-    if (pixels <= kDecodeLimit) {
-      auto picture = pagebits::imaging::DecodeAccepted(decoder, state);
-      if (picture) {
-        // Black, partial or whole: which of the three the picture became.
-        unsigned sum = 0;
-        std::size_t nonzero = 0;
-        for (std::size_t i = 0; i < picture->byte_size(); ++i) {
-          sum += picture->bits()[i];
-          nonzero += picture->bits()[i] != 0;
-        }
-        Count(7, nonzero == 0 ? 0 : nonzero == picture->byte_size() ? 2 : 1);
-        volatile unsigned sink = sum;
-        (void)sink;
-      }
-    } else {
-      decoder.Release(state);
-    }
-  }
-  Count(8, static_cast<std::uint32_t>(state.problem) * 16 + static_cast<std::uint32_t>(state.warnings.size()));
+  pagebits::fuzz::RunDecoderRecord(pagebits::imaging::TiffDecoder(), path, file, size,
+                                   [](const pagebits::imaging::Picture& picture, int) {
+                                     // Black, partial or whole: which of the three the picture became.
+                                     unsigned sum = 0;
+                                     std::size_t nonzero = 0;
+                                     for (std::size_t i = 0; i < picture.byte_size(); ++i) {
+                                       sum += picture.bits()[i];
+                                       nonzero += picture.bits()[i] != 0;
+                                     }
+                                     Mark(kFilled, nonzero == 0 ? 0 : nonzero == picture.byte_size() ? 2 : 1);
+                                     volatile unsigned sink = sum;
+                                     (void)sink;
+                                   });
   std::fclose(file);
   return 0;
 }

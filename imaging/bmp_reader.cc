@@ -51,6 +51,7 @@
 
 #include "imaging/byte_cursor.h"
 #include "imaging/checked_size.h"
+#include "imaging/dib_rows.h"
 #include "imaging/file_bytes.h"
 
 namespace pagebits::imaging {
@@ -105,8 +106,7 @@ struct BmpLayout {
   int bits = 0;
   std::uint32_t compression = kRgb;
   std::array<std::uint32_t, 3> masks{};  // red, green, blue
-  // Blue, green, red of each colour index; entries the file does not give stay black.
-  std::array<std::array<std::uint8_t, 3>, 256> palette{};
+  DibPalette palette{};
   std::size_t data_offset = 0;
   std::size_t data_size = 0;  // bytes of pixel data the decoder reads from the offset
   std::size_t row_stride = 0;
@@ -198,12 +198,7 @@ bool ParseBmpHeaders(std::span<const std::uint8_t> prefix, std::size_t file_leng
                                                                   : std::min<std::size_t>(colours_used, max_entries);
     // Only entries that end at or before the pixel data are colours.
     entries = std::min(entries, (offset - tables_start) / palette_entry);
-    if (!cursor.Seek(tables_start)) return false;
-    for (std::size_t i = 0; i < entries; ++i) {
-      std::span<const std::uint8_t> entry;
-      if (!cursor.ReadSpan(palette_entry, entry)) return false;
-      layout.palette[i] = {entry[0], entry[1], entry[2]};
-    }
+    if (!cursor.Seek(tables_start) || !ReadDibPalette(cursor, entries, palette_entry, layout.palette)) return false;
   }
 
   const std::size_t available = file_length - offset;
@@ -214,12 +209,10 @@ bool ParseBmpHeaders(std::span<const std::uint8_t> prefix, std::size_t file_leng
     layout.data_size = available;
     return true;
   }
-  const auto row_bits = CheckedMul(static_cast<std::size_t>(layout.width), static_cast<std::size_t>(bits));
-  if (!row_bits) return false;
-  const auto row_words = CheckedAdd(*row_bits, 31);
-  if (!row_words) return false;
-  layout.row_stride = *row_words / 32 * 4;
-  layout.row_bytes = (*row_bits + 7) / 8;
+  const auto row = DibRowSizeOf(static_cast<std::size_t>(layout.width), bits);
+  if (!row) return false;
+  layout.row_stride = row->stride;
+  layout.row_bytes = row->bytes;
   const auto body = CheckedMul(layout.row_stride, static_cast<std::size_t>(layout.height - 1));
   if (!body) return false;
   const auto needed = CheckedAdd(*body, layout.row_bytes);
@@ -233,19 +226,6 @@ void ConvertRow(const BmpLayout& layout, const Channel (&channels)[3], std::span
                 std::uint8_t* out) {
   const int width = layout.width;
   switch (layout.bits) {
-    case 1:
-    case 4:
-    case 8: {
-      const int bits = layout.bits;
-      const int per_byte = 8 / bits;
-      const unsigned mask = (1u << bits) - 1;
-      for (int x = 0; x < width; ++x) {
-        const unsigned shift = static_cast<unsigned>(8 - bits - (x % per_byte) * bits);
-        const auto& colour = layout.palette[(row[x / per_byte] >> shift) & mask];
-        std::memcpy(out + 3 * x, colour.data(), 3);
-      }
-      break;
-    }
     case 16:
       for (int x = 0; x < width; ++x) {
         const std::uint32_t pixel = row[2 * x] | (static_cast<std::uint32_t>(row[2 * x + 1]) << 8);
@@ -254,12 +234,9 @@ void ConvertRow(const BmpLayout& layout, const Channel (&channels)[3], std::span
         out[3 * x + 2] = channels[0](pixel);
       }
       break;
-    case 24:
-      std::memcpy(out, row.data(), layout.row_bytes);
-      break;
     case 32:
       if (layout.compression == kRgb) {
-        for (int x = 0; x < width; ++x) std::memcpy(out + 3 * x, row.data() + 4 * x, 3);
+        ConvertDibRow(row, width, layout.bits, layout.palette, out, 3);
         break;
       }
       for (int x = 0; x < width; ++x) {
@@ -272,6 +249,9 @@ void ConvertRow(const BmpLayout& layout, const Channel (&channels)[3], std::span
         out[3 * x + 2] = channels[0](pixel);
       }
       break;
+    default:  // 1, 4, 8 and 24 bits
+      ConvertDibRow(row, width, layout.bits, layout.palette, out, 3);
+      break;
   }
 }
 
@@ -283,7 +263,7 @@ bool DecodeUncompressed(const BmpLayout& layout, std::span<const std::uint8_t> d
     std::span<const std::uint8_t> row;
     if (!cursor.ReadSpan(layout.row_bytes, row)) return false;
     if (r + 1 < layout.height && !cursor.Skip(layout.row_stride - layout.row_bytes)) return false;
-    ConvertRow(layout, channels, row, picture.MemoryRow(layout.top_down ? layout.height - 1 - r : r));
+    ConvertRow(layout, channels, row, layout.top_down ? picture.Row(r) : picture.MemoryRow(r));
   }
   return true;
 }

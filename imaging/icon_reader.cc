@@ -32,6 +32,7 @@
 
 #include "imaging/byte_cursor.h"
 #include "imaging/checked_size.h"
+#include "imaging/dib_rows.h"
 #include "imaging/file_bytes.h"
 #include "imaging/png_decoder.h"
 
@@ -116,27 +117,24 @@ std::unique_ptr<Picture> DecodeDib(std::span<const std::uint8_t> image, int& sou
   if (compression != 0 || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)) return nullptr;
 
   // The colour table: its declared length places the rows, its first 2^bits entries are colours.
-  std::array<std::array<std::uint8_t, 3>, 256> palette{};
+  DibPalette palette{};
   std::size_t table_entries = colours_used;
   if (bits <= 8 && table_entries == 0) table_entries = std::size_t{1} << bits;
   const auto table_bytes = CheckedMul(table_entries, 4);
   if (!table_bytes || *table_bytes > cursor.remaining()) return nullptr;
   if (bits <= 8) {
     const std::size_t colours = std::min(table_entries, std::size_t{1} << bits);
-    for (std::size_t i = 0; i < colours; ++i) {
-      std::span<const std::uint8_t> entry;
-      if (!cursor.ReadSpan(4, entry)) return nullptr;
-      palette[i] = {entry[0], entry[1], entry[2]};
-    }
+    if (!ReadDibPalette(cursor, colours, 4, palette)) return nullptr;
     if (!cursor.Skip((table_entries - colours) * 4)) return nullptr;
   } else if (!cursor.Skip(*table_bytes)) {
     return nullptr;
   }
 
   const std::size_t w = static_cast<std::size_t>(width);
-  const std::size_t row_bytes = (w * bits + 7) / 8;
-  const std::size_t stride = (w * bits + 31) / 32 * 4;
-  const auto colour_bytes = CheckedMul(stride, static_cast<std::size_t>(height));
+  const auto colour_row = DibRowSizeOf(w, bits);
+  const auto mask_row = DibRowSizeOf(w, 1);
+  if (!colour_row || !mask_row) return nullptr;
+  const auto colour_bytes = CheckedMul(colour_row->stride, static_cast<std::size_t>(height));
   if (!colour_bytes || *colour_bytes > cursor.remaining()) return nullptr;
 
   auto picture = Picture::Create(width, height, 32);
@@ -145,32 +143,23 @@ std::unique_ptr<Picture> DecodeDib(std::span<const std::uint8_t> image, int& sou
   for (int r = 0; r < height; ++r) {
     // Each row is taken whole from the cursor; the loop indexes within it only.
     std::span<const std::uint8_t> row;
-    if (!cursor.ReadSpan(row_bytes, row) || !cursor.Skip(stride - row_bytes)) return nullptr;
+    if (!cursor.ReadSpan(colour_row->bytes, row) || !cursor.Skip(colour_row->stride - colour_row->bytes))
+      return nullptr;
     std::uint8_t* out = picture->MemoryRow(r);
-    for (int x = 0; x < width; ++x) {
-      std::uint8_t* pixel = out + 4 * x;
-      if (bits <= 8) {
-        const int per_byte = 8 / bits;
-        const unsigned shift = static_cast<unsigned>(8 - bits - (x % per_byte) * bits);
-        std::memcpy(pixel, palette[(row[x / per_byte] >> shift) & ((1u << bits) - 1)].data(), 3);
-      } else if (bits == 24) {
-        std::memcpy(pixel, row.data() + 3 * x, 3);
-      } else {
-        std::memcpy(pixel, row.data() + 4 * x, 4);
-        any_alpha = any_alpha || pixel[3] != 0;
-      }
-    }
+    ConvertDibRow(row, width, bits, palette, out, 4);
+    if (bits == 32)
+      for (int x = 0; x < width; ++x) any_alpha = any_alpha || out[4 * x + 3] != 0;
   }
 
   if (!any_alpha) {
-    const std::size_t mask_bytes = (w + 7) / 8;
-    const std::size_t mask_stride = (w + 31) / 32 * 4;
+    const std::size_t mask_bytes = mask_row->bytes;
+    const std::size_t mask_stride = mask_row->stride;
     for (int r = 0; r < height; ++r) {
       std::uint8_t* out = picture->MemoryRow(r);
       std::span<const std::uint8_t> mask;
       const bool have_mask = cursor.ReadSpan(mask_bytes, mask);
       for (int x = 0; x < width; ++x) {
-        const bool transparent = have_mask && ((mask[x / 8] >> (7 - x % 8)) & 1) != 0;
+        const bool transparent = have_mask && DibPixelValue(mask, x, 1) != 0;
         out[4 * x + 3] = transparent ? 0 : 255;
       }
       if (have_mask && !cursor.Skip(mask_stride - mask_bytes)) cursor.Seek(cursor.size());

@@ -26,6 +26,9 @@ constexpr ColourWord MakeColour(int r, int g, int b) {
 
 struct ImageSlot {
   std::unique_ptr<Picture> picture;  // null: the slot is empty
+  // Frozen at 16 signed bits, as the editions' slot record holds them:
+  // kMaxPictureSide follows from it and every reader refuses larger sides, so
+  // widening these changes which files load.
   std::int16_t width = 0;
   std::int16_t height = 0;
   std::uint8_t depth = 0;         // bits per pixel of the picture, 24 or 32
@@ -93,7 +96,7 @@ class ImageStore {
   }
   std::uint8_t* PixelAddress(int x, int y) const {
     return target_.bits + static_cast<std::size_t>(x) * target_.bytes_per_pixel +
-           static_cast<std::size_t>(target_.rows - 1 - y) * target_.pitch;
+           BottomUpRowOffset(target_.rows, target_.pitch, y);
   }
 
   std::vector<ImageSlot> slots_;

@@ -11,11 +11,18 @@
 
 namespace pagebits::imaging {
 
-// The slot record holds sizes in signed 16 bits, so no picture is larger.
+// The slot record holds sizes in signed 16 bits (see ImageSlot), so no picture
+// is larger; the limit is part of which files load and stays.
 inline constexpr int kMaxPictureSide = 32767;
 
 // Bytes from one row to the next: 24 bits ((3w + 3) / 4) * 4, 32 bits 4w.
 int PicturePitch(int width, int bits_per_pixel);
+
+// Where row y (0 = top) of a bottom-up picture of `height` rows, `pitch`
+// bytes apart, starts in its memory: every bottom-up row address is this one.
+constexpr std::size_t BottomUpRowOffset(int height, int pitch, int y) {
+  return static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(pitch);
+}
 
 class Picture {
  public:
@@ -33,10 +40,8 @@ class Picture {
   std::uint8_t* bits() { return bits_.get(); }
   const std::uint8_t* bits() const { return bits_.get(); }
   // Row `y` of the picture, counted from the top (0) as the rest of the system counts.
-  std::uint8_t* Row(int y) { return bits_.get() + static_cast<std::size_t>(height_ - 1 - y) * pitch_; }
-  const std::uint8_t* Row(int y) const {
-    return bits_.get() + static_cast<std::size_t>(height_ - 1 - y) * pitch_;
-  }
+  std::uint8_t* Row(int y) { return bits_.get() + BottomUpRowOffset(height_, pitch_, y); }
+  const std::uint8_t* Row(int y) const { return bits_.get() + BottomUpRowOffset(height_, pitch_, y); }
   // Row `r` in memory order (0 is the bottom row of the picture).
   std::uint8_t* MemoryRow(int r) { return bits_.get() + static_cast<std::size_t>(r) * pitch_; }
   const std::uint8_t* MemoryRow(int r) const { return bits_.get() + static_cast<std::size_t>(r) * pitch_; }

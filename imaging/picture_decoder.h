@@ -11,6 +11,8 @@
 
 #include "imaging/load_status.h"
 
+#include "imaging/picture.h"
+
 namespace pagebits::imaging {
 
 // What a decoder's Check keeps for its Decode and Release.
@@ -85,7 +87,7 @@ struct PictureDecoder {
 
 // Where row y of a bottom-up picture of `height` rows lies in its memory.
 inline std::uint8_t* DecodeRow(std::uint8_t* pixels, int pitch, int height, int y) {
-  return pixels + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(pitch);
+  return pixels + BottomUpRowOffset(height, pitch, y);
 }
 
 }  // namespace pagebits::imaging

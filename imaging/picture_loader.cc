@@ -15,7 +15,7 @@
 
 namespace pagebits::imaging {
 
-void StartPictureLoading(DecoderRegistry& registry) {
+void RegisterPictureDecoders(DecoderRegistry& registry) {
   RegisterJpegDecoder(registry);
   RegisterPngDecoder(registry);
   RegisterTgaDecoder(registry);

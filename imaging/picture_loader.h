@@ -14,7 +14,7 @@
 namespace pagebits::imaging {
 
 // Registers the decoders in the order JPEG, PNG, TGA, TIFF.
-void StartPictureLoading(DecoderRegistry& registry);
+void RegisterPictureDecoders(DecoderRegistry& registry);
 
 // Slot n holds the picture of `path` afterwards, or is empty when nothing
 // could read it (its old picture is freed first in every case). The file is

@@ -27,8 +27,5 @@ Picture* ResampleSlot(ImageStore& store, int n, int width, int height) {
   return store.StorePicture(n, std::move(resampled), source_depth);
 }
 
-Picture* ResizeToDisplay(ImageStore& store, const core::EditionProfile& profile) {
-  return ResampleSlot(store, kWorkingSlot, profile.DisplayWidth, profile.DisplayHeight);
-}
 
 }  // namespace pagebits::imaging

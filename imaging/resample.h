@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/edition_profile.h"
 #include "imaging/image_store.h"
 
 namespace pagebits::imaging {
@@ -49,7 +48,5 @@ std::unique_ptr<Picture> ResamplePicture(const Picture& source, int width, int h
 // afterwards, nullptr (and an empty slot) when resampling failed, nullptr and
 // nothing changed for an empty slot.
 Picture* ResampleSlot(ImageStore& store, int n, int width, int height);
-// Slot 1 to the display size of `profile`.
-Picture* ResizeToDisplay(ImageStore& store, const core::EditionProfile& profile);
 
 }  // namespace pagebits::imaging

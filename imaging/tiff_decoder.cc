@@ -35,7 +35,10 @@
 // huge picture is refused instead of taking gigabytes of memory.
 #include "imaging/tiff_decoder.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <cstdio>
 #include <memory>
@@ -193,7 +196,10 @@ int CheckTiff(DecodeState& state) {
   state.width = static_cast<int>(width);
   state.height = static_cast<int>(height);
   state.depth = 32;
-  state.source_depth = samples_per_pixel * bits_per_sample;
+  // Both fields are 16 bits, so their product always fits in 32 unsigned bits;
+  // a nonsense pair reads as the largest depth an int holds.
+  const std::uint32_t source_bits = std::uint32_t{samples_per_pixel} * bits_per_sample;
+  state.source_depth = static_cast<int>(std::min<std::uint32_t>(source_bits, INT_MAX));
   state.data = std::move(data);
   return 1;
 }

@@ -2,17 +2,17 @@
 # Installs what is missing, then builds and runs the whole test suite twice:
 # in a normal build and in an AddressSanitizer + UndefinedBehaviorSanitizer
 # build (which also replays every fuzz corpus). `scripts/test.sh --quick`
-# runs the normal build only.
+# runs the normal build only. Both build with warnings as errors.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install_deps.sh
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${CTEST_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
 run_suite() {
   dir="$1"
   shift
   echo "== build $dir"
-  sh scripts/build.sh "$dir" "$@"
+  sh scripts/build.sh "$dir" -DPAGEBITS_WERROR=ON "$@"
   echo "== test $dir"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
 }

@@ -1,11 +1,14 @@
 #include "shell/registry.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 namespace pagebits::shell {
 
 namespace {
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 struct RootName {
   std::string_view name;
@@ -19,8 +22,6 @@ constexpr std::array<RootName, 5> kRootNames = {{
     {"HKEY_USERS", RegistryRoot::kUsers},
     {"HKEY_CURRENT_CONFIG", RegistryRoot::kCurrentConfig},
 }};
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string HexDigits(const std::uint8_t* data, std::uint32_t size) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -41,7 +42,7 @@ std::string RenderValue(RegistryBackend& registry, RegistryKey key, const std::s
     case kRegistryExpandableText: {
       std::uint32_t size = reported_size;
       std::uint32_t fetched_type = 0;
-      if (registry.QueryValue(key, name, &fetched_type, buffer.data(), &size) != 0) return {};
+      if (registry.QueryValue(key, name, &fetched_type, buffer.data(), &size) != kRegistrySuccess) return {};
       // At most the reported size less the stored terminating zero.
       const std::size_t limit = reported_size == 0 ? 0 : std::size_t{reported_size} - 1;
       const void* zero = std::memchr(buffer.data(), 0, limit);
@@ -53,7 +54,7 @@ std::string RenderValue(RegistryBackend& registry, RegistryKey key, const std::s
       std::array<std::uint8_t, 4> bytes{};
       std::uint32_t size = bytes.size();
       std::uint32_t fetched_type = 0;
-      if (registry.QueryValue(key, name, &fetched_type, bytes.data(), &size) != 0) return "0";
+      if (registry.QueryValue(key, name, &fetched_type, bytes.data(), &size) != kRegistrySuccess) return "0";
       const std::uint32_t bits = static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
                                  (static_cast<std::uint32_t>(bytes[2]) << 16) |
                                  (static_cast<std::uint32_t>(bytes[3]) << 24);
@@ -63,7 +64,7 @@ std::string RenderValue(RegistryBackend& registry, RegistryKey key, const std::s
       std::array<std::uint8_t, kRegistryRawBuffer> raw{};
       std::uint32_t size = raw.size();
       std::uint32_t fetched_type = 0;
-      if (registry.QueryValue(key, name, &fetched_type, raw.data(), &size) != 0) return {};
+      if (registry.QueryValue(key, name, &fetched_type, raw.data(), &size) != kRegistrySuccess) return {};
       return HexDigits(raw.data(), size < raw.size() ? size : static_cast<std::uint32_t>(raw.size()));
     }
     default:
@@ -73,11 +74,20 @@ std::string RenderValue(RegistryBackend& registry, RegistryKey key, const std::s
 
 }  // namespace
 
+std::string FoldAsciiCase(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) c = UpperAscii(c);
+  return folded;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
+}
+
 std::optional<RegistryRoot> RootKeyNamed(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) c = UpperAscii(c);
   for (const RootName& root : kRootNames) {
-    if (root.name == upper) return root.root;
+    if (EqualsIgnoringAsciiCase(root.name, name)) return root.root;
   }
   return std::nullopt;
 }
@@ -94,14 +104,14 @@ std::string ReadRegistryValue(RegistryBackend& registry, std::string_view key_pa
   if (computer_name != "." || !root) return {};
 
   RegistryKey key = 0;
-  if (registry.OpenKey(*root, std::string(subkey), &key) != 0) return {};
+  if (registry.OpenKey(*root, std::string(subkey), &key) != kRegistrySuccess) return {};
 
   const std::string name(value_name);
   std::array<std::uint8_t, kRegistryValueBuffer> buffer{};
   std::uint32_t type = 0;
   std::uint32_t size = buffer.size();
   std::string result;
-  if (registry.QueryValue(key, name, &type, buffer.data(), &size) == 0) {
+  if (registry.QueryValue(key, name, &type, buffer.data(), &size) == kRegistrySuccess) {
     result = RenderValue(registry, key, name, type, size, buffer);
   }
   registry.CloseKey(key);

@@ -23,9 +23,18 @@ inline constexpr std::uint32_t kRegistryNumber32 = 4;
 
 // The first fetch of a value goes through a buffer of this many bytes, so a
 // text value yields at most 254 characters; raw data is fetched again
-// through a larger one.
+// through a larger one. Frozen: a longer text reads as empty text, as it does
+// in the editions, and the desktop folder lookup falls back on that; do not
+// enlarge the buffer.
 inline constexpr std::uint32_t kRegistryValueBuffer = 255;
 inline constexpr std::uint32_t kRegistryRawBuffer = 1024;
+
+// What the backends' calls return: the Windows registry's own numbers, which
+// every backend gives for the same outcome.
+inline constexpr long kRegistrySuccess = 0;
+inline constexpr long kRegistryNotFound = 2;       // no such key or value
+inline constexpr long kRegistryInvalidHandle = 6;  // a key that is not open
+inline constexpr long kRegistryMoreData = 234;     // the value is larger than the buffer
 
 using RegistryKey = std::uintptr_t;
 
@@ -33,15 +42,23 @@ class RegistryBackend {
  public:
   virtual ~RegistryBackend() = default;
 
-  // Opens `subkey` below `root`: 0 and *key on success, non-zero when the key is missing.
+  // Opens `subkey` below `root`: kRegistrySuccess and *key on success, non-zero
+  // (kRegistryNotFound) when the key is missing.
   virtual long OpenKey(RegistryRoot root, const std::string& subkey, RegistryKey* key) = 0;
   // Fetches value `name` of an open key. *size holds the buffer size on
-  // entry. 0 on success, with *type, the data in `data` and its size in
-  // *size; non-zero when the value is missing or its data is larger than the buffer.
+  // entry. kRegistrySuccess, with *type, the data in `data` and its size in
+  // *size; kRegistryNotFound when the value is missing, kRegistryMoreData (with
+  // *type and the needed size in *size) when its data is larger than the buffer.
   virtual long QueryValue(RegistryKey key, const std::string& name, std::uint32_t* type, std::uint8_t* data,
                           std::uint32_t* size) = 0;
   virtual void CloseKey(RegistryKey key) = 0;
 };
+
+// `text` with a to z made upper case; every other byte stays (registry names
+// compare without regard to ASCII case).
+std::string FoldAsciiCase(std::string_view text);
+// Whether `a` and `b` are equal without regard to ASCII case.
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 // The root key a root-key name stands for, compared without regard to case;
 // none for any other name.

@@ -7,6 +7,12 @@ namespace pagebits::shell {
 
 namespace {
 
+// The backend hands the registry's status codes through unchanged.
+static_assert(kRegistrySuccess == ERROR_SUCCESS);
+static_assert(kRegistryNotFound == ERROR_FILE_NOT_FOUND);
+static_assert(kRegistryInvalidHandle == ERROR_INVALID_HANDLE);
+static_assert(kRegistryMoreData == ERROR_MORE_DATA);
+
 HKEY RootHandle(RegistryRoot root) {
   switch (root) {
     case RegistryRoot::kClassesRoot:
@@ -30,7 +36,7 @@ class Win32RegistryBackend final : public RegistryBackend {
     const LONG status = RegOpenKeyA(RootHandle(root), subkey.c_str(), &opened);
     if (status != ERROR_SUCCESS) return status;
     *key = reinterpret_cast<RegistryKey>(opened);
-    return 0;
+    return kRegistrySuccess;
   }
 
   long QueryValue(RegistryKey key, const std::string& name, std::uint32_t* type, std::uint8_t* data,
@@ -42,7 +48,7 @@ class Win32RegistryBackend final : public RegistryBackend {
     if (status != ERROR_SUCCESS) return status;
     *type = value_type;
     *size = value_size;
-    return 0;
+    return kRegistrySuccess;
   }
 
   void CloseKey(RegistryKey key) override { RegCloseKey(reinterpret_cast<HKEY>(key)); }

@@ -23,16 +23,7 @@ constexpr std::string_view kDesktopDirKey = "XDG_DESKTOP_DIR";
 // A user-dirs.dirs is a few hundred bytes; anything beyond this is not one.
 constexpr std::size_t kMaxUserDirsFile = 64 * 1024;
 
-constexpr long kNotFound = 2;
-constexpr long kMoreData = 234;
 constexpr RegistryKey kShellFoldersHandle = 1;
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           const auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-           return fold(x) == fold(y);
-         });
-}
 
 std::string_view SkipBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -125,29 +116,29 @@ std::string XdgDesktopFolder(const EnvironmentLookup& environment) {
 XdgRegistryBackend::XdgRegistryBackend(EnvironmentLookup environment) : environment_(std::move(environment)) {}
 
 long XdgRegistryBackend::OpenKey(RegistryRoot root, const std::string& subkey, RegistryKey* key) {
-  if (root != RegistryRoot::kCurrentUser) return kNotFound;
-  if (!EqualsIgnoringCase(subkey, kShellFoldersSubkey) && !EqualsIgnoringCase(subkey, kUserShellFoldersSubkey)) {
-    return kNotFound;
+  if (root != RegistryRoot::kCurrentUser) return kRegistryNotFound;
+  if (!EqualsIgnoringAsciiCase(subkey, kShellFoldersSubkey) && !EqualsIgnoringAsciiCase(subkey, kUserShellFoldersSubkey)) {
+    return kRegistryNotFound;
   }
   // Both keys hold the same, already resolved, path.
   *key = kShellFoldersHandle;
-  return 0;
+  return kRegistrySuccess;
 }
 
 long XdgRegistryBackend::QueryValue(RegistryKey key, const std::string& name, std::uint32_t* type,
                                     std::uint8_t* data, std::uint32_t* size) {
-  if (key != kShellFoldersHandle || !EqualsIgnoringCase(name, kDesktopValue)) return kNotFound;
+  if (key != kShellFoldersHandle || !EqualsIgnoringAsciiCase(name, kDesktopValue)) return kRegistryNotFound;
   const std::string folder = XdgDesktopFolder(environment_);
-  if (folder.empty()) return kNotFound;
+  if (folder.empty()) return kRegistryNotFound;
   *type = kRegistryText;
   const std::size_t needed = folder.size() + 1;  // with the terminating zero
   if (needed > *size) {
     *size = static_cast<std::uint32_t>(std::min<std::size_t>(needed, UINT32_MAX));
-    return kMoreData;
+    return kRegistryMoreData;
   }
   std::memcpy(data, folder.c_str(), needed);
   *size = static_cast<std::uint32_t>(needed);
-  return 0;
+  return kRegistrySuccess;
 }
 
 void XdgRegistryBackend::CloseKey(RegistryKey) {}

@@ -150,7 +150,7 @@ TEST_F(PagebitsCliTest, AsciiAndPngPreviews) {
   // The PNG reads back as the same black-and-white picture.
   imaging::ImageStore store;
   imaging::DecoderRegistry registry;
-  imaging::StartPictureLoading(registry);
+  imaging::RegisterPictureDecoders(registry);
   imaging::Picture* preview = imaging::LoadPicture(store, 1, png, registry);
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(testing::ComparePicture(*preview, 84, 48, [](int x, int) { return x < 42 ? 0xFFFFFFu : 0u; }), "");

@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "imaging/image_store.h"
 #include "imaging/picture_loader.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/bmp_formats.h"
 #include "tests/support/byte_builder.h"
 #include "tests/support/counting_stream.h"
 #include "tests/support/reader_check.h"
@@ -31,118 +30,18 @@ using testing::PackRows;
 using testing::PixelColour;
 using testing::StoredWord;
 
+using testing::Fixture;
+using testing::Format;
+using testing::FormatFixture;
 using testing::Index;
+using testing::kFormats;
+using testing::Rle8;
 using testing::Loaded;
 using testing::Palette;
 using testing::PaletteColour;
 using testing::Pattern;
 
 Loaded ReadBoth(const std::vector<std::uint8_t>& bytes) { return testing::ReadBoth(bytes, ReadBmp, ReadBmpFile, true); }
-
-// A stored pixel word and the colour it must become.
-struct Anchor {
-  std::uint32_t word;
-  ColourWord colour;
-};
-
-// 5-5-5: each 5-bit value v becomes v * 255 / 31, rounded; bit 15 is unused.
-const std::vector<Anchor> k555 = {
-    {0x0000, MakeColour(0, 0, 0)},      {0x7FFF, MakeColour(255, 255, 255)}, {0x7C00, MakeColour(255, 0, 0)},
-    {0x03E0, MakeColour(0, 255, 0)},    {0x001F, MakeColour(0, 0, 255)},     {0x0010, MakeColour(0, 0, 132)},
-    {0x0001, MakeColour(0, 0, 8)},      {0x4210, MakeColour(132, 132, 132)}, {0x8000, MakeColour(0, 0, 0)},
-    {0x0421, MakeColour(8, 8, 8)},
-};
-// 5-6-5 masks.
-const std::vector<Anchor> k565 = {
-    {0x0000, MakeColour(0, 0, 0)},    {0xFFFF, MakeColour(255, 255, 255)}, {0xF800, MakeColour(255, 0, 0)},
-    {0x07E0, MakeColour(0, 255, 0)},  {0x001F, MakeColour(0, 0, 255)},     {0x0020, MakeColour(0, 4, 0)},
-    {0x0400, MakeColour(0, 130, 0)},  {0x8410, MakeColour(132, 130, 132)},
-};
-// 10-10-10 masks in a 32-bit word (the top two bits unused).
-const std::vector<Anchor> k101010 = {
-    {0x3FF00000, MakeColour(255, 0, 0)}, {0x20000000, MakeColour(128, 0, 0)}, {0x000FFC00, MakeColour(0, 255, 0)},
-    {0x00000400, MakeColour(0, 0, 0)},   {0x00000C00, MakeColour(0, 1, 0)},   {0x000003FF, MakeColour(0, 0, 255)},
-    {0xC0000000, MakeColour(0, 0, 0)},   {0xFFFFFFFF, MakeColour(255, 255, 255)},
-};
-
-struct Fixture {
-  BmpFile file;
-  PixelColour expected;
-};
-
-// One pixel format: how to make a file of it and what it must read as.
-struct Format {
-  const char* name;
-  int bits;
-  std::uint32_t compression;
-  Fixture (*make)(int width, int height, bool top_down, int bits);
-};
-
-Fixture Indexed(int w, int h, bool top_down, int bits) {
-  const unsigned count = 1u << bits;
-  Fixture f;
-  f.file.bits = bits;
-  f.file.palette = Palette(count);
-  f.file.pixels = PackRows(w, h, bits, top_down, [=](int x, int y) { return Index(x, y, count); });
-  f.expected = [=](int x, int y) { return PaletteColour(Index(x, y, count)); };
-  return f;
-}
-
-Fixture FromAnchors(int w, int h, bool top_down, int bits, const std::vector<Anchor>& anchors) {
-  Fixture f;
-  f.file.bits = bits;
-  const auto n = static_cast<unsigned>(anchors.size());
-  f.file.pixels = PackRows(w, h, bits, top_down, [&anchors, n](int x, int y) { return anchors[Index(x, y, n)].word; });
-  f.expected = [&anchors, n](int x, int y) { return anchors[Index(x, y, n)].colour; };
-  return f;
-}
-
-const Format kFormats[] = {
-    {"bits1", 1, 0, Indexed},
-    {"bits4", 4, 0, Indexed},
-    {"bits8", 8, 0, Indexed},
-    {"bits16_555", 16, 0, [](int w, int h, bool t, int b) { return FromAnchors(w, h, t, b, k555); }},
-    {"bits16_565", 16, 3,
-     [](int w, int h, bool t, int b) {
-       auto f = FromAnchors(w, h, t, b, k565);
-       f.file.masks = {0xF800, 0x07E0, 0x001F, 0};
-       return f;
-     }},
-    {"bits24", 24, 0,
-     [](int w, int h, bool t, int) {
-       Fixture f;
-       f.file.pixels = PackRows(w, h, 24, t, [](int x, int y) { return StoredWord(Pattern(x, y)); });
-       f.expected = Pattern;
-       return f;
-     }},
-    {"bits32", 32, 0,
-     [](int w, int h, bool t, int) {
-       Fixture f;
-       f.file.bits = 32;
-       // The fourth byte varies; it never arrives.
-       f.file.pixels = PackRows(w, h, 32, t, [](int x, int y) {
-         return StoredWord(Pattern(x, y)) | (static_cast<std::uint32_t>(x * y + 1) & 255) << 24;
-       });
-       f.expected = Pattern;
-       return f;
-     }},
-    {"bits32_101010", 32, 3,
-     [](int w, int h, bool t, int b) {
-       auto f = FromAnchors(w, h, t, b, k101010);
-       f.file.masks = {0x3FF00000, 0x000FFC00, 0x000003FF, 0};
-       return f;
-     }},
-    {"bits32_alpha_fields", 32, 6,
-     [](int w, int h, bool t, int) {
-       // Red in the low byte, alpha on top: the masks decide, not the byte order.
-       Fixture f;
-       f.file.bits = 32;
-       f.file.masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
-       f.file.pixels = PackRows(w, h, 32, t, [](int x, int y) { return Pattern(x, y) | 0x80000000u; });
-       f.expected = Pattern;
-       return f;
-     }},
-};
 
 const BmpHeader kHeaders[] = {BmpHeader::kCore, BmpHeader::kInfo, BmpHeader::kV2, BmpHeader::kV3,
                               BmpHeader::kOs2,  BmpHeader::kV4,   BmpHeader::kV5};
@@ -162,12 +61,7 @@ TEST_P(BmpFormatTest, ReadsEverySizeHeaderAndRowOrder) {
         if (header == BmpHeader::kCore && top_down) continue;
         SCOPED_TRACE(std::to_string(static_cast<int>(header)) + "-byte header, " + std::to_string(w) + "x" +
                      std::to_string(h) + (top_down ? " top-down" : " bottom-up"));
-        Fixture fixture = format.make(w, h, top_down, format.bits);
-        fixture.file.width = w;
-        fixture.file.height = h;
-        fixture.file.top_down = top_down;
-        fixture.file.header = header;
-        fixture.file.compression = format.compression;
+        const Fixture fixture = FormatFixture(format, header, w, h, top_down);
         const Loaded loaded = ReadBoth(BuildBmp(fixture.file));
         ASSERT_NE(loaded.picture, nullptr);
         EXPECT_EQ(loaded.picture->bits_per_pixel(), 24);
@@ -367,18 +261,6 @@ BmpFile Plain24(int w, int h) {
   return f;
 }
 
-BmpFile Rle8(int w, int h, std::vector<std::uint8_t> data) {
-  BmpFile f;
-  f.width = w;
-  f.height = h;
-  f.bits = 8;
-  f.compression = 1;
-  f.palette = Palette(4);
-  f.colours_used = 4;
-  f.pixels = std::move(data);
-  return f;
-}
-
 TEST(BmpReaderTest, UncompressedDataMustHoldEveryPixelButNotTheLastPadding) {
   // 7x3 at 24 bits: rows of 21 bytes padded to 24.
   BmpFile f = Plain24(7, 3);
@@ -534,7 +416,7 @@ TEST(BmpReaderTest, LoadPictureFillsTheSlotWithA24BitPicture) {
     SCOPED_TRACE(c.name);
     ImageStore store;
     DecoderRegistry registry;
-    StartPictureLoading(registry);
+    RegisterPictureDecoders(registry);
     const std::string path = dir.Write(c.name, c.bytes);
     Picture* picture = LoadPicture(store, kWorkingSlot, path, registry);
     ASSERT_NE(picture, nullptr);
@@ -552,45 +434,6 @@ TEST(BmpReaderTest, LoadPictureFillsTheSlotWithA24BitPicture) {
     store.EndPixelAccess();
     EXPECT_EQ(first_wrong, "");
   }
-}
-
-// Writes the seed corpus of the BMP fuzz target into $PAGEBITS_CORPUS_DIR:
-//   PAGEBITS_CORPUS_DIR=fuzz/corpus/bmp bmp_reader_test --gtest_also_run_disabled_tests
-//     --gtest_filter='*WriteSeedCorpus'
-TEST(BmpReaderTest, DISABLED_WriteSeedCorpus) {
-  const char* dir = std::getenv("PAGEBITS_CORPUS_DIR");
-  ASSERT_NE(dir, nullptr);
-  auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    EXPECT_TRUE(testing::WriteBytes((std::filesystem::path(dir) / name).string(), bytes));
-  };
-  auto fixture = [](const Format& format, BmpHeader header, int w, int h, bool top_down) {
-    Fixture fx = format.make(w, h, top_down, format.bits);
-    fx.file.width = w;
-    fx.file.height = h;
-    fx.file.top_down = top_down;
-    fx.file.header = header;
-    fx.file.compression = format.compression;
-    return BuildBmp(fx.file);
-  };
-  write("seed_1bit_core.bmp", fixture(kFormats[0], BmpHeader::kCore, 9, 5, false));
-  write("seed_4bit_os2.bmp", fixture(kFormats[1], BmpHeader::kOs2, 7, 3, true));
-  write("seed_8bit.bmp", testing::MakeBmpIndexed(5, 3, 8, Palette(12), [](int x, int y) { return Index(x, y, 14); }));
-  write("seed_16bit_555.bmp", fixture(kFormats[3], BmpHeader::kInfo, 9, 5, false));
-  write("seed_16bit_565_v3.bmp", fixture(kFormats[4], BmpHeader::kInfo, 7, 3, true));
-  write("seed_16bit_565_v5.bmp", fixture(kFormats[4], BmpHeader::kV5, 5, 4, false));
-  write("seed_24bit.bmp", fixture(kFormats[5], BmpHeader::kInfo, 7, 3, false));
-  write("seed_24bit_topdown.bmp", fixture(kFormats[5], BmpHeader::kV4, 9, 5, true));
-  write("seed_32bit.bmp", fixture(kFormats[6], BmpHeader::kInfo, 6, 4, false));
-  write("seed_32bit_fields_v2.bmp", fixture(kFormats[7], BmpHeader::kV2, 5, 3, false));
-  write("seed_32bit_alpha_fields.bmp", fixture(kFormats[8], BmpHeader::kInfo, 4, 4, true));
-  BmpFile rle8 = Rle8(6, 4, {0x03, 0x01, 0x00, 0x03, 0x02, 0x03, 0x01, 0x00, 0x00, 0x00, 0x02, 0x02, 0x00, 0x02, 0x02,
-                             0x01, 0x02, 0x03, 0x00, 0x00, 0x00, 0x04, 0x01, 0x02, 0x03, 0x00, 0x00, 0x01});
-  write("seed_rle8.bmp", BuildBmp(rle8));
-  BmpFile rle4 = Rle8(7, 3, {0x05, 0x12, 0x00, 0x00, 0x00, 0x03, 0x30, 0x10, 0x00, 0x02, 0x01, 0x00, 0x03, 0x21,
-                             0x00, 0x00, 0x00, 0x05, 0x01, 0x23, 0x10, 0x00, 0x00, 0x01});
-  rle4.bits = 4;
-  rle4.compression = 2;
-  write("seed_rle4.bmp", BuildBmp(rle4));
 }
 
 }  // namespace

@@ -542,33 +542,5 @@ TEST(GifDecoderTest, AllFramesAreHeldAgainstTheBudget) {
   }
 }
 
-// Writes the seed corpus of the GIF fuzz target into $PAGEBITS_CORPUS_DIR:
-//   PAGEBITS_CORPUS_DIR=fuzz/corpus/gif gif_decoder_test --gtest_also_run_disabled_tests
-//     --gtest_filter='*WriteSeedCorpus'
-TEST(GifDecoderTest, DISABLED_WriteSeedCorpus) {
-  const char* dir = std::getenv("PAGEBITS_CORPUS_DIR");
-  ASSERT_NE(dir, nullptr);
-  auto write = [&](const std::string& name, const WrittenGif& file) {
-    ASSERT_FALSE(file.bytes.empty()) << name;
-    EXPECT_TRUE(testing::WriteBytes((std::filesystem::path(dir) / name).string(), file.bytes));
-  };
-  GifFrame pattern = GifFrame::Filled(0, 0, 7, 3, 0);
-  for (std::size_t i = 0; i < pattern.indices.size(); ++i) pattern.indices[i] = static_cast<std::uint8_t>(i % 4);
-  write("still_87a.gif", WriteGif({7, 3, kTable, {pattern}, false}));
-  GifFrame interlaced = GifFrame::Filled(0, 0, 3, 9, 0);
-  interlaced.interlaced = true;
-  for (std::size_t i = 0; i < interlaced.indices.size(); ++i) interlaced.indices[i] = static_cast<std::uint8_t>(i % 3);
-  write("interlaced.gif", WriteGif({3, 9, kTable, {interlaced}}));
-  GifFrame local = GifFrame::Filled(1, 1, 2, 2, 1);
-  local.local_table = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
-  write("local_table_transparent.gif",
-        WriteGif({4, 3, kTable, {GifFrame::Filled(0, 0, 4, 3, 2).Control(1, 3, 0), local.Control(2, 4, 1)}}));
-  write("disposals.gif",
-        WriteGif({4, 3, kTable,
-                  {GifFrame::Filled(0, 0, 4, 3, 1).Control(1, 10), GifFrame::Filled(1, 0, 2, 2, 2).Control(2, 10),
-                   GifFrame::Filled(2, 1, 2, 2, 3).Control(3, 10), GifFrame::Filled(3, 2, 3, 3, 0).Control(0, 10)}}));
-  write("clipped.gif", WriteGif({5, 4, kTable, {GifFrame::Filled(3, 2, 4, 3, 1)}}));
-}
-
 }  // namespace
 }  // namespace pagebits::imaging

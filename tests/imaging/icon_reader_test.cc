@@ -1,11 +1,8 @@
 #include "imaging/icon_reader.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +12,7 @@
 #include "tests/support/counting_stream.h"
 #include "tests/support/reader_check.h"
 #include "tests/support/icon_builder.h"
+#include "tests/support/icon_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace pagebits::imaging {
@@ -30,6 +28,13 @@ using testing::IconFile;
 using testing::IconImage;
 using testing::MakeIcon;
 
+using testing::DibFixture;
+using testing::MakePng;
+using testing::Masked;
+using testing::Opaque;
+using testing::PatternDib;
+using testing::Solid;
+
 using testing::Index;
 using testing::Loaded;
 using testing::Palette;
@@ -37,35 +42,6 @@ using testing::PaletteColour;
 using testing::Pattern;
 
 Loaded ReadBoth(const std::vector<std::uint8_t>& bytes) { return testing::ReadBoth(bytes, ReadIcon, ReadIconFile, false); }
-bool Masked(int x, int y) { return (x + 2 * y) % 3 == 0; }
-std::uint32_t Opaque(bool transparent) { return transparent ? 0u : 0xFF000000u; }
-
-// An icon image of `bits` with a pattern of colours and of mask bits, and
-// the picture it must become.
-struct DibFixture {
-  IconDib dib;
-  testing::PixelColour expected;
-};
-
-DibFixture PatternDib(int w, int h, int bits) {
-  DibFixture f;
-  f.dib.width = w;
-  f.dib.height = h;
-  f.dib.bits = bits;
-  f.dib.transparent = Masked;
-  if (bits <= 8) {
-    const unsigned count = 1u << bits;
-    f.dib.palette = Palette(count);
-    f.dib.pixel = [=](int x, int y) { return Index(x, y, count); };
-    f.expected = [=](int x, int y) { return PaletteColour(Index(x, y, count)) | Opaque(Masked(x, y)); };
-  } else {
-    // A 32-bit image whose fourth bytes are all 0 takes its alpha from the mask too.
-    f.dib.pixel = Pattern;
-    f.expected = [](int x, int y) { return Pattern(x, y) | Opaque(Masked(x, y)); };
-  }
-  return f;
-}
-
 TEST(IconReaderTest, BitmapImagesOfEveryDepthAndSize) {
   const std::pair<int, int> sizes[] = {{1, 1}, {7, 3}, {9, 5}, {16, 16}, {33, 32}, {257, 33}};
   for (const int bits : {1, 4, 8, 24, 32}) {
@@ -129,15 +105,6 @@ TEST(IconReaderTest, ColourTableShorterThanTheBitsReach) {
 }
 
 // Every image has one colour, so the picture tells which was read.
-IconImage Solid(int dir_w, int dir_h, int dir_bits, int w, int h, ColourWord colour) {
-  IconDib dib;
-  dib.width = w;
-  dib.height = h;
-  dib.bits = 24;
-  dib.pixel = [=](int, int) { return colour; };
-  return IconImage{dir_w, dir_h, dir_bits, BuildIconDib(dib), {}, {}};
-}
-
 TEST(IconReaderTest, LargestImageIsReadTiesToMoreBitsThenTheFirst) {
   struct Case {
     const char* name;
@@ -161,32 +128,6 @@ TEST(IconReaderTest, LargestImageIsReadTiesToMoreBitsThenTheFirst) {
     const int side = c.chosen + 2;
     EXPECT_EQ(ComparePicture(*loaded.picture, side, side, [=](int, int) { return colour | 0xFF000000u; }), "");
   }
-}
-
-// A PNG file made with libpng; `alpha` adds an alpha channel.
-std::vector<std::uint8_t> MakePng(int w, int h, bool alpha, const testing::PixelColour& colour) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(w);
-  image.height = static_cast<png_uint_32>(h);
-  image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-  const int channels = alpha ? 4 : 3;
-  std::vector<std::uint8_t> pixels;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t c = colour(x, y);
-      pixels.push_back(static_cast<std::uint8_t>(c & 255));
-      pixels.push_back(static_cast<std::uint8_t>((c >> 8) & 255));
-      pixels.push_back(static_cast<std::uint8_t>((c >> 16) & 255));
-      if (alpha) pixels.push_back(static_cast<std::uint8_t>(c >> 24));
-    }
-  }
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), w * channels, nullptr)) return {};
-  std::vector<std::uint8_t> bytes(size);
-  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), w * channels, nullptr)) return {};
-  bytes.resize(size);
-  return bytes;
 }
 
 // Needs the PNG decoder (DecodePngBytes).
@@ -327,51 +268,13 @@ TEST(IconReaderTest, LoadPictureFillsTheSlotWithA32BitPicture) {
   const std::string path = dir.Write("logo.ico", MakeIcon(f.dib));
   ImageStore store;
   DecoderRegistry registry;
-  StartPictureLoading(registry);
+  RegisterPictureDecoders(registry);
   Picture* picture = LoadPicture(store, kWorkingSlot, path, registry);
   ASSERT_NE(picture, nullptr);
   EXPECT_TRUE(HasAlpha(picture));
   EXPECT_EQ(store.Slot(kWorkingSlot)->depth, 32);
   EXPECT_EQ(store.Slot(kWorkingSlot)->source_depth, 4);
   EXPECT_EQ(ComparePicture(*picture, 9, 5, f.expected), "");
-}
-
-// Writes the seed corpus of the icon fuzz target into $PAGEBITS_CORPUS_DIR:
-//   PAGEBITS_CORPUS_DIR=fuzz/corpus/icon icon_reader_test --gtest_also_run_disabled_tests
-//     --gtest_filter='*WriteSeedCorpus'
-TEST(IconReaderTest, DISABLED_WriteSeedCorpus) {
-  const char* dir = std::getenv("PAGEBITS_CORPUS_DIR");
-  ASSERT_NE(dir, nullptr);
-  auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    EXPECT_TRUE(testing::WriteBytes((std::filesystem::path(dir) / name).string(), bytes));
-  };
-  write("seed_1bit.ico", MakeIcon(PatternDib(8, 8, 1).dib));
-  write("seed_4bit.ico", MakeIcon(PatternDib(7, 3, 4).dib));
-  DibFixture short_palette = PatternDib(5, 4, 8);
-  short_palette.dib.palette = Palette(12);
-  short_palette.dib.colours_used = 12;
-  write("seed_8bit.ico", MakeIcon(short_palette.dib));
-  write("seed_24bit.ico", MakeIcon(PatternDib(9, 5, 24).dib));
-  write("seed_32bit_mask.ico", MakeIcon(PatternDib(6, 6, 32).dib));
-  IconDib alpha = PatternDib(5, 5, 32).dib;
-  alpha.pixel = [](int x, int y) { return Pattern(x, y) | static_cast<std::uint32_t>(x * 50) << 24; };
-  write("seed_32bit_alpha.ico", MakeIcon(alpha));
-  IconDib short_mask = PatternDib(7, 4, 24).dib;
-  short_mask.mask_rows = 2;
-  write("seed_short_mask.ico", MakeIcon(short_mask));
-  IconFile several;
-  several.images = {Solid(2, 2, 24, 2, 2, 1), Solid(4, 4, 8, 4, 4, 2), Solid(4, 4, 32, 3, 3, 3)};
-  write("seed_three_images.ico", BuildIcon(several));
-  IconFile png_rgba;
-  png_rgba.images = {IconImage{0, 0, 32, MakePng(4, 3, true, [](int x, int y) { return Pattern(x, y) | 0x80000000u; }), {}, {}}};
-  write("seed_png_rgba.ico", BuildIcon(png_rgba));
-  IconFile png_rgb;
-  png_rgb.images = {IconImage{3, 3, 24, MakePng(3, 3, false, Pattern), {}, {}}};
-  write("seed_png_rgb.ico", BuildIcon(png_rgb));
-  IconDib v5 = PatternDib(4, 2, 4).dib;
-  v5.header_size = 124;
-  write("seed_v5_header.ico", MakeIcon(v5));
-  write("seed_1x1.ico", MakeIcon(PatternDib(1, 1, 32).dib));
 }
 
 }  // namespace

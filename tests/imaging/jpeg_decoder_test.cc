@@ -183,7 +183,7 @@ TEST_F(JpegDecoderTest, FileCutOffHalfWayLoadsWithoutAWord) {
     const DecoderRun run = RunDecoder(path);
     ImageStore store;
     DecoderRegistry registry;
-    StartPictureLoading(registry);
+    RegisterPictureDecoders(registry);
     Picture* loaded = LoadPicture(store, kWorkingSlot, path, registry);
     const std::string printed = ::testing::internal::GetCapturedStderr();
 
@@ -245,7 +245,7 @@ TEST_F(JpegDecoderTest, FilesThatOnlyStartLikeAJpegAreLeftToTheOtherDecoders) {
     // Nothing else takes it either, so the load fails and the slot is empty.
     ImageStore store;
     DecoderRegistry all;
-    StartPictureLoading(all);
+    RegisterPictureDecoders(all);
     store.StorePicture(kWorkingSlot, NewPicture(2, 2, 24), 24);
     EXPECT_EQ(LoadPicture(store, kWorkingSlot, path, all), nullptr);
     EXPECT_EQ(store.SlotPicture(kWorkingSlot), nullptr);
@@ -280,7 +280,7 @@ TEST_F(JpegDecoderTest, JpegNamedPngLoadsByItsContent) {
   const auto bytes = WriteJpeg(options, Pattern);
   ImageStore store;
   DecoderRegistry registry;
-  StartPictureLoading(registry);
+  RegisterPictureDecoders(registry);
   Picture* picture = LoadPicture(store, kWorkingSlot, Write(bytes, "really-a-jpeg.png"), registry);
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->bits_per_pixel(), 24);

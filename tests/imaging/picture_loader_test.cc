@@ -38,8 +38,8 @@ const PictureDecoder* OnlyDecoder(void (*reg)(DecoderRegistry&)) {
 
 TEST(PictureLoaderTest, DecodersAreRegisteredOnceInTheirOrder) {
   DecoderRegistry registry;
-  StartPictureLoading(registry);
-  StartPictureLoading(registry);
+  RegisterPictureDecoders(registry);
+  RegisterPictureDecoders(registry);
   const std::vector<const PictureDecoder*> expected = {
       OnlyDecoder(RegisterJpegDecoder), OnlyDecoder(RegisterPngDecoder), OnlyDecoder(RegisterTgaDecoder),
       OnlyDecoder(RegisterTiffDecoder)};
@@ -107,7 +107,7 @@ const KindCase kKinds[] = {
 TEST(PictureLoaderTest, EveryKindLoadsByItsContent) {
   TempDir dir;
   DecoderRegistry registry;
-  StartPictureLoading(registry);
+  RegisterPictureDecoders(registry);
   for (const KindCase& kind : kKinds) {
     ImageStore store;
     const std::string path = dir.Write(kind.name, kind.make(dir));
@@ -126,7 +126,7 @@ TEST(PictureLoaderTest, EveryKindLoadsByItsContent) {
 TEST(PictureLoaderTest, AFailedLoadEmptiesTheSlotAndLeavesTheOthers) {
   TempDir dir;
   DecoderRegistry registry;
-  StartPictureLoading(registry);
+  RegisterPictureDecoders(registry);
   ImageStore store;
   const std::string good = dir.Write("good.bmp", testing::MakeBmp24(4, 4, [](int, int) { return 0xFFFFFFu; }));
   std::filesystem::create_directory(dir.path() / "folder");
@@ -159,7 +159,7 @@ TEST(PictureLoaderTest, AFailedLoadEmptiesTheSlotAndLeavesTheOthers) {
 TEST(PictureLoaderTest, EveryFailedLoadSaysWhyAndASurvivedOneWhat) {
   TempDir dir;
   DecoderRegistry registry;
-  StartPictureLoading(registry);
+  RegisterPictureDecoders(registry);
   std::filesystem::create_directory(dir.path() / "folder");
   testing::JpegWriteOptions options;
   options.width = 96;

@@ -579,7 +579,7 @@ TEST(PngBytesTest, RefusesWhatIsNoPngAndKeepsThePartOfACutOne) {
 TEST(PngLoadTest, PngNamedJpgLoadsByItsContent) {
   testing::TempDir dir;
   DecoderRegistry registry;
-  StartPictureLoading(registry);
+  RegisterPictureDecoders(registry);
   ImageStore store;
   PngImage image = PatternImage(5, 4, PNG_COLOR_TYPE_GRAY_ALPHA, 8);
   const std::string path = dir.Write("photo.jpg", WritePng(image));

@@ -671,7 +671,7 @@ TEST(ResampleSlotTest, EmptyOrMissingSlotChangesNothing) {
   EXPECT_EQ(ResampleSlot(store, 500, 128, 64), nullptr);
   EXPECT_EQ(store.Slot(500), nullptr);  // the table did not grow
   EXPECT_EQ(ResampleSlot(store, -1, 128, 64), nullptr);
-  EXPECT_EQ(ResizeToDisplay(store, core::kProfile128x64), nullptr);
+  EXPECT_EQ(ResampleSlot(store, kWorkingSlot, 128, 64), nullptr);
 }
 
 TEST(ResampleSlotTest, SameSizeIsLeftUntouchedInBothMethods) {
@@ -679,7 +679,7 @@ TEST(ResampleSlotTest, SameSizeIsLeftUntouchedInBothMethods) {
     ImageStore store;
     Picture* picture = store.StorePicture(kWorkingSlot, NoisePicture(128, 64, depth, 7), 8);
     const std::vector<std::uint8_t> before(picture->bits(), picture->bits() + picture->byte_size());
-    EXPECT_EQ(ResizeToDisplay(store, core::kProfile128x64), picture) << depth;
+    EXPECT_EQ(ResampleSlot(store, kWorkingSlot, 128, 64), picture) << depth;
     EXPECT_EQ(store.SlotPicture(kWorkingSlot), picture);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), picture->bits())) << depth;
   }
@@ -697,7 +697,7 @@ TEST(ResampleSlotTest, NewSizeKeepsDepthAndSourceDepth) {
     SCOPED_TRACE(std::to_string(c.depth) + " bits " + std::to_string(c.width) + "x" + std::to_string(c.height));
     ImageStore store;
     store.StorePicture(kWorkingSlot, NoisePicture(c.width, c.height, c.depth, 3), c.source_depth);
-    Picture* resized = ResizeToDisplay(store, *c.profile);
+    Picture* resized = ResampleSlot(store, kWorkingSlot, c.profile->DisplayWidth, c.profile->DisplayHeight);
     ASSERT_NE(resized, nullptr);
     EXPECT_EQ(store.SlotPicture(kWorkingSlot), resized);
     EXPECT_EQ(resized->width(), c.profile->DisplayWidth);  // stretched, aspect not kept
@@ -751,7 +751,7 @@ TEST(ResampleSlotTest, OtherSlotsAreNotTouched) {
   ImageStore store;
   Picture* preview = store.StorePicture(kPreviewSlot, NoisePicture(5, 5, 24, 9), 24);
   store.StorePicture(kWorkingSlot, NoisePicture(50, 50, 24, 10), 24);
-  ASSERT_NE(ResizeToDisplay(store, core::kProfile84x48), nullptr);
+  ASSERT_NE(ResampleSlot(store, kWorkingSlot, 84, 48), nullptr);
   EXPECT_EQ(store.SlotPicture(kPreviewSlot), preview);
   EXPECT_EQ(store.SlotWidth(kPreviewSlot), 5);
 }

@@ -496,7 +496,7 @@ TEST_F(TgaDecoderTest, RegistersOnce) {
 TEST(TgaLoadTest, LoadsThroughThePictureLoaderWithDepthAndSourceDepth) {
   testing::TempDir dir;
   DecoderRegistry registry;
-  StartPictureLoading(registry);
+  RegisterPictureDecoders(registry);
   ImageStore store;
   struct Case {
     int depth;

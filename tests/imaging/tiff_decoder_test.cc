@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -226,7 +227,7 @@ TEST_F(TiffDecoderTest, ReadsEachPixelFormatIntoA32BitPicture) {
 TEST_F(TiffDecoderTest, LoadsThroughTheLoaderAsA32BitPicture) {
   ImageStore store;
   DecoderRegistry registry;
-  StartPictureLoading(registry);
+  RegisterPictureDecoders(registry);
   const std::string path = Write({Image(6, 4, 3, 8, PHOTOMETRIC_RGB, Pattern)}, "named-like-a.jpg");
   Picture* picture = LoadPicture(store, kWorkingSlot, path, registry);
   ASSERT_NE(picture, nullptr);
@@ -289,7 +290,7 @@ TEST_F(TiffDecoderTest, AcceptsEveryCompressionButTheTwoOldCodes) {
     EXPECT_EQ(RunDecoder(path).accepted, 0);
     ImageStore store;
     DecoderRegistry registry;
-    StartPictureLoading(registry);
+    RegisterPictureDecoders(registry);
     EXPECT_EQ(LoadPicture(store, kWorkingSlot, path, registry), nullptr);
     EXPECT_EQ(store.SlotWidth(kWorkingSlot), 0);
   }
@@ -352,6 +353,35 @@ TEST_F(TiffDecoderTest, BrokenFilesFailOrDecodeInPartWithoutAWord) {
   EXPECT_EQ(nowhere.accepted, 0);
   EXPECT_EQ(garbage.accepted, 0);
   EXPECT_EQ(jpeg.accepted, 0);
+}
+
+// Samples per pixel and bits per sample are 16 bits each; their product is
+// the source depth, which must not overflow an int for any pair libtiff takes.
+TEST_F(TiffDecoderTest, SourceDepthOfHugeSampleFieldsSaturates) {
+  struct Case {
+    std::uint32_t samples;
+    std::uint32_t bits;
+    int source_depth;  // samples * bits, or INT_MAX beyond it
+  };
+  const Case cases[] = {
+      {1, 8, 8},
+      {65535, 65294, INT_MAX},  // 4,279,042,290
+      {65535, 65535, INT_MAX},
+      {32769, 65535, INT_MAX},     // 2^31 + 32767: just past INT_MAX
+      {32768, 65535, 2147450880},  // 2^31 - 2^15: still fits
+      {32767, 65535, 2147385345},
+  };
+  ::testing::internal::CaptureStderr();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.samples) + " x " + std::to_string(c.bits));
+    auto bytes = Bytes(Write({Image(3, 2, 1, 8, PHOTOMETRIC_MINISBLACK, Pattern)}));
+    ASSERT_TRUE(pagebits::testing::PatchTiffTag(bytes, TIFFTAG_SAMPLESPERPIXEL, c.samples));
+    ASSERT_TRUE(pagebits::testing::PatchTiffTag(bytes, TIFFTAG_BITSPERSAMPLE, c.bits));
+    const DecoderRun run = RunDecoder(dir_.Write("huge-samples.tif", bytes), false);
+    ASSERT_EQ(run.accepted, 1) << "libtiff takes the fields as they are";
+    EXPECT_EQ(run.source_depth, c.source_depth);
+  }
+  ::testing::internal::GetCapturedStderr();
 }
 
 TEST_F(TiffDecoderTest, SizeLimits) {

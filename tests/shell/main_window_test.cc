@@ -80,9 +80,9 @@ class MainWindowTest : public ::testing::TestWithParam<const EditionProfile*> {
   std::string ExpectedArray(const std::string& picture, int threshold) {
     imaging::ImageStore store;
     imaging::DecoderRegistry decoders;
-    imaging::StartPictureLoading(decoders);
+    imaging::RegisterPictureDecoders(decoders);
     imaging::LoadPicture(store, imaging::kWorkingSlot, picture, decoders);
-    imaging::ResizeToDisplay(store, profile());
+    imaging::ResampleSlot(store, imaging::kWorkingSlot, profile().DisplayWidth, profile().DisplayHeight);
     core::RenderGrey(store);
     core::RenderThreshold(store, threshold);
     const fs::path folder = dir_.path() / ("expected" + std::to_string(++expected_count_));

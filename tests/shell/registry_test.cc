@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "shell/desktop_folder.h"
-#include "shell/memory_registry.h"
+#include "tests/shell/memory_registry.h"
 
 namespace pagebits::shell {
 namespace {
@@ -116,6 +116,43 @@ TEST(ReadRegistryValueTest, KeyPathsAndNames) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(ReadRegistryValue(registry, c.path, c.value, c.computer), c.expected);
     EXPECT_EQ(registry.open_keys(), 0);
+  }
+}
+
+// Only a to z fold: the bytes next to them in ASCII and every byte above 127
+// (a UTF-8 letter's) stay as they are, as the registry's names compare.
+TEST(AsciiCaseTest, FoldsOnlyAToZ) {
+  struct Case {
+    std::string text;
+    std::string folded;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"azAZ", "AZAZ"},
+      {"`a{z@A[Z", "`A{Z@A[Z"},  // '`' and '{' are next to a and z, '@' and '[' next to A and Z
+      {"0-9 _\\.", "0-9 _\\."},
+      {"\xC3\xA4x\xFFy", "\xC3\xA4X\xFFY"},
+      {std::string("a\0b", 3), std::string("A\0B", 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FoldAsciiCase(c.text), c.folded);
+    EXPECT_TRUE(EqualsIgnoringAsciiCase(c.text, c.folded));
+    EXPECT_TRUE(EqualsIgnoringAsciiCase(c.folded, c.text));
+  }
+  struct Pair {
+    const char* a;
+    const char* b;
+    bool equal;
+  };
+  const Pair pairs[] = {
+      {"Desktop", "DESKTOP", true},  {"Desktop", "Desktops", false}, {"Desktop", "Deskto", false},
+      {"a", "A", true},              {"`", "@", false},              {"{", "[", false},
+      {"\xE4", "\xC4", false},       {"", "", true},                 {"", "a", false},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(std::string(p.a) + " / " + p.b);
+    EXPECT_EQ(EqualsIgnoringAsciiCase(p.a, p.b), p.equal);
   }
 }
 

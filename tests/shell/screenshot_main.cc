@@ -21,7 +21,7 @@
 #include <string>
 
 #include "core/edition_profile.h"
-#include "imaging/picture_loader.h"
+#include "core/conversion.h"
 #include "shell/main_window.h"
 #include "shell/qt_toolkit.h"
 
@@ -73,10 +73,8 @@ int main(int argc, char** argv) {
   }
 
   {  // Open would say so in a message box, which nobody is there to close.
-    pagebits::imaging::ImageStore store;
-    pagebits::imaging::DecoderRegistry decoders;
-    pagebits::imaging::StartPictureLoading(decoders);
-    if (pagebits::imaging::LoadPicture(store, pagebits::imaging::kWorkingSlot, picture, decoders) == nullptr) {
+    pagebits::core::Conversion conversion;
+    if (!conversion.Load(picture).ok()) {
       std::fprintf(stderr, "pagebits_screenshot: %s: cannot be read\n", picture.c_str());
       return 1;
     }
