@@ -189,7 +189,6 @@ struct PlannedFile {
   std::string text;
 };
 
-constexpr std::string_view kSketchFolder = "demo_graphics/";
 constexpr std::string_view kSketchArray = "demo_graphics/graphics.c";
 constexpr std::string_view kSketchFile = "demo_graphics/demo_graphics.ino";
 
