@@ -212,7 +212,7 @@ void StudioWindow::BuildWidgets() {
   auto* code_layout = new QVBoxLayout(code_box);
   auto* code_row = new QHBoxLayout;
   code_title_ = new QLabel;
-  copy_ = new QPushButton(tr("C&opy"));
+  copy_ = new QPushButton(tr("&Copy"));
   copy_->setObjectName("copy");
   copy_->setToolTip(tr("Copy the generated text to the clipboard (Ctrl+Shift+C)"));
   code_row->addWidget(code_title_, 1);
@@ -298,7 +298,7 @@ QWidget* StudioWindow::BuildOptionsPanel() {
   fit_->addItem(tr("Centre"), static_cast<int>(core::Fit::kCentre));
   fit_->setToolTip(tr("Stretch to the display; contain: whole picture, aspect kept; cover: fill the display, "
                       "edges cropped; centre: no scaling"));
-  form->addRow(Label(tr("&Fit:"), fit_), fit_);
+  form->addRow(Label(tr("Fi&t:"), fit_), fit_);
 
   background_ = new QComboBox;
   background_->setObjectName("background");
@@ -325,7 +325,7 @@ QWidget* StudioWindow::BuildOptionsPanel() {
   flip_->addItem(tr("Horizontal (mirror)"), static_cast<int>(core::Flip::kHorizontal));
   flip_->addItem(tr("Vertical (upside down)"), static_cast<int>(core::Flip::kVertical));
   flip_->setToolTip(tr("Mirror the turned picture"));
-  form->addRow(Label(tr("F&lip:"), flip_), flip_);
+  form->addRow(Label(tr("Fl&ip:"), flip_), flip_);
 
   dither_ = new QComboBox;
   dither_->setObjectName("dither");
@@ -349,9 +349,9 @@ QWidget* StudioWindow::BuildOptionsPanel() {
   auto* threshold_row = new QHBoxLayout;
   threshold_row->addWidget(threshold_slider_, 1);
   threshold_row->addWidget(threshold_spin_);
-  form->addRow(Label(tr("&Threshold:"), threshold_slider_), threshold_row);
+  form->addRow(Label(tr("T&hreshold:"), threshold_slider_), threshold_row);
 
-  invert_ = new QCheckBox(tr("&Invert"));
+  invert_ = new QCheckBox(tr("In&vert"));
   invert_->setObjectName("invert");
   invert_->setToolTip(tr("Swap lit and unlit pixels, for a picture drawn dark on light"));
   form->addRow(QString(), invert_);
@@ -386,7 +386,7 @@ QWidget* StudioWindow::BuildOutputPanel() {
   target_->addItem(tr("AVR (PROGMEM)"), static_cast<int>(core::Target::kAvr));
   target_->addItem(tr("Plain C (ESP32, ARM)"), static_cast<int>(core::Target::kPlain));
   target_->setToolTip(tr("AVR keeps the array in flash with PROGMEM; plain C suits any other compiler"));
-  form->addRow(Label(tr("&Target:"), target_), target_);
+  form->addRow(Label(tr("Targ&et:"), target_), target_);
 
   name_ = new QLineEdit;
   name_->setObjectName("name");
