@@ -79,7 +79,6 @@ QLabel* Label(const QString& text, QWidget* buddy) {
 
 StudioWindow::StudioWindow(QSettings& settings, QWidget* parent) : QMainWindow(parent), settings_(settings) {
   setObjectName("studio");
-  setWindowTitle(tr("pagebits studio"));
   setAcceptDrops(true);
   BuildActions();
   BuildWidgets();
@@ -540,10 +539,12 @@ void StudioWindow::ShowPicture() {
   if (picture == nullptr) {
     source_->SetImage(QImage());
     source_info_->setText(tr("No picture"));
+    setWindowTitle(QString());
     return;
   }
   source_->SetImage(ImageOfPicture(*picture));
   const QString name = QFileInfo(FromUtf8(model_.source_path(frame))).fileName();
+  setWindowTitle(name);  // the application's name follows it
   QString info = tr("%1: %2 x %3 pixels, %4")
                      .arg(name)
                      .arg(picture->width())
