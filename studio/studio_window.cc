@@ -185,6 +185,7 @@ void StudioWindow::BuildWidgets() {
   panes->addWidget(display_box);
   panes->setStretchFactor(0, 2);
   panes->setStretchFactor(1, 3);
+  panes->setSizes({300, 560});
 
   // The frames of several pictures or an animation.
   frames_box_ = new QGroupBox(tr("Frames"));
@@ -248,6 +249,7 @@ void StudioWindow::BuildWidgets() {
   main_splitter_->addWidget(left_splitter_);
   main_splitter_->addWidget(options_scroll);
   main_splitter_->setStretchFactor(0, 1);
+  main_splitter_->setSizes({880, 360});
   column->addWidget(main_splitter_, 1);
   setCentralWidget(central);
 
@@ -783,7 +785,7 @@ void StudioWindow::ReadSettings() {
   model_.SetOptions(ReadOptions(store));
   recent_ = ReadRecentFiles(store);
   UpdateRecentMenu();
-  if (!restoreGeometry(settings_.value("window/geometry").toByteArray())) resize(1180, 760);
+  if (!restoreGeometry(settings_.value("window/geometry").toByteArray())) resize(1260, 780);
   main_splitter_->restoreState(settings_.value("window/main_splitter").toByteArray());
   left_splitter_->restoreState(settings_.value("window/left_splitter").toByteArray());
   zoom_->setCurrentIndex(std::max(0, zoom_->findData(settings_.value("view/zoom", 0).toInt())));

@@ -271,7 +271,7 @@ TEST_F(StudioWindowTest, RussianComesFromTheBuiltInTranslation) {
     StudioWindow window(settings_);
     EXPECT_EQ(window.menuBar()->actions().front()->text(), QString::fromUtf8("&Файл"));
     EXPECT_EQ(Find<QComboBox>(window, "dither")->itemText(2), QString::fromUtf8("Аткинсон"));
-    EXPECT_EQ(Find<QCheckBox>(window, "invert")->text(), QString::fromUtf8("&Инвертировать"));
+    EXPECT_EQ(Find<QCheckBox>(window, "invert")->text(), QString::fromUtf8("Инв&ертировать"));
   }
   QCoreApplication::removeTranslator(&translator);
 }
