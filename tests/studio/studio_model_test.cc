@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "imaging/image_store.h"
+#include "tests/support/bitmap_text.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/gif_writer.h"
 #include "tests/support/temp_dir.h"
@@ -27,16 +28,7 @@ using testing::TempDir;
 
 std::uint32_t Grey(int level) { return imaging::MakeColour(level, level, level); }
 
-// Rows of '#' (lit) and '.' (unlit), one string a row.
-std::vector<std::string> Rows(const core::Bitmap& bitmap) {
-  std::vector<std::string> rows;
-  for (int y = 0; y < bitmap.height(); ++y) {
-    std::string row;
-    for (int x = 0; x < bitmap.width(); ++x) row += bitmap.Lit(x, y) ? '#' : '.';
-    rows.push_back(row);
-  }
-  return rows;
-}
+std::vector<std::string> Rows(const core::Bitmap& bitmap) { return core::BitmapRows(bitmap); }
 
 class StudioModelTest : public ::testing::Test {
  public:

@@ -29,6 +29,7 @@
 
 #include "imaging/image_store.h"
 #include "studio/studio_app.h"
+#include "tests/support/bitmap_text.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/temp_dir.h"
 
@@ -50,15 +51,7 @@ QApplication& Application() {
 
 std::uint32_t Grey(int level) { return imaging::MakeColour(level, level, level); }
 
-std::vector<std::string> Rows(const core::Bitmap& bitmap) {
-  std::vector<std::string> rows;
-  for (int y = 0; y < bitmap.height(); ++y) {
-    std::string row;
-    for (int x = 0; x < bitmap.width(); ++x) row += bitmap.Lit(x, y) ? '#' : '.';
-    rows.push_back(row);
-  }
-  return rows;
-}
+std::vector<std::string> Rows(const core::Bitmap& bitmap) { return core::BitmapRows(bitmap); }
 
 template <typename T>
 T* Find(QWidget& window, const char* name) {

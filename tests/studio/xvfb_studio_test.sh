@@ -10,21 +10,9 @@
 set -euo pipefail
 
 studio=$1 pagebits=$2 tool=$3
-work=$(mktemp -d)
-xvfb_pid="" app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ -f "$work/program.log" ] && cat "$work/program.log" >&2; exit 1; }
-
-Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+. "$(dirname "$0")/../support/xvfb_session.sh"
+start_xvfb 1400x1000x24
 
 # A fresh home: no remembered options, English texts.
 export HOME="$work/home" LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE=en
@@ -33,33 +21,10 @@ mkdir -p "$HOME"
 picture="$work/picture.bmp"
 "$tool" bmp "$picture" 300 170
 
-wait_other_window() {  # prints the id of a visible window of the program other than the main one
-  for _ in $(seq 200); do
-    for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
-      [ "$w" != "$window" ] && { echo "$w"; return 0; }
-    done
-    sleep 0.05
-  done
-  fail "no dialog appeared"
-}
-wait_gone() {  # the window $1 is no longer visible
-  for _ in $(seq 200); do
-    xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$1" || return 0
-    sleep 0.05
-  done
-  fail "window $1 did not close"
-}
-
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/../shell/lsan_system_libraries.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 QT_QPA_PLATFORM=xcb "$studio" "$picture" >"$work/program.log" 2>&1 &
 app_pid=$!
-window=""
-for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --pid "$app_pid" --name '^picture\.bmp' 2>/dev/null | head -n1) &&
-    [ -n "$window" ] && break
-  sleep 0.05
-done
-[ -n "$window" ] || fail "the window with the picture did not appear"
+window=$(wait_main_window '^picture\.bmp')
 xdotool windowfocus --sync "$window"
 
 # Dither: Alt+D gives the dither box the focus, Down picks Floyd-Steinberg.
