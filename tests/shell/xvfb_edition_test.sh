@@ -69,15 +69,7 @@ xdotool windowfocus --sync "$window"
 xdotool key --window "$window" ctrl+o
 dialog=$(wait_other_window)
 [ "$(xdotool getwindowname "$dialog")" = "Файлы с картинками;" ] || fail "dialog title '$(xdotool getwindowname "$dialog")'"
-xdotool windowfocus --sync "$dialog"
-xdotool type --delay 2 "$picture"
-# The first Return may only close the list of the name completer.
-for _ in 1 2 3; do
-  xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$dialog" || break
-  xdotool windowfocus --sync "$dialog" key Return
-  sleep 0.3
-done
-wait_gone "$dialog"
+answer_file_dialog "$dialog" "$picture"
 wait_title "${prefix}127"
 
 # Save with the toolbar's Save button, the second button of the bar.

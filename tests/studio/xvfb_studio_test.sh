@@ -32,20 +32,12 @@ xdotool windowfocus --sync "$window"
 xdotool key --delay 50 alt+d Down alt+s Down
 sleep 0.3
 
-# Save through the dialog: type the path, Return (the first may only close the completer).
+# Save through the dialog: the path in place of the name it suggests, then Return.
 saved="$work/out/screen.c"
 mkdir -p "$work/out"
 xdotool key ctrl+s
 dialog=$(wait_other_window)
-xdotool windowfocus --sync "$dialog"
-xdotool key ctrl+a
-xdotool type --delay 2 "$saved"
-for _ in 1 2 3; do
-  xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$dialog" || break
-  xdotool windowfocus --sync "$dialog" key Return
-  sleep 0.3
-done
-wait_gone "$dialog"
+answer_file_dialog "$dialog" "$saved"
 for _ in $(seq 100); do [ -s "$saved" ] && break; sleep 0.05; done
 [ -s "$saved" ] || fail "nothing was saved at $saved"
 

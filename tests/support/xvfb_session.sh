@@ -49,3 +49,15 @@ wait_gone() {  # the window $1 is no longer visible
   done
   fail "window $1 did not close"
 }
+answer_file_dialog() {  # types the path $2 into the file dialog $1 in place of its text, and accepts it
+  xdotool windowfocus --sync "$1"
+  xdotool key ctrl+a
+  xdotool type --delay 2 "$2"
+  # The first Return may only close the list of the name completer.
+  for _ in 1 2 3; do
+    xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$1" || break
+    xdotool windowfocus --sync "$1" key Return
+    sleep 0.3
+  done
+  wait_gone "$1"
+}
