@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Drives the real pagebits-studio under a private Xvfb server, as a user
-# would: start it with a picture, choose a dither and a display size with
+# would: start it with a picture, open another with Ctrl+O and the file
+# dialog, choose a dither and a display size with
 # the keyboard (the labels' mnemonics, then arrow keys), save with Ctrl+S
 # through Qt's save dialog, and quit with Ctrl+Q. The saved file must equal,
 # byte for byte, what `pagebits` writes with the same options, and the
@@ -19,12 +20,23 @@ export HOME="$work/home" LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE=en
 unset XDG_CONFIG_HOME
 mkdir -p "$HOME"
 picture="$work/picture.bmp"
+"$tool" bmp "$work/first.bmp" 120 90
 "$tool" bmp "$picture" 300 170
 
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/../shell/lsan_system_libraries.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-QT_QPA_PLATFORM=xcb "$studio" "$picture" >"$work/program.log" 2>&1 &
+QT_QPA_PLATFORM=xcb "$studio" "$work/first.bmp" >"$work/program.log" 2>&1 &
 app_pid=$!
-window=$(wait_main_window '^picture\.bmp')
+window=$(wait_main_window '^first\.bmp')
+xdotool windowfocus --sync "$window"
+
+# Another picture through Ctrl+O and the open dialog; the title names it once it is loaded.
+xdotool key ctrl+o
+answer_file_dialog "$(wait_other_window)" "$picture"
+for _ in $(seq 200); do
+  case "$(xdotool getwindowname "$window")" in picture.bmp*) break ;; esac
+  sleep 0.05
+done
+case "$(xdotool getwindowname "$window")" in picture.bmp*) ;; *) fail "title '$(xdotool getwindowname "$window")'" ;; esac
 xdotool windowfocus --sync "$window"
 
 # Dither: Alt+D gives the dither box the focus, Down picks Floyd-Steinberg.
