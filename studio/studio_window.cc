@@ -544,7 +544,8 @@ void StudioWindow::ShowPicture() {
     setWindowTitle(QString());
     return;
   }
-  source_->SetImage(ImageOfPicture(*picture));
+  const auto index = static_cast<std::size_t>(frame);
+  source_->SetImage(index < source_images_.size() ? source_images_[index] : ImageOfPicture(*picture));
   const QString name = QFileInfo(FromUtf8(model_.source_path(frame))).fileName();
   setWindowTitle(name);  // the application's name follows it
   QString info = tr("%1: %2 x %3 pixels, %4")
@@ -659,17 +660,40 @@ void StudioWindow::OpenFiles(const QStringList& paths) {
   loads_.push_back(watcher);
   connect(watcher, &QFutureWatcher<LoadResult>::finished, this,
           [this, ticket, watcher] { LoadFinished(ticket, watcher); });
-  watcher->setFuture(QtConcurrent::run([files] { return std::make_shared<LoadedPictures>(LoadPictures(files)); }));
+  const core::PictureOptions picture = model_.options().conversion.picture;
+  watcher->setFuture(QtConcurrent::run([files, picture] { return LoadInBackground(files, picture); }));
   UpdateBusy();
   AddRecent(paths);
+}
+
+StudioWindow::LoadResult StudioWindow::LoadInBackground(const std::vector<std::string>& files,
+                                                        const core::PictureOptions& picture) {
+  // The largest side the source pane is drawn from; a photo's full size would only cost time.
+  constexpr int kMaxShownSide = 1600;
+  auto work = std::make_shared<LoadedWork>();
+  work->pictures = LoadPictures(files);
+  if (!work->pictures.ok()) return work;
+  for (auto& conversion : work->pictures.conversions) {
+    for (int frame = 0; frame < conversion->frame_count(); ++frame) {
+      conversion->Grey(picture, frame);
+      QImage image = ImageOfPicture(*conversion->source(frame));
+      if (image.width() > kMaxShownSide || image.height() > kMaxShownSide) {
+        image = image.scaled(kMaxShownSide, kMaxShownSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      }
+      work->images.push_back(std::move(image));
+    }
+  }
+  return work;
 }
 
 void StudioWindow::LoadFinished(int ticket, QFutureWatcher<LoadResult>* watcher) {
   loads_.erase(std::remove(loads_.begin(), loads_.end(), watcher), loads_.end());
   LoadResult result = watcher->result();
   watcher->deleteLater();
-  const bool newest = model_.FinishOpen(ticket, std::move(*result));
+  const bool opened = result->pictures.ok();
+  const bool newest = model_.FinishOpen(ticket, std::move(result->pictures));
   if (!newest) return;  // a newer Open replaced this one
+  if (opened) source_images_ = std::move(result->images);
   statusBar()->clearMessage();
   UpdateBusy();
   play_timer_.stop();

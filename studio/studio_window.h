@@ -56,7 +56,15 @@ class StudioWindow final : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  using LoadResult = std::shared_ptr<LoadedPictures>;
+  // What a load thread hands over: the pictures, their grey pictures already
+  // made for the options of the time, and each frame's picture as an image
+  // no larger than the source pane needs.
+  struct LoadedWork {
+    LoadedPictures pictures;
+    std::vector<QImage> images;
+  };
+  using LoadResult = std::shared_ptr<LoadedWork>;
+  static LoadResult LoadInBackground(const std::vector<std::string>& files, const core::PictureOptions& picture);
 
   void BuildActions();
   void BuildWidgets();
@@ -91,6 +99,7 @@ class StudioWindow final : public QMainWindow {
   QSettings& settings_;
   StudioModel model_;
   std::vector<std::string> recent_;
+  std::vector<QImage> source_images_;  // one a frame, as LoadedWork::images
   std::vector<QFutureWatcher<LoadResult>*> loads_;
   QTimer play_timer_;
   QElapsedTimer play_clock_;
