@@ -112,6 +112,10 @@ void StudioWindow::BuildActions() {
   file->addSeparator();
   quit_action_ = file->addAction(tr("&Quit"), this, &QWidget::close);
   quit_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  open_action_->setObjectName("open_action");
+  save_action_->setObjectName("save_action");
+  copy_action_->setObjectName("copy_action");
+  quit_action_->setObjectName("quit_action");
   for (QAction* action : {open_action_, save_action_, copy_action_, quit_action_}) {
     action->setShortcutContext(Qt::ApplicationShortcut);
   }

@@ -9,19 +9,27 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <QTranslator>
+#include <QUrl>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +39,7 @@
 #include "studio/studio_app.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/qt_modal.h"
 #include "tests/support/temp_dir.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
@@ -38,7 +47,9 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 namespace pagebits::studio {
 namespace {
 
+using testing::ReadFileText;
 using testing::TempDir;
+using testing::WhenModal;
 
 QApplication& Application() {
   static int argc = 1;
@@ -254,6 +265,91 @@ TEST_F(StudioWindowTest, FramesShowInTheStrip) {
   QTest::mouseClick(Find<QToolButton>(*window, "play"), Qt::LeftButton);
   EXPECT_TRUE(window->model().playing());
   EXPECT_TRUE(Find<QToolButton>(*window, "play")->text().contains("Pause"));
+}
+
+// The file dialog of Save is answered with `path`; whatever comes after it
+// (a question, a warning) with `then`, which says what it saw.
+void AnswerSaveDialog(const QString& path, std::function<void(QWidget*)> then = nullptr) {
+  WhenModal([path, then](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    if (then) WhenModal(then);
+    dialog->selectFile(path);
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+  });
+}
+
+TEST_F(StudioWindowTest, SaveWritesTheChosenFile) {
+  auto window = OpenRamp();
+  Choose(*window, "format", "header");
+  const QString target = QString::fromStdString(dir_.File("ramp.h"));
+  AnswerSaveDialog(target);
+  window->findChild<QAction*>("save_action")->trigger();
+  EXPECT_EQ(ReadFileText(target.toStdString()), window->model().code_text());
+  EXPECT_TRUE(window->statusBar()->currentMessage().contains("ramp.h"));
+}
+
+TEST_F(StudioWindowTest, AFailedSaveSaysWhatAndWhyAndNothingIsSaid) {
+  auto window = OpenRamp();
+  Choose(*window, "size", "128 x 64");
+  Choose(*window, "sketch", "OLED_I2C");
+  // A file where the sketch's folder would go.
+  const std::string parent = dir_.File("blocked");
+  std::filesystem::create_directory(parent);
+  dir_.Write("blocked/demo_graphics", std::string("a file"));
+  QString warning;
+  AnswerSaveDialog(QString::fromStdString(parent), [&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    warning = box->text();
+    box->accept();
+  });
+  window->findChild<QAction*>("save_action")->trigger();
+  EXPECT_TRUE(warning.contains(QString::fromStdString(parent + "/demo_graphics"))) << warning.toStdString();
+  EXPECT_TRUE(warning.contains("File exists") || warning.contains("Not a directory")) << warning.toStdString();
+  EXPECT_FALSE(window->statusBar()->currentMessage().contains("Saved"));
+  EXPECT_EQ(ReadFileText(parent + "/demo_graphics"), "a file");
+}
+
+TEST_F(StudioWindowTest, AnExistingSketchIsReplacedOnlyWhenAskedTo) {
+  auto window = OpenRamp();
+  Choose(*window, "size", "128 x 64");
+  Choose(*window, "sketch", "OLED_I2C");
+  const std::string parent = dir_.File("sketches");
+  std::filesystem::create_directories(parent + "/demo_graphics");
+  dir_.Write("sketches/demo_graphics/demo_graphics.ino", std::string("// mine"));
+  for (const auto button : {QMessageBox::No, QMessageBox::Yes}) {
+    QString question;
+    AnswerSaveDialog(QString::fromStdString(parent), [&, button](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      question = box->text();
+      box->button(button)->click();
+    });
+    window->findChild<QAction*>("save_action")->trigger();
+    EXPECT_TRUE(question.contains("demo_graphics.ino")) << question.toStdString();
+    const std::string ino = ReadFileText(parent + "/demo_graphics/demo_graphics.ino");
+    if (button == QMessageBox::No) {
+      EXPECT_EQ(ino, "// mine");
+      EXPECT_FALSE(std::filesystem::exists(parent + "/demo_graphics/graphics.c"));
+    } else {
+      EXPECT_EQ(ino, window->model().files()[1].text);
+    }
+  }
+}
+
+TEST_F(StudioWindowTest, ADroppedFileIsOpened) {
+  auto window = OpenRamp();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Flat(255, "dropped.bmp")))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &drop);
+  window->WaitForLoad();
+  EXPECT_EQ(window->model().paths(), std::vector<std::string>{dir_.File("dropped.bmp")});
+  EXPECT_EQ(Rows(window->display_view().bitmap()), std::vector<std::string>(3, "########"));
 }
 
 TEST_F(StudioWindowTest, RussianComesFromTheBuiltInTranslation) {
