@@ -49,7 +49,7 @@ saved="$work/out/screen.c"
 mkdir -p "$work/out"
 xdotool key ctrl+s
 dialog=$(wait_other_window)
-answer_file_dialog "$dialog" "$saved"
+answer_file_dialog "$dialog" "$saved" replace
 for _ in $(seq 100); do [ -s "$saved" ] && break; sleep 0.05; done
 [ -s "$saved" ] || fail "nothing was saved at $saved"
 

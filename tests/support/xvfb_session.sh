@@ -49,9 +49,9 @@ wait_gone() {  # the window $1 is no longer visible
   done
   fail "window $1 did not close"
 }
-answer_file_dialog() {  # types the path $2 into the file dialog $1 in place of its text, and accepts it
+answer_file_dialog() {  # types the path $2 into the file dialog $1 (with $3 = replace: in place of its text), and accepts it
   xdotool windowfocus --sync "$1"
-  xdotool key ctrl+a
+  [ "${3:-}" = replace ] && xdotool key ctrl+a
   xdotool type --delay 2 "$2"
   # The first Return may only close the list of the name completer.
   for _ in 1 2 3; do
