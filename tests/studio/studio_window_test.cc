@@ -198,7 +198,7 @@ TEST_F(StudioWindowTest, ViewControlsChangeOnlyTheDrawing) {
 TEST_F(StudioWindowTest, CopyPutsTheCodeOnTheClipboard) {
   auto window = OpenRamp();
   QApplication::clipboard()->clear();
-  QTest::mouseClick(Find<QPushButton>(*window, "copy"), Qt::LeftButton);
+  Find<QPushButton>(*window, "copy")->click();
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), window->model().code_text());
 }
 
@@ -262,7 +262,7 @@ TEST_F(StudioWindowTest, FramesShowInTheStrip) {
   EXPECT_EQ(window->model().current_frame(), 1);
   EXPECT_EQ(Rows(window->display_view().bitmap()), std::vector<std::string>(3, "........"));
   EXPECT_TRUE(Find<QLabel>(*window, "source_info")->text().contains("black.bmp"));
-  QTest::mouseClick(Find<QToolButton>(*window, "play"), Qt::LeftButton);
+  Find<QToolButton>(*window, "play")->click();
   EXPECT_TRUE(window->model().playing());
   EXPECT_TRUE(Find<QToolButton>(*window, "play")->text().contains("Pause"));
 }
