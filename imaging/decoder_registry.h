@@ -33,6 +33,8 @@ class DecoderRegistry {
   bool FindDecoder(std::FILE* file, std::uint64_t length, const std::string& path);
   // The decoded picture, or nullptr; ends with EndDecode on every path.
   std::unique_ptr<Picture> DecodeToPicture();
+  // The same, the rows handed to `sink` as DecodeAcceptedRows hands them.
+  bool DecodeToRows(RowSink& sink);
   // The chosen decoder's Release, then the file is closed.
   void EndDecode();
 
@@ -54,6 +56,11 @@ class DecoderRegistry {
 // `state`) when the picture cannot be had. Decode's result goes to
 // `decoded` when it is given (-1 when Decode did not run).
 std::unique_ptr<Picture> DecodeAccepted(const PictureDecoder& decoder, DecodeState& state, int* decoded = nullptr);
+
+// The same with the rows handed to `sink` (Begin to End) instead of kept: the
+// decoder's DecodeRows when it has one, else its whole picture sent on row
+// by row. False (with the problem in `state`) when no row could be had.
+bool DecodeAcceptedRows(const PictureDecoder& decoder, DecodeState& state, RowSink& sink, int* decoded = nullptr);
 
 // The length of the load's file: state.file_length when whoever opened the
 // file took it, else taken now and kept there. nullopt when it cannot be told.

@@ -302,8 +302,8 @@ void WriteRow(const JpegData& data, std::uint8_t* out, int width) {
 }
 
 // Decode's scan-line loop; false when libjpeg stopped with an error (the
-// rows written so far stay), with the row it stopped at in `stopped_at`.
-bool ReadRows(JpegData& data, std::uint8_t* pixels, int pitch, int height, int& stopped_at) {
+// rows handed over so far stay), with the row it stopped at in `stopped_at`.
+bool ReadRows(JpegData& data, RowSink& sink, int height, int& stopped_at) {
   if (setjmp(data.error.jump) != 0) {
     data.failure = StartFailure::kLibrary;
     return false;
@@ -312,10 +312,11 @@ bool ReadRows(JpegData& data, std::uint8_t* pixels, int pitch, int height, int& 
   const int width = static_cast<int>(decompressor.output_width);
   for (int y = 0; y < height; ++y) {
     stopped_at = y;
-    std::uint8_t* picture_row = DecodeRow(pixels, pitch, height, y);
+    std::uint8_t* picture_row = sink.RowBuffer(y);
     JSAMPROW row = data.rows_in_picture_order ? picture_row : data.row.get();
     if (jpeg_read_scanlines(&decompressor, &row, 1) != 1) return false;
     if (!data.rows_in_picture_order) WriteRow(data, picture_row, width);
+    sink.RowDone(y);
   }
   stopped_at = height;
   jpeg_finish_decompress(&decompressor);
@@ -417,11 +418,11 @@ int CheckJpeg(DecodeState& state) {
   return 1;
 }
 
-int DecodeJpeg(DecodeState& state, std::uint8_t* pixels, int pitch) {
+int DecodeJpegRows(DecodeState& state, RowSink& sink) {
   auto* data = dynamic_cast<JpegData*>(state.data.get());
-  if (data == nullptr || pixels == nullptr) return 0;
+  if (data == nullptr) return 0;
   int stopped_at = 0;
-  if (ReadRows(*data, pixels, pitch, state.height, stopped_at)) return 1;
+  if (ReadRows(*data, sink, state.height, stopped_at)) return 1;
   std::string text = stopped_at < state.height ? "libjpeg stopped at row " + std::to_string(stopped_at + 1) + " of " +
                                                      std::to_string(state.height)
                                                : std::string("libjpeg stopped after the last row");
@@ -439,7 +440,8 @@ void ReleaseJpeg(DecodeState& state) {
   }
 }
 
-const PictureDecoder kJpegDecoder = {"jpeg", CheckJpeg, DecodeJpeg, ReleaseJpeg};
+const PictureDecoder kJpegDecoder = {"jpeg", CheckJpeg, DecodeIntoMemory<DecodeJpegRows, 0>, ReleaseJpeg,
+                                     DecodeJpegRows};
 
 }  // namespace
 

@@ -231,23 +231,46 @@ struct RowPlace {
 };
 
 // Every row of every pass under one jump point; an error ends it with 0.
-int ReadRows(png_structp png, int passes, int height, std::uint8_t* pixels, int pitch, RowPlace& place) {
+int ReadRows(png_structp png, int passes, int height, RowSink& sink, RowPlace& place) {
   if (setjmp(png_jmpbuf(png)) != 0) return 0;
   for (int pass = 0; pass < passes; ++pass) {
     for (int y = 0; y < height; ++y) {
       place = {pass, y};
-      png_bytep row = DecodeRow(pixels, pitch, height, y);
+      png_bytep row = sink.RowBuffer(y);
       png_read_rows(png, &row, nullptr, 1);
+      sink.RowDone(y);
     }
   }
   return 1;
 }
 
-int DecodePng(DecodeState& state, std::uint8_t* pixels, int pitch) {
+// The rows of an interlaced file are final only after its last pass: they
+// are read into a whole picture, which is then handed over.
+int ReadInterlacedRows(png_structp png, int passes, DecodeState& state, RowSink& sink, RowPlace& place) {
+  auto picture = NewPicture(state.width, state.height, state.depth);
+  if (!picture) return 0;
+  MemoryRows rows(picture->bits(), picture->pitch(), picture->height());
+  const int result = ReadRows(png, passes, state.height, rows, place);
+  const auto bytes = static_cast<std::size_t>(picture->width()) * static_cast<std::size_t>(picture->bytes_per_pixel());
+  for (int y = 0; y < picture->height(); ++y) {
+    std::memcpy(sink.RowBuffer(y), picture->Row(y), bytes);
+    sink.RowDone(y);
+  }
+  return result;
+}
+
+int ReadPngRows(DecodeState& state, PngData& data, RowSink& sink, RowPlace& place) {
+  if (data.passes > 1 && !sink.KeepsRows()) {
+    return ReadInterlacedRows(data.png, data.passes, state, sink, place);
+  }
+  return ReadRows(data.png, data.passes, state.height, sink, place);
+}
+
+int DecodePngRows(DecodeState& state, RowSink& sink) {
   auto* data = dynamic_cast<PngData*>(state.data.get());
-  if (data == nullptr || pixels == nullptr) return 0;
+  if (data == nullptr) return 0;
   RowPlace place;
-  if (ReadRows(data->png, data->passes, state.height, pixels, pitch, place) != 0) return 1;
+  if (ReadPngRows(state, *data, sink, place) != 0) return 1;
   const std::string where = data->passes > 1 ? " in pass " + std::to_string(place.pass + 1) + " of " +
                                                    std::to_string(data->passes)
                                              : " at row " + std::to_string(place.row + 1) + " of " +
@@ -264,7 +287,7 @@ void ReleasePng(DecodeState& state) {
   state.data.reset();
 }
 
-const PictureDecoder kPngDecoder = {"PNG", CheckPng, DecodePng, ReleasePng};
+const PictureDecoder kPngDecoder = {"PNG", CheckPng, DecodeIntoMemory<DecodePngRows, 0>, ReleasePng, DecodePngRows};
 
 }  // namespace
 

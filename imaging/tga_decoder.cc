@@ -145,10 +145,8 @@ struct TgaData final : DecoderData {
 // row, then the next file row, which lies above or below it by bit 5.
 class PixelSequence {
  public:
-  PixelSequence(std::uint8_t* pixels, int pitch, int width, int height, bool top_first,
-                std::size_t picture_pixel_bytes)
-      : pixels_(pixels),
-        pitch_(pitch),
+  PixelSequence(RowSink& sink, int width, int height, bool top_first, std::size_t picture_pixel_bytes)
+      : sink_(sink),
         width_(width),
         height_(height),
         top_first_(top_first),
@@ -161,26 +159,42 @@ class PixelSequence {
 
   // The next pixel to write; only while !done().
   std::uint8_t* Next() {
+    HandOver();
     std::uint8_t* pixel = row_ + static_cast<std::size_t>(column_) * step_;
     ++produced_;
     if (++column_ == width_) {
+      // Handed over when the next pixel is asked for, once this one is written.
       column_ = 0;
+      row_complete_ = true;
       ++file_row_;
-      StartRow();
     }
     return pixel;
   }
 
+  // Hands over the last complete row, and the row under way when the data
+  // ended inside it.
+  void Finish() {
+    HandOver();
+    if (!done() && column_ > 0) sink_.RowDone(y_);
+    column_ = 0;
+  }
+
  private:
+  void HandOver() {
+    if (!row_complete_) return;
+    row_complete_ = false;
+    sink_.RowDone(y_);
+    StartRow();
+  }
+
   void StartRow() {
     if (width_ <= 0) file_row_ = height_;  // nothing to fill
     if (done()) return;
-    const int y = top_first_ ? file_row_ : height_ - 1 - file_row_;
-    row_ = DecodeRow(pixels_, pitch_, height_, y);
+    y_ = top_first_ ? file_row_ : height_ - 1 - file_row_;
+    row_ = sink_.RowBuffer(y_);
   }
 
-  std::uint8_t* pixels_;
-  int pitch_;
+  RowSink& sink_;
   int width_;
   int height_;
   bool top_first_;
@@ -188,6 +202,8 @@ class PixelSequence {
   int file_row_ = 0;
   int column_ = 0;
   std::uint64_t produced_ = 0;
+  int y_ = 0;
+  bool row_complete_ = false;
   std::uint8_t* row_ = nullptr;
 };
 
@@ -267,13 +283,14 @@ int CheckTga(DecodeState& state) {
   state.height = header.height;
   state.depth = header.pixel_depth == 32 ? 32 : 24;
   state.source_depth = header.pixel_depth;
+  state.row_order = (header.descriptor & kTopFirstBit) != 0 ? RowOrder::kTopDown : RowOrder::kBottomUp;
   state.data = std::move(data);
   return 1;
 }
 
-int DecodeTga(DecodeState& state, std::uint8_t* pixels, int pitch) {
+int DecodeTgaRows(DecodeState& state, RowSink& sink) {
   const auto* data = dynamic_cast<const TgaData*>(state.data.get());
-  if (data == nullptr || pixels == nullptr) return 1;
+  if (data == nullptr) return 1;
   const TgaHeader& header = data->header;
   const std::size_t pixel_bytes = DecodedPixelBytes(header.pixel_depth);
   const auto start = PixelDataStart(header);
@@ -289,8 +306,7 @@ int DecodeTga(DecodeState& state, std::uint8_t* pixels, int pitch) {
 
   // The picture was made from the state's size and depth; write to exactly that.
   const std::size_t out_bytes = state.depth == 32 ? 4 : 3;
-  PixelSequence sequence(pixels, pitch, state.width, state.height, (header.descriptor & kTopFirstBit) != 0,
-                         out_bytes);
+  PixelSequence sequence(sink, state.width, state.height, (header.descriptor & kTopFirstBit) != 0, out_bytes);
   if (header.image_type == kUncompressedTrueColour) {
     DecodeUncompressed(cursor, pixel_bytes, sequence, out_bytes);
   } else {
@@ -301,12 +317,13 @@ int DecodeTga(DecodeState& state, std::uint8_t* pixels, int pitch) {
     state.Warn("the TGA data end after " + std::to_string(sequence.produced()) + " of " + std::to_string(declared) +
                " pixels; the rest are black");
   }
+  sequence.Finish();
   return 1;
 }
 
 void ReleaseTga(DecodeState& state) { state.data.reset(); }
 
-const PictureDecoder kTgaDecoder = {"TGA", CheckTga, DecodeTga, ReleaseTga};
+const PictureDecoder kTgaDecoder = {"TGA", CheckTga, DecodeIntoMemory<DecodeTgaRows, 1>, ReleaseTga, DecodeTgaRows};
 
 }  // namespace
 
