@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "imaging/bicubic_paths.h"
+#include "imaging/bicubic_rows.h"
 #include "imaging/resample.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
@@ -274,24 +275,25 @@ struct Portable {
   }
 
   template <int kChannels>
-  static void Rows(const Picture& source, Picture& destination, const WeightsTable& table) {
+  static void Row(const std::uint8_t* in, std::uint8_t* out, const WeightsTable& table) {
     const std::size_t count = table.size();
-    for (int r = 0; r < source.height(); ++r) {
-      const std::uint8_t* in = source.MemoryRow(r);
-      std::uint8_t* out = destination.MemoryRow(r);
-      for (std::size_t i = 0; i < count; ++i) {
-        const WeightsEntry& entry = table[i];
-        double acc[kChannels] = {};
-        const double* w = entry.weights.data();
-        const std::uint8_t* pixel = in + static_cast<std::size_t>(entry.first) * kChannels;
-        for (int k = entry.first; k <= entry.last; ++k, ++w, pixel += kChannels) {
-          PAGEBITS_UNROLL
-          for (int c = 0; c < kChannels; ++c) acc[c] = *w * static_cast<double>(pixel[c]) + acc[c];
-        }
+    for (std::size_t i = 0; i < count; ++i) {
+      const WeightsEntry& entry = table[i];
+      double acc[kChannels] = {};
+      const double* w = entry.weights.data();
+      const std::uint8_t* pixel = in + static_cast<std::size_t>(entry.first) * kChannels;
+      for (int k = entry.first; k <= entry.last; ++k, ++w, pixel += kChannels) {
         PAGEBITS_UNROLL
-        for (int c = 0; c < kChannels; ++c) out[i * kChannels + c] = ToByte(acc[c]);
+        for (int c = 0; c < kChannels; ++c) acc[c] = *w * static_cast<double>(pixel[c]) + acc[c];
       }
+      PAGEBITS_UNROLL
+      for (int c = 0; c < kChannels; ++c) out[i * kChannels + c] = ToByte(acc[c]);
     }
+  }
+
+  template <int kChannels>
+  static void Rows(const Picture& source, Picture& destination, const WeightsTable& table) {
+    for (int r = 0; r < source.height(); ++r) Row<kChannels>(source.MemoryRow(r), destination.MemoryRow(r), table);
   }
 };
 
@@ -524,6 +526,29 @@ void FilterColumns(const Picture& source, Picture& destination, const WeightsTab
 bool SameKind(const Picture& a, const Picture& b) { return a.bits_per_pixel() == b.bits_per_pixel(); }
 
 }  // namespace
+
+void BicubicFilterRow(const std::uint8_t* in, std::uint8_t* out, const WeightsTable& table, int channels) {
+  if (channels != 4) {
+    Portable::Row<3>(in, out, table);
+    return;
+  }
+#if defined(PAGEBITS_BICUBIC_AVX2)
+  if (CurrentPath() == BicubicPath::kAvx2) {
+    Avx2::RowBlock<1>(&in, &out, table);
+    return;
+  }
+#endif
+  Portable::Row<4>(in, out, table);
+}
+
+void BicubicColumnRow(const std::uint8_t* const* rows, const double* weights, int taps, std::uint8_t* out,
+                      std::size_t length) {
+  for (std::size_t x = 0; x < length; ++x) {
+    double acc = 0.0;
+    for (int t = 0; t < taps; ++t) acc = weights[t] * static_cast<double>(rows[t][x]) + acc;
+    out[x] = ToByte(acc);
+  }
+}
 
 bool BicubicPathAvailable(BicubicPath path) {
   switch (path) {
