@@ -71,6 +71,13 @@ class Conversion {
 
   // Loads `path`, dropping whatever was loaded before, even when this load fails.
   imaging::LoadStatus Load(const std::string& path);
+  // Loads `path` for one set of picture options, as one-shot callers want:
+  // when the picture needs no turning, its rows go straight into the fit as
+  // they are decoded and only the grey picture at `options` is kept (the
+  // whole picture never is); otherwise, and while the source is kept or for
+  // a GIF file read frame by frame, as Load. Either way Grey(options)
+  // afterwards is what it is after Load; other options find no picture.
+  imaging::LoadStatus LoadFor(const std::string& path, const PictureOptions& options);
   // Takes a picture that is already in memory, as Load does with a file's.
   void LoadPicture(std::unique_ptr<imaging::Picture> picture, int orientation_tag = 0);
   bool loaded() const { return !frames_.empty(); }
@@ -114,6 +121,9 @@ class Conversion {
 // background, grey. nullptr when memory ran out.
 std::optional<GreyImage> GreyOfPicture(const imaging::Picture& picture, const PictureOptions& options,
                                        int orientation_tag);
+
+// The last two of those steps on a picture already fitted: background, grey.
+std::optional<GreyImage> GreyOfFitted(imaging::Picture& fitted, Background background);
 
 // Binarise and invert.
 Bitmap BitmapOfGrey(const GreyImage& grey, const ConversionOptions& options);

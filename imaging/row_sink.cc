@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace pagebits::imaging {
 
@@ -55,6 +56,15 @@ void OrderedRowSink::End() {
 }
 
 bool PictureRows::Begin(int width, int height, int depth, RowOrder /*order*/) {
+  picture_.reset();
+  if (width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide) {
+    const std::uint64_t bytes =
+        static_cast<std::uint64_t>(PicturePitch(width, std::max(depth, 24))) * static_cast<std::uint64_t>(height);
+    if (bytes > budget_) {
+      return Refuse(LoadProblem::kTooLarge, std::to_string(width) + " x " + std::to_string(height) +
+                                                " pixels, which " + PictureMemoryTooLarge(bytes, budget_));
+    }
+  }
   picture_ = NewPicture(width, height, depth);
   return picture_ != nullptr;
 }

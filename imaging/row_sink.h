@@ -109,8 +109,10 @@ class OrderedRowSink : public RowSink {
 };
 
 // A sink that keeps the whole picture: for consumers that need all of it.
+// Begin refuses, as too large, a picture of more than `memory_budget` bytes.
 class PictureRows final : public RowSink {
  public:
+  explicit PictureRows(std::uint64_t memory_budget = UINT64_MAX) : budget_(memory_budget) {}
   bool Begin(int width, int height, int depth, RowOrder order) override;
   std::uint8_t* RowBuffer(int y) override { return picture_->Row(y); }
   void RowDone(int /*y*/) override {}
@@ -118,6 +120,7 @@ class PictureRows final : public RowSink {
   std::unique_ptr<Picture> Take() { return std::move(picture_); }
 
  private:
+  std::uint64_t budget_;
   std::unique_ptr<Picture> picture_;
 };
 
