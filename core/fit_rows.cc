@@ -1,6 +1,5 @@
 #include "core/fit_rows.h"
 
-#include <string>
 #include <utility>
 
 namespace pagebits::core {
@@ -13,10 +12,10 @@ bool FitRows::Begin(int width, int height, int depth, imaging::RowOrder order) {
   resample_.reset();
   if (width_ < 1 || height_ < 1) return Refuse(imaging::LoadProblem::kOutOfMemory);
   geometry_ = ComputeFit(width, height, width_, height_, fit_);
+  // FitPicture fails such a fit (a cover of a very long picture) as memory
+  // that cannot be had, and so does this.
   if (geometry_.scaled_width > imaging::kMaxPictureSide || geometry_.scaled_height > imaging::kMaxPictureSide) {
-    return Refuse(imaging::LoadProblem::kTooLarge,
-                  std::to_string(width) + " x " + std::to_string(height) + " pixels, which this fit would make " +
-                      std::to_string(geometry_.scaled_width) + " x " + std::to_string(geometry_.scaled_height));
+    return Refuse(imaging::LoadProblem::kOutOfMemory);
   }
   resample_.emplace(geometry_.scaled_width, geometry_.scaled_height, budget_);
   if (resample_->Begin(width, height, depth, order)) return true;

@@ -16,7 +16,8 @@ namespace pagebits::core {
 // Rows in, the fitted width x height picture out (after End): the rows go
 // into the resample to the fitted size, whose result is placed as
 // FitPicture places it. Begin refuses what the resample refuses (more memory
-// than `memory_budget`) and a fitted size beyond imaging::kMaxPictureSide.
+// than `memory_budget`) and, as out of memory, a fitted size beyond
+// imaging::kMaxPictureSide.
 class FitRows final : public imaging::RowSink {
  public:
   FitRows(int width, int height, Fit fit, imaging::ColourWord outside, std::uint64_t memory_budget);
