@@ -103,7 +103,10 @@ Bitmap BitmapOfGrey(const GreyImage& grey, const ConversionOptions& options) {
   return bitmap;
 }
 
-Conversion::Conversion() { imaging::RegisterPictureDecoders(decoders_); }
+Conversion::Conversion() {
+  imaging::RegisterPictureDecoders(decoders_);
+  decoders_.set_memory_budget(memory_budget_);
+}
 
 void Conversion::DropSources() {
   frames_.clear();

@@ -67,7 +67,10 @@ class Conversion {
   // Read GIF files too, every frame of them (the editions keep their own formats).
   void set_read_gif(bool read) { read_gif_ = read; }
   // The memory one load may take.
-  void set_memory_budget(std::uint64_t bytes) { memory_budget_ = bytes; }
+  void set_memory_budget(std::uint64_t bytes) {
+    memory_budget_ = bytes;
+    decoders_.set_memory_budget(bytes);
+  }
 
   // Loads `path`, dropping whatever was loaded before, even when this load fails.
   imaging::LoadStatus Load(const std::string& path);

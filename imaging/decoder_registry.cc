@@ -47,7 +47,7 @@ bool DecodeAcceptedRows(const PictureDecoder& decoder, DecodeState& state, RowSi
   decoder.Release(state);
   state.data.reset();
   if (begun) sink.End();
-  return begun;
+  return begun && state.problem == LoadProblem::kNone;
 }
 
 std::optional<std::uint64_t> LoadFileLength(DecodeState& state) {
@@ -77,6 +77,7 @@ bool DecoderRegistry::Contains(const PictureDecoder* decoder) const {
 void DecoderRegistry::ResetState() {
   if (state_.file != nullptr && owns_file_) std::fclose(state_.file);
   state_ = DecodeState{};
+  state_.memory_budget = memory_budget_;
   owns_file_ = false;
 }
 

@@ -20,6 +20,9 @@ class DecoderRegistry {
   DecoderRegistry(const DecoderRegistry&) = delete;
   DecoderRegistry& operator=(const DecoderRegistry&) = delete;
 
+  // The memory budget every later load's state carries (0: none).
+  void set_memory_budget(std::uint64_t bytes) { memory_budget_ = bytes; }
+
   // Appends `decoder`; one already in the table is not added twice.
   void RegisterDecoder(const PictureDecoder* decoder);
   bool Contains(const PictureDecoder* decoder) const;
@@ -49,6 +52,7 @@ class DecoderRegistry {
   std::vector<const PictureDecoder*> decoders_;
   DecodeState state_;
   bool owns_file_ = false;
+  std::uint64_t memory_budget_ = 0;
 };
 
 // The picture a decoder's accepting Check promised: a picture of that size,

@@ -36,6 +36,7 @@
 // full-size components need.
 #include "imaging/jpeg_decoder.h"
 
+#include <algorithm>
 #include <climits>
 #include <csetjmp>
 #include <cstddef>
@@ -81,6 +82,7 @@ enum class StartFailure {
   kSides,           // a side of 0 or above kMaxPictureSide
   kComponents,      // neither three nor four output components
   kBeyondData,      // more pixels than the file could fill
+  kBudget,          // the whole-picture buffers and the file need more than the load's budget
   kNoMemory,
 };
 
@@ -109,7 +111,26 @@ struct JpegData final : DecoderData {
   int components = 0;           // 3 (RGB) or 4 (CMYK)
   bool inverted_cmyk = false;   // Adobe files store CMYK with 255 meaning no ink
   bool rows_in_picture_order = false;  // libjpeg writes blue, green, red rows itself
+  std::uint64_t budget = 0;            // the load's memory budget; 0 for none
+  std::uint64_t needed = 0;            // what kBudget found needed
 };
+
+// The bytes of libjpeg's whole-picture coefficient buffers, which it keeps
+// for a progressive or multi-scan file: two bytes for each of the 64
+// coefficients of every block of every component, the blocks rounded up to
+// whole sampling units. 0 for a file decoded a row of blocks at a time.
+std::uint64_t CoefficientBufferBytes(const jpeg_decompress_struct& decompressor) {
+  if (!decompressor.progressive_mode && decompressor.comps_in_scan >= decompressor.num_components) return 0;
+  std::uint64_t bytes = 0;
+  for (int c = 0; c < decompressor.num_components; ++c) {
+    const jpeg_component_info& component = decompressor.comp_info[c];
+    const auto round_up = [](std::uint64_t n, std::uint64_t unit) { return unit == 0 ? n : (n + unit - 1) / unit * unit; };
+    const std::uint64_t blocks = round_up(component.width_in_blocks, static_cast<std::uint64_t>(component.h_samp_factor)) *
+                                 round_up(component.height_in_blocks, static_cast<std::uint64_t>(component.v_samp_factor));
+    bytes += blocks * DCTSIZE2 * sizeof(JCOEF);
+  }
+  return bytes;
+}
 
 JpegData& DataOf(j_decompress_ptr decompressor) { return *static_cast<JpegData*>(decompressor->client_data); }
 
@@ -254,6 +275,13 @@ bool StartDecompression(JpegData& data) {
   }
   data.components = components;
   data.inverted_cmyk = components == 4 && decompressor.saw_Adobe_marker;
+  if (data.budget != 0) {
+    data.needed = CoefficientBufferBytes(decompressor) + data.file_length;
+    if (data.needed > data.budget) {
+      data.failure = StartFailure::kBudget;
+      return false;
+    }
+  }
 
   const auto working = CheckedMul(pixels, kJpegBytesPerPixel);
   const auto limit = working ? CheckedAdd(*working, kJpegWorkingMemorySlack) : std::nullopt;
@@ -261,7 +289,10 @@ bool StartDecompression(JpegData& data) {
     data.failure = StartFailure::kNoMemory;
     return false;
   }
-  decompressor.mem->max_memory_to_use = static_cast<long>(*limit);
+  // libjpeg's memory manager is held to the budget as well.
+  std::uint64_t allowed = *limit;
+  if (data.budget != 0) allowed = std::min<std::uint64_t>(allowed, data.budget);
+  decompressor.mem->max_memory_to_use = static_cast<long>(allowed);
 
   const auto row_samples = CheckedMul(width, static_cast<std::size_t>(components));
   data.row.reset(row_samples ? new (std::nothrow) JSAMPLE[*row_samples] : nullptr);
@@ -363,6 +394,12 @@ void RefuseStart(const JpegData& data, DecodeState& state) {
       state.Refuse(LoadProblem::kTooLarge,
                    PictureBeyondItsData(decompressor.output_width, decompressor.output_height, data.file_length));
       return;
+    case StartFailure::kBudget:
+      state.Refuse(LoadProblem::kTooLarge, std::to_string(decompressor.output_width) + " x " +
+                                               std::to_string(decompressor.output_height) +
+                                               " pixels, whose JPEG layout " +
+                                               PictureMemoryTooLarge(data.needed, data.budget));
+      return;
     case StartFailure::kNoMemory:
     case StartFailure::kNone:
       state.Refuse(LoadProblem::kOutOfMemory, {});
@@ -388,10 +425,17 @@ int CheckJpeg(DecodeState& state) {
     state.Refuse(LoadProblem::kTooLarge, "a file of " + std::to_string(*length) + " bytes");
     return 0;
   }
+  if (state.memory_budget != 0 && *length > state.memory_budget) {
+    state.Refuse(LoadProblem::kTooLarge,
+                 "a file of " + std::to_string(*length) + " bytes, which " +
+                     PictureMemoryTooLarge(*length, state.memory_budget));
+    return 0;
+  }
 
   std::unique_ptr<JpegData> data(new (std::nothrow) JpegData);
   if (data) {
     data->file_length = static_cast<std::size_t>(*length);
+    data->budget = state.memory_budget;
     data->file.reset(new (std::nothrow) std::uint8_t[data->file_length]);
   }
   if (!data || !data->file) {

@@ -51,6 +51,9 @@ struct DecodeState {
   RowOrder row_order = RowOrder::kTopDown;  // the order DecodeRows hands the rows over in
   int source_depth = 0;  // the file's own bits per pixel, as the decoder reports it
   std::uint64_t file_length = 0;  // taken once, when the file was opened; 0 when not taken
+  // The memory the load may take, held against each library with its own
+  // controls and against what a decoder allocates; 0 for no budget.
+  std::uint64_t memory_budget = 0;
   std::unique_ptr<DecoderData> data;
 
   // A Check that knows the file for one of its own but refuses it, and a
@@ -87,6 +90,7 @@ struct PictureDecoder {
   void (*Release)(DecodeState& state);
   // The same decoding with each row handed to `sink` as it is made, in the
   // state's row order, after the caller's sink.Begin; the result as Decode's.
+  // A problem it sets in the state (a budget it cannot keep) fails the load.
   // Left out by a decoder that only fills whole pictures.
   int (*DecodeRows)(DecodeState& state, RowSink& sink) = nullptr;
 };

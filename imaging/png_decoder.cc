@@ -112,9 +112,14 @@ constexpr std::uint64_t kMostInflatedBytesPerByte = 1032;
 
 // The header and the transformations under one jump point. Nothing here
 // needs destruction, so a libpng error may leave the function by its jump.
-bool ReadHeaderAndSetUpRows(PngData& data, std::FILE* file, PngHeader& header) {
+bool ReadHeaderAndSetUpRows(PngData& data, std::FILE* file, std::uint64_t budget, PngHeader& header) {
   if (setjmp(png_jmpbuf(data.png)) != 0) return false;
   png_set_user_limits(data.png, kMaxPictureSide, kMaxPictureSide);
+  // libpng's own cap on one ancillary chunk (8 MB as Debian builds it) only
+  // ever comes down to the budget.
+  if (budget != 0 && budget < PNG_USER_CHUNK_MALLOC_MAX) {
+    png_set_chunk_malloc_max(data.png, static_cast<png_alloc_size_t>(budget));
+  }
   png_init_io(data.png, file);
   png_set_sig_bytes(data.png, static_cast<int>(kSignatureBytes));
   png_read_info(data.png, data.info);
@@ -197,7 +202,7 @@ int CheckPng(DecodeState& state) {
     return 0;
   }
   PngHeader header;
-  if (!ReadHeaderAndSetUpRows(*data, state.file, header)) {
+  if (!ReadHeaderAndSetUpRows(*data, state.file, state.memory_budget, header)) {
     RefuseHeader(state, *data);
     return 0;
   }
@@ -269,6 +274,16 @@ int ReadPngRows(DecodeState& state, PngData& data, RowSink& sink, RowPlace& plac
 int DecodePngRows(DecodeState& state, RowSink& sink) {
   auto* data = dynamic_cast<PngData*>(state.data.get());
   if (data == nullptr) return 0;
+  if (data->passes > 1 && !sink.KeepsRows() && state.memory_budget != 0) {
+    const std::uint64_t bytes = static_cast<std::uint64_t>(PicturePitch(state.width, state.depth)) *
+                                static_cast<std::uint64_t>(state.height);
+    if (bytes > state.memory_budget) {
+      state.Refuse(LoadProblem::kTooLarge, std::to_string(state.width) + " x " + std::to_string(state.height) +
+                                               " pixels, interlaced, which " +
+                                               PictureMemoryTooLarge(bytes, state.memory_budget));
+      return 0;
+    }
+  }
   RowPlace place;
   if (ReadPngRows(state, *data, sink, place) != 0) return 1;
   const std::string where = data->passes > 1 ? " in pass " + std::to_string(place.pass + 1) + " of " +

@@ -122,9 +122,11 @@ void SilenceLibtiff() {
   (void)silenced;
 }
 
-TIFF* OpenQuietly(const char* path, TiffData& messages) {
+TIFF* OpenQuietly(const char* path, std::uint64_t budget, TiffData& messages) {
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (options == nullptr) return nullptr;
+  // libtiff's largest single allocation is held to the load's budget.
+  if (budget != 0) TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(std::min<std::uint64_t>(budget, INT64_MAX)));
   TIFFOpenOptionsSetErrorHandlerExtR(options, KeepError, &messages);
   TIFFOpenOptionsSetWarningHandlerExtR(options, KeepWarning, &messages);
   // "r" reads; libtiff's "b" would only choose the byte order of a new file.
@@ -171,7 +173,7 @@ int CheckTiff(DecodeState& state) {
     if (ours) state.Refuse(problem, std::move(detail));
     return 0;
   };
-  data->handle = OpenQuietly(state.path.c_str(), *data);
+  data->handle = OpenQuietly(state.path.c_str(), state.memory_budget, *data);
   if (data->handle == nullptr) {
     return refuse(LoadProblem::kDamaged, data->first_error.empty() ? "libtiff cannot open the file"
                                                                     : "libtiff: " + data->first_error);
@@ -338,6 +340,18 @@ int DecodeTiffRows(DecodeState& state, RowSink& sink) {
   reader->sink = &sink;
   reader->band_rows = BandRows(data->handle, image.height);
   const auto band_words = CheckedMul(image.width, reader->band_rows);
+  if (state.memory_budget != 0) {
+    // One band of rows here and one strip or tile in libtiff's buffer.
+    const std::uint64_t piece = TIFFIsTiled(data->handle) != 0 ? TIFFTileSize64(data->handle) : TIFFStripSize64(data->handle);
+    const std::uint64_t needed = (band_words ? std::uint64_t{*band_words} * 4 : UINT64_MAX / 2) + piece;
+    if (needed > state.memory_budget) {
+      TIFFRGBAImageEnd(&image);
+      state.Refuse(LoadProblem::kTooLarge, std::to_string(state.width) + " x " + std::to_string(state.height) +
+                                               " pixels, whose TIFF strips or tiles " +
+                                               PictureMemoryTooLarge(needed, state.memory_budget));
+      return 1;
+    }
+  }
   bool read = band_words.has_value() && image.width == static_cast<std::uint32_t>(state.width) &&
               image.height == static_cast<std::uint32_t>(state.height);
   if (read) {

@@ -296,5 +296,52 @@ TEST(StreamedLoadTest, AMemoryBudgetRefusesWhatWouldNeedMore) {
   }
 }
 
+// Each library is held to the budget too, and so is what a decoder keeps of
+// its own. 512 x 512 pixels under a budget of 700000 bytes: a progressive
+// JPEG's coefficient buffers (64 x 64 luma and two 32 x 32 chroma blocks of
+// 128 bytes: 786432), an interlaced PNG's whole picture (786432), a TIFF of
+// one LZW strip (a band of 512 x 512 x 4 bytes and the strip; libtiff cuts
+// an uncompressed one into small strips of its own) do not fit; the
+// baseline JPEG, the plain PNG and a TIFF of 8-row strips do.
+TEST(StreamedLoadTest, EachLibraryIsHeldToTheBudget) {
+  const TempDir dir;
+  struct Case {
+    std::string name;
+    std::function<bool(const std::string&)> write;
+    bool loads;
+  };
+  const auto bytes = [](std::vector<std::uint8_t> file) {
+    return [file](const std::string& path) { return testing::WriteBytes(path, file); };
+  };
+  const auto tiff = [](testing::TiffWriteImage image) {
+    return [image](const std::string& path) { return testing::WriteTiff(path, {image}); };
+  };
+  const Case cases[] = {
+      {"progressive.jpg", bytes(MakeJpeg(512, 512, true, JCS_RGB)), false},
+      {"baseline.jpg", bytes(MakeJpeg(512, 512, false, JCS_RGB)), true},
+      {"interlaced.png", bytes(MakePng(512, 512, PNG_COLOR_TYPE_RGB, true)), false},
+      {"plain.png", bytes(MakePng(512, 512, PNG_COLOR_TYPE_RGB, false)), true},
+      {"one-strip.tif", tiff(MakeTiffImage(512, 512, 3, ORIENTATION_TOPLEFT, 512, 0, COMPRESSION_LZW)), false},
+      {"strips.tif", tiff(MakeTiffImage(512, 512, 3, ORIENTATION_TOPLEFT, 8, 0, COMPRESSION_NONE)), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(c.name);
+    ASSERT_TRUE(c.write(path));
+    Conversion conversion;
+    conversion.set_memory_budget(700000);
+    const imaging::LoadStatus status = conversion.LoadFor(path, PictureOptions{});
+    EXPECT_EQ(status.ok(), c.loads) << status.detail;
+    if (!c.loads) {
+      EXPECT_EQ(status.problem, imaging::LoadProblem::kTooLarge);
+      EXPECT_NE(status.detail.find("512 x 512 pixels"), std::string::npos) << status.detail;
+      EXPECT_NE(status.detail.find("MiB of memory"), std::string::npos) << status.detail;
+    }
+    // The default budget takes every one of them.
+    Conversion roomy;
+    EXPECT_TRUE(roomy.LoadFor(path, PictureOptions{}).ok());
+  }
+}
+
 }  // namespace
 }  // namespace pagebits::core
