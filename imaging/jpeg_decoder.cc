@@ -337,6 +337,8 @@ void WriteRow(const JpegData& data, std::uint8_t* out, int width) {
 bool ReadRows(JpegData& data, RowSink& sink, int height, int& stopped_at) {
   if (setjmp(data.error.jump) != 0) {
     data.failure = StartFailure::kLibrary;
+    // Whatever libjpeg wrote of the row it stopped in stays, as in a picture.
+    if (stopped_at < height && !sink.KeepsRows()) sink.RowDone(stopped_at);
     return false;
   }
   jpeg_decompress_struct& decompressor = data.decompressor;

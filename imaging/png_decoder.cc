@@ -237,7 +237,11 @@ struct RowPlace {
 
 // Every row of every pass under one jump point; an error ends it with 0.
 int ReadRows(png_structp png, int passes, int height, RowSink& sink, RowPlace& place) {
-  if (setjmp(png_jmpbuf(png)) != 0) return 0;
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    // What libpng wrote of the row it stopped in stays, as it does in a picture.
+    if (!sink.KeepsRows()) sink.RowDone(place.row);
+    return 0;
+  }
   for (int pass = 0; pass < passes; ++pass) {
     for (int y = 0; y < height; ++y) {
       place = {pass, y};

@@ -129,6 +129,26 @@ PictureCase Bytes(std::string name, std::function<std::vector<std::uint8_t>()> m
   return {name, [make](const TempDir&, const std::string& path) { return testing::WriteBytes(path, make()); }};
 }
 
+// The first `percent` of a file's bytes: the data end inside the picture.
+std::function<std::vector<std::uint8_t>()> Cut(std::function<std::vector<std::uint8_t>()> make, int percent) {
+  return [make, percent] {
+    std::vector<std::uint8_t> bytes = make();
+    bytes.resize(bytes.size() * static_cast<std::size_t>(percent) / 100);
+    return bytes;
+  };
+}
+
+// A PNG whose IDAT chunk has a wrong CRC: libpng finds it once the data of
+// the last row have been read into that row, and stops there.
+std::vector<std::uint8_t> BadCrcPng(int width, int height, int type) {
+  std::vector<std::uint8_t> file = MakePng(width, height, type, false);
+  const std::size_t idat = testing::PngChunkOffset(file, "IDAT");
+  const std::size_t length = (std::size_t{file[idat]} << 24) | (std::size_t{file[idat + 1]} << 16) |
+                             (std::size_t{file[idat + 2]} << 8) | file[idat + 3];
+  file[idat + 8 + length] ^= 0x5A;
+  return file;
+}
+
 PictureCase Tiff(std::string name, testing::TiffWriteImage image) {
   return {name, [image](const TempDir&, const std::string& path) { return testing::WriteTiff(path, {image}); }};
 }
@@ -153,6 +173,16 @@ std::vector<PictureCase> Pictures(int w, int h) {
       Bytes("png-rgba", [=] { return MakePng(w, h, PNG_COLOR_TYPE_RGB_ALPHA, false); }),
       Bytes("png-rgba-interlaced", [=] { return MakePng(w, h, PNG_COLOR_TYPE_RGB_ALPHA, true); }),
       Bytes("png-1bit-palette", [=] { return MakePng(w, h, PNG_COLOR_TYPE_PALETTE, false); }),
+      // Files that end inside their data or are damaged: what was decoded
+      // of the row the decoder stopped in stays, the rest is black.
+      Bytes("bmp24-cut", Cut([=] { return testing::MakeBmp24(w, h, Colour); }, 70)),
+      Bytes("tga32-rle-cut", Cut([=] { return MakeTga(w, h, 32, false, true); }, 70)),
+      Bytes("jpeg-baseline-cut", Cut([=] { return MakeJpeg(w, h, false, JCS_RGB); }, 70)),
+      Bytes("jpeg-progressive-cut", Cut([=] { return MakeJpeg(w, h, true, JCS_RGB); }, 70)),
+      Bytes("png-rgb-cut", Cut([=] { return MakePng(w, h, PNG_COLOR_TYPE_RGB, false); }, 70)),
+      Bytes("png-rgb-bad-crc", [=] { return BadCrcPng(w, h, PNG_COLOR_TYPE_RGB); }),
+      Bytes("png-rgba-bad-crc", [=] { return BadCrcPng(w, h, PNG_COLOR_TYPE_RGB_ALPHA); }),
+      Bytes("png-rgba-interlaced-cut", Cut([=] { return MakePng(w, h, PNG_COLOR_TYPE_RGB_ALPHA, true); }, 70)),
       Tiff("tiff-strips", MakeTiffImage(w, h, 3, ORIENTATION_TOPLEFT, 5, 0, COMPRESSION_LZW)),
       Tiff("tiff-one-strip", MakeTiffImage(w, h, 3, ORIENTATION_TOPLEFT, static_cast<std::uint32_t>(h), 0,
                                            COMPRESSION_NONE)),
@@ -227,13 +257,14 @@ TEST(StreamedLoadTest, GivesTheGreyPictureOfTheWholePictureLoad) {
           ASSERT_TRUE(imaging::SetBicubicPath(path_kind));
           Conversion whole;
           const imaging::LoadStatus whole_status = whole.Load(path);
-          ASSERT_TRUE(whole_status.ok()) << whole_status.detail;
-          const GreyImage* expected = whole.Grey(options);
-          ASSERT_NE(expected, nullptr);
-
           Conversion streamed;
           const imaging::LoadStatus status = streamed.LoadFor(path, options);
-          ASSERT_TRUE(status.ok()) << status.detail;
+          // A file too short to load fails the same way.
+          EXPECT_EQ(status.problem, whole_status.problem);
+          EXPECT_EQ(status.detail, whole_status.detail);
+          if (!whole_status.ok()) continue;
+          const GreyImage* expected = whole.Grey(options);
+          ASSERT_NE(expected, nullptr);
           EXPECT_EQ(status.warnings, whole_status.warnings);
           EXPECT_EQ(status.orientation, whole_status.orientation);
           const GreyImage* grey = streamed.Grey(options);
