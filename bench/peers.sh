@@ -1,22 +1,32 @@
 #!/bin/sh
 # pagebits --stdout against the programs that only decode the same files, in
-# one run: djpeg for JPEG, pngtopnm (libpng) for PNG, tifftopnm for TIFF,
-# cat for BMP and TGA (reading the file), and vips thumbnail to 128 pixels.
+# one run: djpeg for JPEG, a plain libpng decode (bench/png_decode_peer, built
+# beside pagebits) for PNG, tifftopnm for TIFF, cat for BMP and TGA (reading
+# the file), and vips thumbnail to 128 pixels.
 # Prints each median (hyperfine), pagebits' time as a ratio of the peer's,
 # and the peak resident memory of each (GNU time, %M).
 #   sh bench/peers.sh [PAGEBITS]   (default build/normal/apps/pagebits)
+# PEERS_RUNS sets hyperfine's runs (default 7; 3 for the two very large files).
 # Needs hyperfine, GNU time, ImageMagick's convert, python3, and the Debian
 # packages libjpeg-turbo-progs, netpbm and libvips-tools.
+# Keeps the inputs in PEERS_INPUTS when it is set (made once, reused).
 set -eu
 pagebits="$(realpath "${1:-build/normal/apps/pagebits}")"
+png_peer="$(dirname "$pagebits")/../bench/png_decode_peer"
+[ -x "$png_peer" ] || { echo "peers: $png_peer is missing (build the png_decode_peer target)" >&2; exit 1; }
 runs="${PEERS_RUNS:-7}"
-for tool in hyperfine /usr/bin/time convert python3 cjpeg djpeg pngtopnm tifftopnm vips; do
+for tool in hyperfine /usr/bin/time convert python3 cjpeg djpeg tifftopnm vips; do
   command -v "$tool" >/dev/null || { echo "peers: $tool is missing" >&2; exit 1; }
 done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+if [ -n "${PEERS_INPUTS:-}" ]; then
+  work="$PEERS_INPUTS"
+  mkdir -p "$work"
+else
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+fi
 cd "$work"
-
+if [ ! -f bilevel.png ]; then
 echo "peers: making the inputs in $work" >&2
 convert -size 1000x750 -seed 7 plasma:fractal -resize 6000x4000! -attenuate 0.3 +noise Gaussian photo.ppm
 cjpeg -quality 90 -outfile baseline.jpg photo.ppm
@@ -55,19 +65,20 @@ write("huge.png", 30000, 30000, 8, 2, lambda y: ramp[(y // 64) % 8])
 stripes = [bytes([0xF0]) * 3125, bytes([0x3C]) * 3125]
 write("bilevel.png", 25000, 25000, 1, 0, lambda y: stripes[(y // 100) % 2])
 PY
+fi
 ls -l "$work" >&2
 
 # name, the file, the peer command
 set -- \
   "JPEG 6000x4000 baseline|baseline.jpg|djpeg -outfile /dev/null baseline.jpg" \
   "JPEG 6000x4000 progressive|progressive.jpg|djpeg -outfile /dev/null progressive.jpg" \
-  "PNG 4000x3000 RGB|rgb.png|pngtopnm rgb.png" \
-  "PNG 4000x3000 RGBA|rgba.png|pngtopnm rgba.png" \
+  "PNG 4000x3000 RGB|rgb.png|$png_peer rgb.png" \
+  "PNG 4000x3000 RGBA|rgba.png|$png_peer rgba.png" \
   "TIFF 4000x3000 LZW|lzw.tif|tifftopnm lzw.tif" \
   "BMP 4000x3000|picture.bmp|cat picture.bmp" \
   "TGA 4000x3000|picture.tga|cat picture.tga" \
-  "PNG 30000x30000 RGB|huge.png|pngtopnm huge.png" \
-  "PNG 25000x25000 1-bit|bilevel.png|pngtopnm bilevel.png"
+  "PNG 30000x30000 RGB|huge.png|$png_peer huge.png" \
+  "PNG 25000x25000 1-bit|bilevel.png|$png_peer bilevel.png"
 
 rss() { /usr/bin/time -f %M sh -c "$1 >/dev/null 2>&1" 2>&1 | tail -n 1; }
 median() { python3 -c "import json,sys; print('%.3f' % json.load(open(sys.argv[1]))['results'][int(sys.argv[2])]['median'])" "$@"; }

@@ -21,6 +21,11 @@ struct AxisTaps {
 // The taps of `count` destination pixels over `n` source pixels.
 AxisTaps BuildAxis(int count, int n);
 
+// sums[x] += row[x] for x < length: the bulk of the work, one add per source byte.
+void AddRow(std::uint16_t* sums, const std::uint8_t* row, std::size_t length);
+// A 16-bit sum of whole rows is safe up to this many rows (257 * 255 = 65535).
+inline constexpr int kRowsPerFlush = 257;
+
 // One destination row from the weighted column sums of its source rows
 // (`channels` values a pixel): each byte the sum of its taps across, divided
 // by `divisor` (the product of both axes' weight sums), rounded half up.

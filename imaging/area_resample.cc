@@ -75,7 +75,7 @@ AxisTaps BuildAxis(int count, int n) {
 }
 
 
-namespace {
+
 
 // sums[x] += row[x]: the bulk of the work, one add per source byte.
 void AddRow(std::uint16_t* sums, const std::uint8_t* row, std::size_t length) {
@@ -93,8 +93,6 @@ void AddRow(std::uint16_t* sums, const std::uint8_t* row, std::size_t length) {
 #endif
   for (; x < length; ++x) sums[x] = static_cast<std::uint16_t>(sums[x] + row[x]);
 }
-
-}  // namespace
 
 template <int kChannels>
 void ReduceColumns(const std::uint32_t* column, const AxisTaps& across, std::uint64_t divisor, int columns_out,
@@ -124,8 +122,6 @@ void ReduceColumns(const std::uint32_t* column, const AxisTaps& across, std::uin
 
 namespace {
 
-// A 16-bit sum of whole rows is safe up to this many rows (257 * 255 = 65535).
-constexpr int kRowsPerFlush = 257;
 
 template <int kChannels>
 void Stretch(const Picture& source, Picture& destination, const AxisTaps& across, const AxisTaps& down) {

@@ -5,14 +5,15 @@
 // followed by entropy-coded data, possibly cut by restart markers RST0-7)
 // and EOI (FF D9). libjpeg does all of the decoding; this unit is the glue.
 //
-// Check reads the whole file into memory (after the first two bytes have
-// shown FF D8, so other files cost a two-byte read), feeds it to libjpeg
-// through a source of its own, reads the header, asks for RGB output (grey
+// Check (after the first two bytes have shown FF D8, so other files cost a
+// two-byte read) takes the Exif orientation from the marker segments before
+// the first scan, feeds the file to libjpeg a buffer at a time through a
+// source of its own, reads the header, asks for RGB output (grey
 // becomes RGB; four-component CMYK and YCCK files come out as CMYK and are
 // turned into RGB here) and starts the decompression. Decode reads one scan
-// line at a time into a one-row buffer and writes it as blue, green, red;
+// line at a time into a one-row buffer and hands it over as blue, green, red;
 // where libjpeg-turbo offers blue, green, red output itself, the scan lines
-// go straight into the picture rows instead (the same samples).
+// go straight into the sink's rows instead (the same samples).
 //
 // libjpeg reports errors through error_exit, which must not return: ours
 // jumps back to the jump point that Check or Decode set, whichever is
@@ -91,9 +92,10 @@ struct JpegData final : DecoderData {
     if (created) jpeg_destroy_decompress(&decompressor);
   }
 
-  std::unique_ptr<std::uint8_t[]> file;
+  std::FILE* file = nullptr;  // the load's, read from its start a buffer at a time
   std::size_t file_length = 0;
-  bool file_handed_out = false;
+  std::unique_ptr<JOCTET[]> buffer;
+  bool file_ended = false;
 
   JpegError error{};
   jpeg_source_mgr source{};
@@ -181,18 +183,21 @@ void LimitScans(j_common_ptr common) {
   }
 }
 
-// The memory source: the whole file on the first request, a fake EOI (with
-// the "premature end" warning) on every later one.
+// The file source: the file a buffer at a time, then a fake EOI (with the
+// "premature end" warning) on every request after its end.
+constexpr std::size_t kSourceBufferBytes = std::size_t{64} << 10;
+
 void InitSource(j_decompress_ptr /*decompressor*/) {}
 
 boolean FillInputBuffer(j_decompress_ptr decompressor) {
   JpegData& data = DataOf(decompressor);
   jpeg_source_mgr& source = data.source;
-  if (!data.file_handed_out) {
-    data.file_handed_out = true;
-    source.next_input_byte = data.file.get();
-    source.bytes_in_buffer = data.file_length;
+  const std::size_t got = data.file_ended ? 0 : std::fread(data.buffer.get(), 1, kSourceBufferBytes, data.file);
+  if (got > 0) {
+    source.next_input_byte = data.buffer.get();
+    source.bytes_in_buffer = got;
   } else {
+    data.file_ended = true;
     WARNMS(decompressor, JWRN_JPEG_EOF);
     source.next_input_byte = kFakeEndOfImage;
     source.bytes_in_buffer = sizeof kFakeEndOfImage;
@@ -276,7 +281,7 @@ bool StartDecompression(JpegData& data) {
   data.components = components;
   data.inverted_cmyk = components == 4 && decompressor.saw_Adobe_marker;
   if (data.budget != 0) {
-    data.needed = CoefficientBufferBytes(decompressor) + data.file_length;
+    data.needed = CoefficientBufferBytes(decompressor);
     if (data.needed > data.budget) {
       data.failure = StartFailure::kBudget;
       return false;
@@ -409,6 +414,41 @@ void RefuseStart(const JpegData& data, DecodeState& state) {
   }
 }
 
+// The bytes of the file from its start that a walk over its marker segments
+// reads on the way to the first scan: the segments, each read whole, up to
+// SOS or EOI, a byte that starts no marker, the first Exif APP1 segment, or
+// the end of the file. JpegExifOrientation finds in them what it finds in
+// the whole file.
+std::vector<std::uint8_t> JpegHeaderSegments(std::FILE* file) {
+  std::vector<std::uint8_t> bytes;
+  if (std::fseek(file, 0, SEEK_SET) != 0) return bytes;
+  const auto take = [&](std::size_t count) {
+    const std::size_t at = bytes.size();
+    bytes.resize(at + count);
+    const std::size_t got = std::fread(bytes.data() + at, 1, count, file);
+    bytes.resize(at + got);
+    return got == count;
+  };
+  if (!take(2)) return bytes;
+  for (;;) {
+    if (!take(1) || bytes.back() != 0xFF) return bytes;
+    do {
+      if (!take(1)) return bytes;
+    } while (bytes.back() == 0xFF);
+    const std::uint8_t code = bytes.back();
+    if (code == JPEG_EOI || code == 0xDA || code == 0x00) return bytes;
+    if (code == 0x01 || (code >= 0xD0 && code <= 0xD8)) continue;  // markers without a length
+    if (!take(2)) return bytes;
+    const std::size_t length = std::size_t{bytes[bytes.size() - 2]} << 8 | bytes.back();
+    if (length < 2) return bytes;
+    const std::size_t data_at = bytes.size();
+    if (!take(length - 2)) return bytes;
+    if (code == JPEG_APP0 + 1 && length - 2 >= 6 && std::memcmp(bytes.data() + data_at, "Exif\0\0", 6) == 0) {
+      return bytes;
+    }
+  }
+}
+
 int CheckJpeg(DecodeState& state) {
   if (state.file == nullptr) return 0;
   std::uint8_t start[2];
@@ -427,26 +467,21 @@ int CheckJpeg(DecodeState& state) {
     state.Refuse(LoadProblem::kTooLarge, "a file of " + std::to_string(*length) + " bytes");
     return 0;
   }
-  if (state.memory_budget != 0 && *length > state.memory_budget) {
-    state.Refuse(LoadProblem::kTooLarge,
-                 "a file of " + std::to_string(*length) + " bytes, which " +
-                     PictureMemoryTooLarge(*length, state.memory_budget));
-    return 0;
-  }
-
   std::unique_ptr<JpegData> data(new (std::nothrow) JpegData);
   if (data) {
+    data->file = state.file;
     data->file_length = static_cast<std::size_t>(*length);
     data->budget = state.memory_budget;
-    data->file.reset(new (std::nothrow) std::uint8_t[data->file_length]);
+    data->buffer.reset(new (std::nothrow) JOCTET[kSourceBufferBytes]);
   }
-  if (!data || !data->file) {
+  if (!data || !data->buffer) {
     state.Refuse(LoadProblem::kOutOfMemory, {});
     return 0;
   }
-  std::memcpy(data->file.get(), start, 2);
-  const std::size_t rest = data->file_length - 2;
-  if (std::fread(data->file.get() + 2, 1, rest, state.file) != rest) {
+  // The Exif orientation from the segments before the first scan, then
+  // libjpeg reads the file from its start.
+  const int orientation = JpegExifOrientation(JpegHeaderSegments(state.file));
+  if (std::fseek(state.file, 0, SEEK_SET) != 0) {
     state.Refuse(LoadProblem::kDamaged, "the file cannot be read to its end");
     return 0;
   }
@@ -459,7 +494,7 @@ int CheckJpeg(DecodeState& state) {
   state.height = static_cast<int>(data->decompressor.output_height);
   state.depth = 24;
   state.source_depth = 8 * data->decompressor.output_components;
-  state.orientation = JpegExifOrientation(std::span<const std::uint8_t>(data->file.get(), data->file_length));
+  state.orientation = orientation;
   state.data = std::move(data);
   return 1;
 }

@@ -59,7 +59,7 @@ class ResampleRows::AreaFilter final : public Filter {
         channels_(destination_->bytes_per_pixel()),
         line_(LineBytes(source_width, channels_)),
         bottom_up_(bottom_up),
-        sums_(static_cast<std::size_t>(destination_->height())) {
+        open_(static_cast<std::size_t>(destination_->height())) {
     divisor_ = static_cast<std::uint64_t>(across_.total) * down_.total;
     // The destination rows that take source row r: a run from lowest_[r] up,
     // since both ends of a destination row's taps grow with the row.
@@ -81,14 +81,25 @@ class ResampleRows::AreaFilter final : public Filter {
       const auto jj = static_cast<std::size_t>(j);
       const int first = down_.first[jj];
       const int last = first + down_.Count(jj) - 1;
-      std::vector<std::uint32_t>& sums = sums_[jj];
-      if (sums.empty()) sums.assign(line_, 0u);
+      OpenRow& open = open_[jj];
+      if (open.sums.empty()) open.sums.assign(line_, 0u);
       const std::uint32_t w = down_.weights[static_cast<std::size_t>(down_.begin[jj] + memory_row - first)];
-      std::uint32_t* out = sums.data();
-      for (std::size_t x = 0; x < line_; ++x) out[x] += w * row[x];
+      if (w == down_.whole) {
+        // Rows of the largest weight are added plainly, 16 bits at a time,
+        // and weighted once (as the whole-picture filter does).
+        if (open.whole.empty()) open.whole.assign(line_, std::uint16_t{0});
+        if (open.pending == kRowsPerFlush) Flush(open);
+        AddRow(open.whole.data(), row, line_);
+        ++open.pending;
+      } else {
+        std::uint32_t* out = open.sums.data();
+        for (std::size_t x = 0; x < line_; ++x) out[x] += w * row[x];
+      }
       if (memory_row == (bottom_up_ ? last : first)) {
-        ReduceColumns(out, across_, divisor_, channels_, destination_->width(), destination_->MemoryRow(j));
-        std::vector<std::uint32_t>().swap(sums);
+        Flush(open);
+        ReduceColumns(open.sums.data(), across_, divisor_, channels_, destination_->width(),
+                      destination_->MemoryRow(j));
+        open = OpenRow{};
       }
     }
   }
@@ -108,7 +119,22 @@ class ResampleRows::AreaFilter final : public Filter {
   std::uint64_t divisor_ = 1;
   std::vector<int> lowest_;
   std::vector<int> highest_;
-  std::vector<std::vector<std::uint32_t>> sums_;  // per destination row while under way
+  // The sums of one destination row while it is under way: weighted, and
+  // the plain sum of the rows of the largest weight not yet weighted.
+  struct OpenRow {
+    std::vector<std::uint32_t> sums;
+    std::vector<std::uint16_t> whole;
+    int pending = 0;
+  };
+  void Flush(OpenRow& open) const {
+    if (open.pending == 0) return;
+    const std::uint32_t weight = down_.whole;
+    for (std::size_t x = 0; x < line_; ++x) open.sums[x] += weight * open.whole[x];
+    std::fill(open.whole.begin(), open.whole.end(), std::uint16_t{0});
+    open.pending = 0;
+  }
+
+  std::vector<OpenRow> open_;  // per destination row
 };
 
 // The bicubic filter that filters along the rows first: each row is filtered
@@ -226,7 +252,8 @@ bool ResampleRows::Start(int width, int height, int depth, RowOrder order) {
     held = std::size_t{0};
   } else if (depth != 32) {
     way = Way::kArea;
-    held = Bytes(LineBytes(width, channels), 4, static_cast<std::size_t>(AreaFilter::MostOpenRows(height_, height)));
+    // Four bytes of sums and two of plain sums for each byte of a row under way.
+    held = Bytes(LineBytes(width, channels), 6, static_cast<std::size_t>(AreaFilter::MostOpenRows(height_, height)));
   } else if (imaging::BicubicRowsFirst(width, height, width_, height_)) {
     way = Way::kRowsFirst;
     held = picture_bytes(width_, height);

@@ -7,24 +7,24 @@
 //
 // Check opens the file with libtiff, reads the size, compression, bits per
 // sample and samples per pixel, and refuses Deflate under its old code 32946
-// and old-style JPEG (6). Decode lets TIFFReadRGBAImage convert the whole
-// image, with stop-on-error off so that strips or tiles it cannot read are
-// skipped rather than ending the picture.
-//
-// The raster of TIFFReadRGBAImage is width x height 32-bit words, bottom row
-// first, red in the lowest byte; a 32-bit picture is the same array of words
-// with blue and red swapped. So the raster is the picture's own memory, and
-// each word is turned into blue, green, red, alpha in place afterwards: the
-// glue needs no second full-size buffer, and the peak memory of a load is the
-// picture plus libtiff's buffer for one strip or tile.
+// and old-style JPEG (6). Decode runs libtiff's RGBA reading over the whole
+// image as TIFFReadRGBAImage does, with stop-on-error off so that strips or
+// tiles it cannot read are skipped rather than ending the picture, but with
+// its put routine wrapped: each strip or row of tiles lands in a band of
+// rows, which is handed over (bottom row first, or top row first for a file
+// stored from the top) as soon as it is complete. The peak memory of a load
+// is that band plus libtiff's buffer for one strip or tile (libtiff maps the
+// file, whose pages count as resident while it is read; reading it instead
+// would change what cut files give).
 //
 // Nothing libtiff says is printed: every handle gets handlers that keep its
 // messages in the decoder's data, and the process-wide handlers are switched
 // off as well. A file that starts like a TIFF file and is refused gets the
 // reason (libtiff's first error, or the size against the limits); the
 // messages of a file that loads, and a note when it holds several pages,
-// become the load's warnings. TIFFReadRGBAImage already mirrors the raster
-// for the orientation tag's flips (2, 3, 4) and treats 5..8 as 1..4, so the
+// become the load's warnings. The raster is mirrored for the orientation
+// tag's flips (2, 3, 4; the rows here, upside down by libtiff) and 5..8 are
+// treated as 1..4, as TIFFReadRGBAImage does, so the
 // orientation reported is what is left to do: nothing for 1..4, and for 5..8
 // the orientation that takes the raster as libtiff gives it to the upright
 // picture (5 and 7 both become a transpose, 6 and 8 a transverse turn).

@@ -286,7 +286,7 @@ TEST(StreamedLoadTest, GivesTheGreyPictureOfTheWholePictureLoad) {
 }
 
 // A PNG of 2000 x 2000 black pixels (a small file): its 24-bit rows need two
-// rows of sums of 2000 x 3 x 4 bytes and the 128 x 64 result, 72576 bytes in
+// rows of sums of 2000 x 3 x 6 bytes and the 128 x 64 result, 96576 bytes in
 // all; kept whole for a turn it needs 2000 x 6000 bytes. The budget holds on
 // every path, and a refusal names the size and the memory.
 TEST(StreamedLoadTest, AMemoryBudgetRefusesWhatWouldNeedMore) {
@@ -302,13 +302,13 @@ TEST(StreamedLoadTest, AMemoryBudgetRefusesWhatWouldNeedMore) {
     bool loads;
   };
   const Case cases[] = {
-      {big, PictureOptions{}, 72576, true},
-      {big, PictureOptions{}, 72575, false},
+      {big, PictureOptions{}, 96576, true},
+      {big, PictureOptions{}, 96575, false},
       {big, turned, 12000000, true},
       {big, turned, 11999999, false},
-      // 1 x 1 enlarged to 128 x 64: up to 130 rows of sums of 12 bytes, and the result.
-      {path, PictureOptions{}, 26136, true},
-      {path, PictureOptions{}, 26135, false},
+      // 1 x 1 enlarged to 128 x 64: up to 130 rows of sums of 18 bytes, and the result.
+      {path, PictureOptions{}, 26916, true},
+      {path, PictureOptions{}, 26915, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.budget));

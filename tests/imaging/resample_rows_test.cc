@@ -119,8 +119,8 @@ std::string DepthName(const ::testing::TestParamInfo<int>& depth) { return std::
 INSTANTIATE_TEST_SUITE_P(Depths, ResampleRowsTest, ::testing::Values(24, 32), DepthName);
 
 // What the sink holds is held against its budget. 24 bits, 4000 x 100 to
-// 128 x 64: two rows of sums (2 x 4000 x 3 x 4 bytes) and the 128 x 64
-// result (24576 bytes) take 120576 bytes.
+// 128 x 64: two rows of sums (2 x 4000 x 3 x 6 bytes: 32-bit weighted and
+// 16-bit plain sums) and the 128 x 64 result (24576 bytes) take 168576 bytes.
 TEST(ResampleRowsBudgetTest, RefusesAPictureThatNeedsMoreThanTheBudget) {
   struct Case {
     int depth, sw, sh;
@@ -128,8 +128,8 @@ TEST(ResampleRowsBudgetTest, RefusesAPictureThatNeedsMoreThanTheBudget) {
     bool fits;
   };
   const Case cases[] = {
-      {24, 4000, 100, 120576, true},
-      {24, 4000, 100, 120575, false},
+      {24, 4000, 100, 168576, true},
+      {24, 4000, 100, 168575, false},
       // 32 bits, 8000 x 1000 filtered along the rows first: 128 x 1000 kept
       // (512000 bytes) and the result (32768).
       {32, 8000, 1000, 544768, true},
