@@ -327,6 +327,21 @@ struct Avx2 {
     std::memcpy(out, &bytes, sizeof bytes);
   }
 
+  // sums[x] = w * row[x] + sums[x], four at a time.
+  PAGEBITS_TARGET_AVX2 static void AddTerm(const std::uint8_t* row, double w, double* sums, std::size_t n) {
+    const __m256d weight = _mm256_set1_pd(w);
+    std::size_t x = 0;
+    for (; x + 4 <= n; x += 4) {
+      _mm256_storeu_pd(sums + x, _mm256_add_pd(_mm256_mul_pd(weight, FourBytes(row + x)), _mm256_loadu_pd(sums + x)));
+    }
+    for (; x < n; ++x) sums[x] = w * static_cast<double>(row[x]) + sums[x];
+  }
+  PAGEBITS_TARGET_AVX2 static void Round(const double* sums, std::uint8_t* out, std::size_t n) {
+    std::size_t x = 0;
+    for (; x + 4 <= n; x += 4) StoreFourBytes(_mm256_loadu_pd(sums + x), out + x);
+    for (; x < n; ++x) out[x] = ToByte(sums[x]);
+  }
+
   PAGEBITS_TARGET_AVX2 static void Convert(const std::uint8_t* in, double* out, std::size_t n) {
     std::size_t x = 0;
     for (; x + 4 <= n; x += 4) _mm256_storeu_pd(out + x, FourBytes(in + x));
@@ -542,12 +557,22 @@ void BicubicFilterRow(const std::uint8_t* in, std::uint8_t* out, const WeightsTa
 }
 
 void BicubicColumnRow(const std::uint8_t* const* rows, const double* weights, int taps, std::uint8_t* out,
-                      std::size_t length) {
-  for (std::size_t x = 0; x < length; ++x) {
-    double acc = 0.0;
-    for (int t = 0; t < taps; ++t) acc = weights[t] * static_cast<double>(rows[t][x]) + acc;
-    out[x] = ToByte(acc);
+                      std::size_t length, double* sums) {
+  // The terms one row at a time: each sum still takes them in the order t = 0, 1, ...
+  std::fill_n(sums, length, 0.0);
+#if defined(PAGEBITS_BICUBIC_AVX2)
+  if (CurrentPath() == BicubicPath::kAvx2) {
+    for (int t = 0; t < taps; ++t) Avx2::AddTerm(rows[t], weights[t], sums, length);
+    Avx2::Round(sums, out, length);
+    return;
   }
+#endif
+  for (int t = 0; t < taps; ++t) {
+    const double w = weights[t];
+    const std::uint8_t* row = rows[t];
+    for (std::size_t x = 0; x < length; ++x) sums[x] = w * static_cast<double>(row[x]) + sums[x];
+  }
+  for (std::size_t x = 0; x < length; ++x) out[x] = ToByte(sums[x]);
 }
 
 bool BicubicPathAvailable(BicubicPath path) {

@@ -15,8 +15,9 @@ namespace pagebits::imaging {
 void BicubicFilterRow(const std::uint8_t* in, std::uint8_t* out, const WeightsTable& table, int channels);
 
 // One destination row of the column pass: `length` bytes, each the sum over
-// t = 0..taps-1, in that order, of weights[t] times byte x of rows[t].
+// t = 0..taps-1, in that order, of weights[t] times byte x of rows[t];
+// `sums` is room for `length` doubles.
 void BicubicColumnRow(const std::uint8_t* const* rows, const double* weights, int taps, std::uint8_t* out,
-                      std::size_t length);
+                      std::size_t length, double* sums);
 
 }  // namespace pagebits::imaging

@@ -200,7 +200,7 @@ class ResampleRows::BicubicColumnsFirst final : public Filter {
       const int taps = entry.last - entry.first + 1;
       rows_.resize(static_cast<std::size_t>(taps));
       for (int t = 0; t < taps; ++t) rows_[static_cast<std::size_t>(t)] = Kept(entry.first + t);
-      BicubicColumnRow(rows_.data(), entry.weights.data(), taps, between_->MemoryRow(i), line_);
+      BicubicColumnRow(rows_.data(), entry.weights.data(), taps, between_->MemoryRow(i), line_, sums_.data());
     }
   }
 
@@ -224,6 +224,7 @@ class ResampleRows::BicubicColumnsFirst final : public Filter {
   bool bottom_up_;
   std::vector<std::vector<int>> completes_;  // per source row: the destination rows it completes
   std::vector<const std::uint8_t*> rows_;
+  std::vector<double> sums_ = std::vector<double>(line_);
 };
 
 ResampleRows::ResampleRows(int width, int height, std::uint64_t memory_budget)
@@ -265,7 +266,8 @@ bool ResampleRows::Start(int width, int height, int depth, RowOrder order) {
       return Refuse(LoadProblem::kOutOfMemory);
     }
     kept_rows = BicubicColumnsFirst::KeptRows(columns);
-    const auto kept = Bytes(LineBytes(width, channels), static_cast<std::size_t>(kept_rows));
+    // The kept rows, and one row of sums in doubles.
+    const auto kept = Bytes(LineBytes(width, channels), static_cast<std::size_t>(kept_rows) + sizeof(double));
     const auto between = picture_bytes(width, height_);
     held = kept && between ? CheckedAdd(*kept, *between) : std::nullopt;
   }

@@ -135,10 +135,11 @@ TEST(ResampleRowsBudgetTest, RefusesAPictureThatNeedsMoreThanTheBudget) {
       {32, 8000, 1000, 544768, true},
       {32, 8000, 1000, 544767, false},
       // 32 bits, 1000 x 8000 filtered down the columns first: the column
-      // pass's widest entry (4 * 125 + 1 = 501 rows of 4000 bytes: 2004000), the
-      // 1000 x 64 picture between (256000) and the result.
-      {32, 1000, 8000, 2292768, true},
-      {32, 1000, 8000, 2292767, false},
+      // pass's widest entry (4 * 125 + 1 = 501 rows of 4000 bytes: 2004000),
+      // a row of sums in doubles (32000), the 1000 x 64 picture between
+      // (256000) and the result.
+      {32, 1000, 8000, 2324768, true},
+      {32, 1000, 8000, 2324767, false},
   };
   for (const Case& c : cases) {
     ResampleRows sink(128, 64, c.budget);
