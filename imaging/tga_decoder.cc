@@ -1,6 +1,7 @@
 // Truevision TGA, true-colour files only: image type 2 (uncompressed) and
-// image type 10 (run-length encoded). No library is involved; the whole file
-// is held in memory from Check to Release and read through one ByteCursor.
+// image type 10 (run-length encoded). No library is involved; Check reads the
+// header, and the decode reads the pixel data from the file in order through
+// a window of it (FileCursor), so the file is never held whole.
 //
 // Header, 18 bytes, little-endian:
 //   0  ID length            bytes of image ID after the header (skipped)
@@ -61,6 +62,7 @@
 #include <vector>
 
 #include "imaging/byte_cursor.h"
+#include "imaging/file_cursor.h"
 #include "imaging/checked_size.h"
 #include "imaging/file_bytes.h"
 #include "imaging/format_signature.h"
@@ -137,7 +139,8 @@ bool DeclaredSizeFitsFile(const TgaHeader& header, std::size_t file_length) {
 }
 
 struct TgaData final : DecoderData {
-  std::vector<std::uint8_t> bytes;
+  std::FILE* file = nullptr;  // the load's, open until Release
+  std::uint64_t file_length = 0;
   TgaHeader header;
 };
 
@@ -221,13 +224,13 @@ void StorePixel(std::span<const std::uint8_t> value, std::uint8_t* out, std::siz
   if (value.size() == 4 && out_bytes == 4) out[3] = value[3];
 }
 
-void DecodeUncompressed(ByteCursor& cursor, std::size_t pixel_bytes, PixelSequence& sequence,
+void DecodeUncompressed(FileCursor& cursor, std::size_t pixel_bytes, PixelSequence& sequence,
                         std::size_t out_bytes) {
   std::span<const std::uint8_t> value;
   while (!sequence.done() && cursor.ReadSpan(pixel_bytes, value)) StorePixel(value, sequence.Next(), out_bytes);
 }
 
-void DecodeRunLength(ByteCursor& cursor, std::size_t pixel_bytes, PixelSequence& sequence,
+void DecodeRunLength(FileCursor& cursor, std::size_t pixel_bytes, PixelSequence& sequence,
                      std::size_t out_bytes) {
   std::span<const std::uint8_t> value;
   while (!sequence.done()) {
@@ -271,13 +274,11 @@ int CheckTga(DecodeState& state) {
   if (!DeclaredSizeFitsFile(header, static_cast<std::size_t>(*length)))
     return refuse(LoadProblem::kTooLarge, PictureBeyondItsData(header.width, header.height, *length));
 
-  LoadProblem why = LoadProblem::kNone;
-  auto bytes = ReadWholeFile(state.file, *length, why);
-  if (!bytes) return refuse(why, why == LoadProblem::kDamaged ? "the file cannot be read to its end" : "");
-  if (bytes->size() < kHeaderSize) return 0;
+  if (*length < kHeaderSize) return 0;
 
   auto data = std::make_unique<TgaData>();
-  data->bytes = std::move(*bytes);
+  data->file = state.file;
+  data->file_length = *length;
   data->header = header;
   state.width = header.width;
   state.height = header.height;
@@ -294,12 +295,12 @@ int DecodeTgaRows(DecodeState& state, RowSink& sink) {
   const TgaHeader& header = data->header;
   const std::size_t pixel_bytes = DecodedPixelBytes(header.pixel_depth);
   const auto start = PixelDataStart(header);
-  ByteCursor cursor(data->bytes);
+  FileCursor cursor(data->file);
   if (pixel_bytes == 0) {
     state.Warn("TGA pictures of " + std::to_string(header.pixel_depth) + " bits a pixel are not decoded; the picture is black");
     return 1;
   }
-  if (!start || !cursor.Seek(*start)) {
+  if (!start || *start > data->file_length || !cursor.Seek(*start)) {
     state.Warn("the TGA file ends before its pixel data; the picture is black");
     return 1;
   }
