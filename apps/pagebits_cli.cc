@@ -45,7 +45,7 @@ Converted ConvertPicture(const std::string& path, const CliOptions& options) {
   core::Conversion conversion;
   conversion.set_read_gif(true);
   conversion.set_memory_budget(options.max_memory);
-  converted.status = conversion.Load(path);
+  converted.status = conversion.LoadFor(path, options.conversion.picture);
   if (!converted.status.ok()) return converted;
   for (int i = 0; i < conversion.frame_count(); ++i) {
     auto bitmap = conversion.Render(options.conversion, i);

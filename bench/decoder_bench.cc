@@ -208,10 +208,24 @@ bool OpenPath(pagebits::core::Conversion& conversion, const std::string& path) {
   return store.SlotPicture(kPreviewSlot) != nullptr;
 }
 
-void RunOpen(benchmark::State& state, const std::string& path) {
+// What Open runs now: the rows go straight into the fit (Conversion::LoadFor),
+// and only the grey picture is kept.
+bool StreamedOpenPath(pagebits::core::Conversion& conversion, const std::string& path) {
+  const pagebits::core::ConversionOptions options =
+      pagebits::core::EditionOptions(kProfile128x64, pagebits::core::kInitialThreshold);
+  if (!conversion.LoadFor(path, options.picture).ok()) return false;
+  auto bitmap = conversion.Render(options);
+  if (!bitmap) return false;
+  conversion.ShowBitmap(*bitmap);
+  return conversion.store().SlotPicture(kPreviewSlot) != nullptr;
+}
+
+using OpenFunction = bool (*)(pagebits::core::Conversion&, const std::string&);
+
+void RunOpen(benchmark::State& state, const std::string& path, OpenFunction open = OpenPath) {
   pagebits::core::Conversion conversion;
   for (auto _ : state) {
-    if (!OpenPath(conversion, path)) {
+    if (!open(conversion, path)) {
       state.SkipWithError("the file did not load");
       break;
     }
@@ -338,6 +352,14 @@ void BM_TiffLzw_Plain(benchmark::State& state) { RunPlain(state, PlainTiffRgba, 
 void BM_TiffLzw_PlainScanlines(benchmark::State& state) { RunPlain(state, PlainTiffScanlines, fixtures->tiff_lzw); }
 void BM_TiffLzw_Open(benchmark::State& state) { RunOpen(state, fixtures->tiff_lzw); }
 void BM_TiffLzw_Load(benchmark::State& state) { RunLoad(state, fixtures->tiff_lzw); }
+void BM_JpegBaseline_StreamedOpen(benchmark::State& state) {
+  RunOpen(state, fixtures->jpeg_baseline, StreamedOpenPath);
+}
+void BM_JpegProgressive_StreamedOpen(benchmark::State& state) {
+  RunOpen(state, fixtures->jpeg_progressive, StreamedOpenPath);
+}
+void BM_PngRgba_StreamedOpen(benchmark::State& state) { RunOpen(state, fixtures->png_rgba, StreamedOpenPath); }
+void BM_TiffLzw_StreamedOpen(benchmark::State& state) { RunOpen(state, fixtures->tiff_lzw, StreamedOpenPath); }
 
 BENCHMARK(BM_JpegBaseline_Plain)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_JpegBaseline_Open)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -352,6 +374,10 @@ BENCHMARK(BM_TiffLzw_Plain)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TiffLzw_PlainScanlines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TiffLzw_Open)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TiffLzw_Load)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JpegBaseline_StreamedOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JpegProgressive_StreamedOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngRgba_StreamedOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TiffLzw_StreamedOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The bicubic filter on its own, 4000 x 3000 x 32 bits to the display, by
 // each path this CPU has.
@@ -383,7 +409,7 @@ BENCHMARK(BM_Bicubic4000x3000)
 // in a child process: its high-water mark at exit (from wait4) less its
 // high-water mark just before the load, which a forked child starts at the
 // pages it shares with this process. 0 when the child failed.
-double OpenPeakBytes(const std::string& path) {
+double OpenPeakBytes(const std::string& path, OpenFunction open) {
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) return 0;
   const pid_t child = fork();
@@ -397,7 +423,7 @@ double OpenPeakBytes(const std::string& path) {
     pagebits::core::Conversion conversion;
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
-    const long baseline = OpenPath(conversion, path) ? before.ru_maxrss : -1;
+    const long baseline = open(conversion, path) ? before.ru_maxrss : -1;
     const bool sent = write(pipe_ends[1], &baseline, sizeof baseline) == static_cast<ssize_t>(sizeof baseline);
     _exit(sent ? 0 : 1);
   }
@@ -412,10 +438,10 @@ double OpenPeakBytes(const std::string& path) {
   return static_cast<double>(usage.ru_maxrss - baseline) * 1024.0;  // ru_maxrss is in KiB
 }
 
-void RunPeak(benchmark::State& state, const std::string& path, double picture_bytes) {
+void RunPeak(benchmark::State& state, const std::string& path, double picture_bytes, OpenFunction open = OpenPath) {
   double peak = 0;
   for (auto _ : state) {
-    peak = OpenPeakBytes(path);
+    peak = OpenPeakBytes(path, open);
     if (peak <= 0) {
       state.SkipWithError("the child could not measure the Open path");
       return;
@@ -436,6 +462,22 @@ void BM_JpegBaseline_PeakMemory(benchmark::State& state) {
 void BM_JpegProgressive_PeakMemory(benchmark::State& state) {
   RunPeak(state, fixtures->jpeg_progressive, kJpegPictureBytes);
 }
+void BM_TiffLzw_StreamedPeakMemory(benchmark::State& state) {
+  RunPeak(state, fixtures->tiff_lzw, kPicture32Bytes, StreamedOpenPath);
+}
+void BM_PngRgba_StreamedPeakMemory(benchmark::State& state) {
+  RunPeak(state, fixtures->png_rgba, kPicture32Bytes, StreamedOpenPath);
+}
+void BM_JpegBaseline_StreamedPeakMemory(benchmark::State& state) {
+  RunPeak(state, fixtures->jpeg_baseline, kJpegPictureBytes, StreamedOpenPath);
+}
+void BM_JpegProgressive_StreamedPeakMemory(benchmark::State& state) {
+  RunPeak(state, fixtures->jpeg_progressive, kJpegPictureBytes, StreamedOpenPath);
+}
+BENCHMARK(BM_TiffLzw_StreamedPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngRgba_StreamedPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JpegBaseline_StreamedPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JpegProgressive_StreamedPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // For context beside the TIFF: the PNG and JPEG paths, as multiples of their own pictures.
 BENCHMARK(BM_TiffLzw_PeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PngRgba_PeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -476,6 +518,12 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         {"JPEG 6000x4000 progressive", "BM_JpegProgressive_Open", "BM_JpegProgressive_Plain", 1.15},
         {"PNG 4000x3000 RGBA", "BM_PngRgba_Open", "BM_PngRgba_Plain", 1.5},
         {"TIFF 4000x3000 LZW", "BM_TiffLzw_Open", "BM_TiffLzw_Plain", 1.5},
+        // The streamed Open keeps no picture: held to the targets
+        // against the library's own decode.
+        {"JPEG baseline, streamed", "BM_JpegBaseline_StreamedOpen", "BM_JpegBaseline_Plain", 1.05},
+        {"JPEG progressive, streamed", "BM_JpegProgressive_StreamedOpen", "BM_JpegProgressive_Plain", 1.05},
+        {"PNG RGBA, streamed", "BM_PngRgba_StreamedOpen", "BM_PngRgba_Plain", 1.0},
+        {"TIFF LZW, streamed", "BM_TiffLzw_StreamedOpen", "BM_TiffLzw_Plain", 1.05},
     };
     std::printf("\nOpen path against the plain decode (real time, %s):\n",
                 any_median_ ? "medians" : "single runs");
@@ -491,6 +539,11 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     if (peak != counters_.end()) {
       std::printf("  %-28s %9.2f x the 32-bit picture  (target 2.20: %s)\n", "TIFF Open peak memory", peak->second,
                   peak->second <= 2.2 ? "met" : "MISSED");
+    }
+    for (const char* name : {"BM_JpegBaseline_StreamedPeakMemory", "BM_JpegProgressive_StreamedPeakMemory",
+                             "BM_PngRgba_StreamedPeakMemory", "BM_TiffLzw_StreamedPeakMemory"}) {
+      const auto streamed = counters_.find(std::string(name) + ".peak_MB");
+      if (streamed != counters_.end()) std::printf("  %-36s %9.1f MB\n", name + 3, streamed->second);
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/fit_rows.h"
 #include "core/invert.h"
 #include "imaging/picture_loader.h"
 
@@ -30,9 +31,71 @@ std::optional<GreyImage> GreyOfPicture(const imaging::Picture& picture, const Pi
   const imaging::ColourWord outside = options.background == Background::kWhite ? 0xFFFFFFu : 0u;
   auto fitted = FitPicture(*upright, options.width, options.height, options.fit, outside);
   if (!fitted) return std::nullopt;
-  CompositeOverBackground(*fitted, options.background);
-  return GreyImageOf(*fitted);
+  return GreyOfFitted(*fitted, options.background);
 }
+
+std::optional<GreyImage> GreyOfFitted(imaging::Picture& fitted, Background background) {
+  CompositeOverBackground(fitted, background);
+  return GreyImageOf(fitted);
+}
+
+namespace {
+
+imaging::ColourWord OutsideColour(const PictureOptions& options) {
+  return options.background == Background::kWhite ? 0xFFFFFFu : 0u;
+}
+
+// Where the rows of a load at known picture options go: straight into the
+// fit when the picture needs no turning, else into a whole picture.
+class ConversionRows final : public imaging::LoadRowSink {
+ public:
+  ConversionRows(const PictureOptions& options, std::uint64_t memory_budget)
+      : options_(options), budget_(memory_budget), whole_(memory_budget) {}
+
+  void SetOrientationTag(int tag) override {
+    Orientation turn = options_.orientation;
+    if (options_.auto_orientation) turn = Then(FromExifOrientation(tag), turn);
+    fit_.reset();
+    if (turn == Orientation{}) {
+      fit_.emplace(options_.width, options_.height, options_.fit, OutsideColour(options_), budget_);
+    }
+  }
+  bool Begin(int width, int height, int depth, imaging::RowOrder order) override {
+    imaging::RowSink& rows = Rows();
+    if (rows.Begin(width, height, depth, order)) return true;
+    return Refuse(rows.refusal(), rows.refusal_detail());
+  }
+  std::uint8_t* RowBuffer(int y) override { return Rows().RowBuffer(y); }
+  void RowDone(int y) override { Rows().RowDone(y); }
+  void End() override { Rows().End(); }
+  bool KeepsRows() const override { return !fit_; }
+  bool TakePicture(std::unique_ptr<imaging::Picture> picture) override {
+    if (fit_) return LoadRowSink::TakePicture(std::move(picture));
+    picture_ = std::move(picture);
+    return true;
+  }
+
+  bool streamed() const { return fit_.has_value(); }
+  // After End: the fitted picture when streamed, else the whole picture.
+  std::unique_ptr<imaging::Picture> TakeResult() {
+    if (fit_) return fit_->TakeResult();
+    return picture_ ? std::move(picture_) : whole_.Take();
+  }
+
+ private:
+  imaging::RowSink& Rows() {
+    if (fit_) return *fit_;
+    return whole_;
+  }
+
+  PictureOptions options_;
+  std::uint64_t budget_;
+  std::optional<FitRows> fit_;
+  imaging::PictureRows whole_;
+  std::unique_ptr<imaging::Picture> picture_;
+};
+
+}  // namespace
 
 Bitmap BitmapOfGrey(const GreyImage& grey, const ConversionOptions& options) {
   Bitmap bitmap = Binarise(grey, options.threshold, options.dither);
@@ -40,7 +103,10 @@ Bitmap BitmapOfGrey(const GreyImage& grey, const ConversionOptions& options) {
   return bitmap;
 }
 
-Conversion::Conversion() { imaging::RegisterPictureDecoders(decoders_); }
+Conversion::Conversion() {
+  imaging::RegisterPictureDecoders(decoders_);
+  decoders_.set_memory_budget(memory_budget_);
+}
 
 void Conversion::DropSources() {
   frames_.clear();
@@ -62,6 +128,31 @@ imaging::LoadStatus Conversion::Load(const std::string& path) {
     frames_.push_back(std::move(source));
   }
   orientation_tag_ = status.orientation;
+  return status;
+}
+
+imaging::LoadStatus Conversion::LoadFor(const std::string& path, const PictureOptions& options) {
+  if (keep_source_) return Load(path);
+  DropSources();
+  ConversionRows rows(options, memory_budget_);
+  imaging::LoadStatus status = imaging::LoadPictureRows(path, decoders_, rows);
+  if (!status.ok()) {
+    // GIF files, when read, are read frame by frame.
+    if (read_gif_ && status.problem == imaging::LoadProblem::kUnknownFormat && status.detail == "GIF") {
+      return Load(path);
+    }
+    return status;
+  }
+  orientation_tag_ = status.orientation;
+  SourceFrame frame;
+  if (rows.streamed()) {
+    auto fitted = rows.TakeResult();
+    if (fitted) frame.grey = GreyOfFitted(*fitted, options.background);
+    grey_options_ = options;
+  } else {
+    frame.picture = rows.TakeResult();
+  }
+  frames_.push_back(std::move(frame));
   return status;
 }
 

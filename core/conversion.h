@@ -67,10 +67,20 @@ class Conversion {
   // Read GIF files too, every frame of them (the editions keep their own formats).
   void set_read_gif(bool read) { read_gif_ = read; }
   // The memory one load may take.
-  void set_memory_budget(std::uint64_t bytes) { memory_budget_ = bytes; }
+  void set_memory_budget(std::uint64_t bytes) {
+    memory_budget_ = bytes;
+    decoders_.set_memory_budget(bytes);
+  }
 
   // Loads `path`, dropping whatever was loaded before, even when this load fails.
   imaging::LoadStatus Load(const std::string& path);
+  // Loads `path` for one set of picture options, as one-shot callers want:
+  // when the picture needs no turning, its rows go straight into the fit as
+  // they are decoded and only the grey picture at `options` is kept (the
+  // whole picture never is); otherwise, and while the source is kept or for
+  // a GIF file read frame by frame, as Load. Either way Grey(options)
+  // afterwards is what it is after Load; other options find no picture.
+  imaging::LoadStatus LoadFor(const std::string& path, const PictureOptions& options);
   // Takes a picture that is already in memory, as Load does with a file's.
   void LoadPicture(std::unique_ptr<imaging::Picture> picture, int orientation_tag = 0);
   bool loaded() const { return !frames_.empty(); }
@@ -114,6 +124,9 @@ class Conversion {
 // background, grey. nullptr when memory ran out.
 std::optional<GreyImage> GreyOfPicture(const imaging::Picture& picture, const PictureOptions& options,
                                        int orientation_tag);
+
+// The last two of those steps on a picture already fitted: background, grey.
+std::optional<GreyImage> GreyOfFitted(imaging::Picture& fitted, Background background);
 
 // Binarise and invert.
 Bitmap BitmapOfGrey(const GreyImage& grey, const ConversionOptions& options);

@@ -34,6 +34,11 @@ AxisPlacement PlaceAxis(int scaled, int display) {
   return {0, (scaled - display) / 2, display};
 }
 
+// The window of `window_source` (at g's scaled size) on a width x height
+// picture of the colour `outside`.
+std::unique_ptr<imaging::Picture> PlaceWindow(const imaging::Picture& window_source, int width, int height,
+                                              const FitGeometry& g, imaging::ColourWord outside);
+
 }  // namespace
 
 std::optional<Fit> ParseFit(std::string_view word) { return ValueOfWord<Fit>(kFitWords, word); }
@@ -66,19 +71,27 @@ std::unique_ptr<imaging::Picture> FitPicture(const imaging::Picture& source, int
   const FitGeometry g = ComputeFit(source.width(), source.height(), width, height, fit);
   if (g.scaled_width > imaging::kMaxPictureSide || g.scaled_height > imaging::kMaxPictureSide) return nullptr;
 
-  std::unique_ptr<imaging::Picture> scaled;
-  const imaging::Picture* window_source = &source;
-  if (g.scaled_width != source.width() || g.scaled_height != source.height()) {
-    scaled = imaging::ResamplePicture(source, g.scaled_width, g.scaled_height);
-    if (!scaled) return nullptr;
-    window_source = scaled.get();
+  if (g.scaled_width == source.width() && g.scaled_height == source.height()) {
+    if (width == source.width() && height == source.height()) return imaging::CopyPicture(source);
+    return PlaceWindow(source, width, height, g, outside);
   }
-  // A scaled picture of the display's size is the whole result (stretch always).
-  if (g.scaled_width == width && g.scaled_height == height) {
-    return scaled ? std::move(scaled) : imaging::CopyPicture(source);
-  }
+  return PlaceScaledPicture(imaging::ResamplePicture(source, g.scaled_width, g.scaled_height), width, height, g,
+                            outside);
+}
 
-  auto out = imaging::Picture::Create(width, height, source.bits_per_pixel());
+std::unique_ptr<imaging::Picture> PlaceScaledPicture(std::unique_ptr<imaging::Picture> scaled, int width, int height,
+                                                     const FitGeometry& g, imaging::ColourWord outside) {
+  if (!scaled) return nullptr;
+  // A scaled picture of the display's size is the whole result (stretch always).
+  if (scaled->width() == width && scaled->height() == height) return scaled;
+  return PlaceWindow(*scaled, width, height, g, outside);
+}
+
+namespace {
+
+std::unique_ptr<imaging::Picture> PlaceWindow(const imaging::Picture& window_source, int width, int height,
+                                              const FitGeometry& g, imaging::ColourWord outside) {
+  auto out = imaging::Picture::Create(width, height, window_source.bits_per_pixel());
   if (!out) return nullptr;
   const int bpp = out->bytes_per_pixel();
   const auto pixel = static_cast<std::size_t>(bpp);
@@ -91,10 +104,12 @@ std::unique_ptr<imaging::Picture> FitPicture(const imaging::Picture& source, int
   }
   const auto bytes = static_cast<std::size_t>(g.copy_width) * pixel;
   for (int y = 0; y < g.copy_height; ++y) {
-    const std::uint8_t* from = window_source->Row(g.source_y + y) + static_cast<std::size_t>(g.source_x) * pixel;
+    const std::uint8_t* from = window_source.Row(g.source_y + y) + static_cast<std::size_t>(g.source_x) * pixel;
     std::memcpy(out->Row(g.dest_y + y) + static_cast<std::size_t>(g.dest_x) * pixel, from, bytes);
   }
   return out;
 }
+
+}  // namespace
 
 }  // namespace pagebits::core

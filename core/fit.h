@@ -47,4 +47,10 @@ FitGeometry ComputeFit(int picture_width, int picture_height, int width, int hei
 std::unique_ptr<imaging::Picture> FitPicture(const imaging::Picture& source, int width, int height, Fit fit,
                                              imaging::ColourWord outside);
 
+// The second half of FitPicture: `scaled` (the source at g's scaled size)
+// placed on a width x height picture as `g` says, or `scaled` itself when it
+// is of that size. nullptr when memory cannot be had.
+std::unique_ptr<imaging::Picture> PlaceScaledPicture(std::unique_ptr<imaging::Picture> scaled, int width, int height,
+                                                     const FitGeometry& g, imaging::ColourWord outside);
+
 }  // namespace pagebits::core

@@ -25,21 +25,10 @@
 #include <emmintrin.h>
 #endif
 
+#include "imaging/area_axis.h"
 #include "imaging/resample.h"
 
 namespace pagebits::imaging {
-
-namespace {
-
-struct AxisTaps {
-  std::vector<int> first;           // per destination pixel: its first source pixel
-  std::vector<int> begin;           // and where its weights start in `weights`
-  std::vector<std::uint32_t> weights;
-  std::uint32_t total = 1;          // what the weights of every destination pixel add up to
-  std::uint32_t whole = 1;          // the largest single weight
-
-  int Count(std::size_t j) const { return begin[j + 1] - begin[j]; }
-};
 
 AxisTaps BuildAxis(int count, int n) {
   AxisTaps axis;
@@ -85,6 +74,9 @@ AxisTaps BuildAxis(int count, int n) {
   return axis;
 }
 
+
+
+
 // sums[x] += row[x]: the bulk of the work, one add per source byte.
 void AddRow(std::uint16_t* sums, const std::uint8_t* row, std::size_t length) {
   std::size_t x = 0;
@@ -102,8 +94,34 @@ void AddRow(std::uint16_t* sums, const std::uint8_t* row, std::size_t length) {
   for (; x < length; ++x) sums[x] = static_cast<std::uint16_t>(sums[x] + row[x]);
 }
 
-// A 16-bit sum of whole rows is safe up to this many rows (257 * 255 = 65535).
-constexpr int kRowsPerFlush = 257;
+template <int kChannels>
+void ReduceColumns(const std::uint32_t* column, const AxisTaps& across, std::uint64_t divisor, int columns_out,
+                   std::uint8_t* out) {
+  for (int i = 0; i < columns_out; ++i) {
+    const auto ii = static_cast<std::size_t>(i);
+    const std::uint32_t* w = across.weights.data() + across.begin[ii];
+    const std::uint32_t* in = column + static_cast<std::size_t>(across.first[ii]) * kChannels;
+    std::uint64_t sum[kChannels] = {};
+    for (int t = across.Count(ii); t > 0; --t, ++w, in += kChannels) {
+      for (int c = 0; c < kChannels; ++c) sum[c] += static_cast<std::uint64_t>(*w) * in[c];
+    }
+    for (int c = 0; c < kChannels; ++c) {
+      out[ii * kChannels + c] = static_cast<std::uint8_t>((2 * sum[c] + divisor) / (2 * divisor));
+    }
+  }
+}
+
+void ReduceColumns(const std::uint32_t* column, const AxisTaps& across, std::uint64_t divisor, int channels,
+                   int columns_out, std::uint8_t* out) {
+  if (channels == 4) {
+    ReduceColumns<4>(column, across, divisor, columns_out, out);
+  } else {
+    ReduceColumns<3>(column, across, divisor, columns_out, out);
+  }
+}
+
+namespace {
+
 
 template <int kChannels>
 void Stretch(const Picture& source, Picture& destination, const AxisTaps& across, const AxisTaps& down) {
@@ -150,19 +168,7 @@ void Stretch(const Picture& source, Picture& destination, const AxisTaps& across
       }
     }
 
-    std::uint8_t* out = destination.MemoryRow(j);
-    for (int i = 0; i < columns_out; ++i) {
-      const auto ii = static_cast<std::size_t>(i);
-      const std::uint32_t* w = across.weights.data() + across.begin[ii];
-      const std::uint32_t* in = column.data() + static_cast<std::size_t>(across.first[ii]) * kChannels;
-      std::uint64_t sum[kChannels] = {};
-      for (int t = across.Count(ii); t > 0; --t, ++w, in += kChannels) {
-        for (int c = 0; c < kChannels; ++c) sum[c] += static_cast<std::uint64_t>(*w) * in[c];
-      }
-      for (int c = 0; c < kChannels; ++c) {
-        out[ii * kChannels + c] = static_cast<std::uint8_t>((2 * sum[c] + divisor) / (2 * divisor));
-      }
-    }
+    ReduceColumns<kChannels>(column.data(), across, divisor, columns_out, destination.MemoryRow(j));
   }
 }
 

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "imaging/bicubic_paths.h"
+#include "imaging/bicubic_rows.h"
 #include "imaging/resample.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
@@ -274,24 +275,25 @@ struct Portable {
   }
 
   template <int kChannels>
-  static void Rows(const Picture& source, Picture& destination, const WeightsTable& table) {
+  static void Row(const std::uint8_t* in, std::uint8_t* out, const WeightsTable& table) {
     const std::size_t count = table.size();
-    for (int r = 0; r < source.height(); ++r) {
-      const std::uint8_t* in = source.MemoryRow(r);
-      std::uint8_t* out = destination.MemoryRow(r);
-      for (std::size_t i = 0; i < count; ++i) {
-        const WeightsEntry& entry = table[i];
-        double acc[kChannels] = {};
-        const double* w = entry.weights.data();
-        const std::uint8_t* pixel = in + static_cast<std::size_t>(entry.first) * kChannels;
-        for (int k = entry.first; k <= entry.last; ++k, ++w, pixel += kChannels) {
-          PAGEBITS_UNROLL
-          for (int c = 0; c < kChannels; ++c) acc[c] = *w * static_cast<double>(pixel[c]) + acc[c];
-        }
+    for (std::size_t i = 0; i < count; ++i) {
+      const WeightsEntry& entry = table[i];
+      double acc[kChannels] = {};
+      const double* w = entry.weights.data();
+      const std::uint8_t* pixel = in + static_cast<std::size_t>(entry.first) * kChannels;
+      for (int k = entry.first; k <= entry.last; ++k, ++w, pixel += kChannels) {
         PAGEBITS_UNROLL
-        for (int c = 0; c < kChannels; ++c) out[i * kChannels + c] = ToByte(acc[c]);
+        for (int c = 0; c < kChannels; ++c) acc[c] = *w * static_cast<double>(pixel[c]) + acc[c];
       }
+      PAGEBITS_UNROLL
+      for (int c = 0; c < kChannels; ++c) out[i * kChannels + c] = ToByte(acc[c]);
     }
+  }
+
+  template <int kChannels>
+  static void Rows(const Picture& source, Picture& destination, const WeightsTable& table) {
+    for (int r = 0; r < source.height(); ++r) Row<kChannels>(source.MemoryRow(r), destination.MemoryRow(r), table);
   }
 };
 
@@ -323,6 +325,21 @@ struct Avx2 {
     const __m128i words = _mm_packs_epi32(Rounded(acc), Rounded(acc));
     const auto bytes = static_cast<std::int32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
     std::memcpy(out, &bytes, sizeof bytes);
+  }
+
+  // sums[x] = w * row[x] + sums[x], four at a time.
+  PAGEBITS_TARGET_AVX2 static void AddTerm(const std::uint8_t* row, double w, double* sums, std::size_t n) {
+    const __m256d weight = _mm256_set1_pd(w);
+    std::size_t x = 0;
+    for (; x + 4 <= n; x += 4) {
+      _mm256_storeu_pd(sums + x, _mm256_add_pd(_mm256_mul_pd(weight, FourBytes(row + x)), _mm256_loadu_pd(sums + x)));
+    }
+    for (; x < n; ++x) sums[x] = w * static_cast<double>(row[x]) + sums[x];
+  }
+  PAGEBITS_TARGET_AVX2 static void Round(const double* sums, std::uint8_t* out, std::size_t n) {
+    std::size_t x = 0;
+    for (; x + 4 <= n; x += 4) StoreFourBytes(_mm256_loadu_pd(sums + x), out + x);
+    for (; x < n; ++x) out[x] = ToByte(sums[x]);
   }
 
   PAGEBITS_TARGET_AVX2 static void Convert(const std::uint8_t* in, double* out, std::size_t n) {
@@ -524,6 +541,39 @@ void FilterColumns(const Picture& source, Picture& destination, const WeightsTab
 bool SameKind(const Picture& a, const Picture& b) { return a.bits_per_pixel() == b.bits_per_pixel(); }
 
 }  // namespace
+
+void BicubicFilterRow(const std::uint8_t* in, std::uint8_t* out, const WeightsTable& table, int channels) {
+  if (channels != 4) {
+    Portable::Row<3>(in, out, table);
+    return;
+  }
+#if defined(PAGEBITS_BICUBIC_AVX2)
+  if (CurrentPath() == BicubicPath::kAvx2) {
+    Avx2::RowBlock<1>(&in, &out, table);
+    return;
+  }
+#endif
+  Portable::Row<4>(in, out, table);
+}
+
+void BicubicColumnRow(const std::uint8_t* const* rows, const double* weights, int taps, std::uint8_t* out,
+                      std::size_t length, double* sums) {
+  // The terms one row at a time: each sum still takes them in the order t = 0, 1, ...
+  std::fill_n(sums, length, 0.0);
+#if defined(PAGEBITS_BICUBIC_AVX2)
+  if (CurrentPath() == BicubicPath::kAvx2) {
+    for (int t = 0; t < taps; ++t) Avx2::AddTerm(rows[t], weights[t], sums, length);
+    Avx2::Round(sums, out, length);
+    return;
+  }
+#endif
+  for (int t = 0; t < taps; ++t) {
+    const double w = weights[t];
+    const std::uint8_t* row = rows[t];
+    for (std::size_t x = 0; x < length; ++x) sums[x] = w * static_cast<double>(row[x]) + sums[x];
+  }
+  for (std::size_t x = 0; x < length; ++x) out[x] = ToByte(sums[x]);
+}
 
 bool BicubicPathAvailable(BicubicPath path) {
   switch (path) {

@@ -24,6 +24,32 @@ std::unique_ptr<Picture> DecodeAccepted(const PictureDecoder& decoder, DecodeSta
   return picture;
 }
 
+bool DecodeAcceptedRows(const PictureDecoder& decoder, DecodeState& state, RowSink& sink, int* decoded) {
+  if (decoded != nullptr) *decoded = -1;
+  if (decoder.DecodeRows == nullptr) {
+    auto picture = DecodeAccepted(decoder, state, decoded);
+    if (!picture) return false;
+    if (SendPicture(*picture, sink)) return true;
+    state.Refuse(sink.refusal(), sink.refusal_detail());
+    return false;
+  }
+  bool begun = false;
+  if (state.width < 1 || state.height < 1) {
+    state.Refuse(LoadProblem::kDamaged, "the file gives a size of " + std::to_string(state.width) + " x " +
+                                            std::to_string(state.height) + " pixels");
+  } else if (!sink.Begin(state.width, state.height, state.depth, state.row_order)) {
+    state.Refuse(sink.refusal(), sink.refusal_detail());
+  } else {
+    begun = true;
+    const int result = decoder.DecodeRows(state, sink);
+    if (decoded != nullptr) *decoded = result;
+  }
+  decoder.Release(state);
+  state.data.reset();
+  if (begun) sink.End();
+  return begun && state.problem == LoadProblem::kNone;
+}
+
 std::optional<std::uint64_t> LoadFileLength(DecodeState& state) {
   if (state.file_length != 0) return state.file_length;
   const auto length = FileLength(state.file);
@@ -51,6 +77,7 @@ bool DecoderRegistry::Contains(const PictureDecoder* decoder) const {
 void DecoderRegistry::ResetState() {
   if (state_.file != nullptr && owns_file_) std::fclose(state_.file);
   state_ = DecodeState{};
+  state_.memory_budget = memory_budget_;
   owns_file_ = false;
 }
 
@@ -122,6 +149,18 @@ std::unique_ptr<Picture> DecoderRegistry::DecodeToPicture() {
   auto picture = DecodeAccepted(*decoder, state_);
   EndDecode();
   return picture;
+}
+
+bool DecoderRegistry::DecodeToRows(RowSink& sink) {
+  if (state_.chosen == nullptr) {
+    EndDecode();
+    return false;
+  }
+  const PictureDecoder* decoder = state_.chosen;
+  state_.chosen = nullptr;
+  const bool done = DecodeAcceptedRows(*decoder, state_, sink);
+  EndDecode();
+  return done;
 }
 
 void DecoderRegistry::EndDecode() {

@@ -20,6 +20,9 @@ class DecoderRegistry {
   DecoderRegistry(const DecoderRegistry&) = delete;
   DecoderRegistry& operator=(const DecoderRegistry&) = delete;
 
+  // The memory budget every later load's state carries (0: none).
+  void set_memory_budget(std::uint64_t bytes) { memory_budget_ = bytes; }
+
   // Appends `decoder`; one already in the table is not added twice.
   void RegisterDecoder(const PictureDecoder* decoder);
   bool Contains(const PictureDecoder* decoder) const;
@@ -33,6 +36,8 @@ class DecoderRegistry {
   bool FindDecoder(std::FILE* file, std::uint64_t length, const std::string& path);
   // The decoded picture, or nullptr; ends with EndDecode on every path.
   std::unique_ptr<Picture> DecodeToPicture();
+  // The same, the rows handed to `sink` as DecodeAcceptedRows hands them.
+  bool DecodeToRows(RowSink& sink);
   // The chosen decoder's Release, then the file is closed.
   void EndDecode();
 
@@ -47,6 +52,7 @@ class DecoderRegistry {
   std::vector<const PictureDecoder*> decoders_;
   DecodeState state_;
   bool owns_file_ = false;
+  std::uint64_t memory_budget_ = 0;
 };
 
 // The picture a decoder's accepting Check promised: a picture of that size,
@@ -54,6 +60,11 @@ class DecoderRegistry {
 // `state`) when the picture cannot be had. Decode's result goes to
 // `decoded` when it is given (-1 when Decode did not run).
 std::unique_ptr<Picture> DecodeAccepted(const PictureDecoder& decoder, DecodeState& state, int* decoded = nullptr);
+
+// The same with the rows handed to `sink` (Begin to End) instead of kept: the
+// decoder's DecodeRows when it has one, else its whole picture sent on row
+// by row. False (with the problem in `state`) when no row could be had.
+bool DecodeAcceptedRows(const PictureDecoder& decoder, DecodeState& state, RowSink& sink, int* decoded = nullptr);
 
 // The length of the load's file: state.file_length when whoever opened the
 // file took it, else taken now and kept there. nullopt when it cannot be told.

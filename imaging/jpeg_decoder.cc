@@ -5,14 +5,15 @@
 // followed by entropy-coded data, possibly cut by restart markers RST0-7)
 // and EOI (FF D9). libjpeg does all of the decoding; this unit is the glue.
 //
-// Check reads the whole file into memory (after the first two bytes have
-// shown FF D8, so other files cost a two-byte read), feeds it to libjpeg
-// through a source of its own, reads the header, asks for RGB output (grey
+// Check (after the first two bytes have shown FF D8, so other files cost a
+// two-byte read) takes the Exif orientation from the marker segments before
+// the first scan, feeds the file to libjpeg a buffer at a time through a
+// source of its own, reads the header, asks for RGB output (grey
 // becomes RGB; four-component CMYK and YCCK files come out as CMYK and are
 // turned into RGB here) and starts the decompression. Decode reads one scan
-// line at a time into a one-row buffer and writes it as blue, green, red;
+// line at a time into a one-row buffer and hands it over as blue, green, red;
 // where libjpeg-turbo offers blue, green, red output itself, the scan lines
-// go straight into the picture rows instead (the same samples).
+// go straight into the sink's rows instead (the same samples).
 //
 // libjpeg reports errors through error_exit, which must not return: ours
 // jumps back to the jump point that Check or Decode set, whichever is
@@ -36,6 +37,7 @@
 // full-size components need.
 #include "imaging/jpeg_decoder.h"
 
+#include <algorithm>
 #include <climits>
 #include <csetjmp>
 #include <cstddef>
@@ -81,6 +83,7 @@ enum class StartFailure {
   kSides,           // a side of 0 or above kMaxPictureSide
   kComponents,      // neither three nor four output components
   kBeyondData,      // more pixels than the file could fill
+  kBudget,          // the whole-picture buffers and the file need more than the load's budget
   kNoMemory,
 };
 
@@ -89,9 +92,10 @@ struct JpegData final : DecoderData {
     if (created) jpeg_destroy_decompress(&decompressor);
   }
 
-  std::unique_ptr<std::uint8_t[]> file;
+  std::FILE* file = nullptr;  // the load's, read from its start a buffer at a time
   std::size_t file_length = 0;
-  bool file_handed_out = false;
+  std::unique_ptr<JOCTET[]> buffer;
+  bool file_ended = false;
 
   JpegError error{};
   jpeg_source_mgr source{};
@@ -109,7 +113,26 @@ struct JpegData final : DecoderData {
   int components = 0;           // 3 (RGB) or 4 (CMYK)
   bool inverted_cmyk = false;   // Adobe files store CMYK with 255 meaning no ink
   bool rows_in_picture_order = false;  // libjpeg writes blue, green, red rows itself
+  std::uint64_t budget = 0;            // the load's memory budget; 0 for none
+  std::uint64_t needed = 0;            // what kBudget found needed
 };
+
+// The bytes of libjpeg's whole-picture coefficient buffers, which it keeps
+// for a progressive or multi-scan file: two bytes for each of the 64
+// coefficients of every block of every component, the blocks rounded up to
+// whole sampling units. 0 for a file decoded a row of blocks at a time.
+std::uint64_t CoefficientBufferBytes(const jpeg_decompress_struct& decompressor) {
+  if (!decompressor.progressive_mode && decompressor.comps_in_scan >= decompressor.num_components) return 0;
+  std::uint64_t bytes = 0;
+  for (int c = 0; c < decompressor.num_components; ++c) {
+    const jpeg_component_info& component = decompressor.comp_info[c];
+    const auto round_up = [](std::uint64_t n, std::uint64_t unit) { return unit == 0 ? n : (n + unit - 1) / unit * unit; };
+    const std::uint64_t blocks = round_up(component.width_in_blocks, static_cast<std::uint64_t>(component.h_samp_factor)) *
+                                 round_up(component.height_in_blocks, static_cast<std::uint64_t>(component.v_samp_factor));
+    bytes += blocks * DCTSIZE2 * sizeof(JCOEF);
+  }
+  return bytes;
+}
 
 JpegData& DataOf(j_decompress_ptr decompressor) { return *static_cast<JpegData*>(decompressor->client_data); }
 
@@ -160,18 +183,21 @@ void LimitScans(j_common_ptr common) {
   }
 }
 
-// The memory source: the whole file on the first request, a fake EOI (with
-// the "premature end" warning) on every later one.
+// The file source: the file a buffer at a time, then a fake EOI (with the
+// "premature end" warning) on every request after its end.
+constexpr std::size_t kSourceBufferBytes = std::size_t{64} << 10;
+
 void InitSource(j_decompress_ptr /*decompressor*/) {}
 
 boolean FillInputBuffer(j_decompress_ptr decompressor) {
   JpegData& data = DataOf(decompressor);
   jpeg_source_mgr& source = data.source;
-  if (!data.file_handed_out) {
-    data.file_handed_out = true;
-    source.next_input_byte = data.file.get();
-    source.bytes_in_buffer = data.file_length;
+  const std::size_t got = data.file_ended ? 0 : std::fread(data.buffer.get(), 1, kSourceBufferBytes, data.file);
+  if (got > 0) {
+    source.next_input_byte = data.buffer.get();
+    source.bytes_in_buffer = got;
   } else {
+    data.file_ended = true;
     WARNMS(decompressor, JWRN_JPEG_EOF);
     source.next_input_byte = kFakeEndOfImage;
     source.bytes_in_buffer = sizeof kFakeEndOfImage;
@@ -254,6 +280,13 @@ bool StartDecompression(JpegData& data) {
   }
   data.components = components;
   data.inverted_cmyk = components == 4 && decompressor.saw_Adobe_marker;
+  if (data.budget != 0) {
+    data.needed = CoefficientBufferBytes(decompressor);
+    if (data.needed > data.budget) {
+      data.failure = StartFailure::kBudget;
+      return false;
+    }
+  }
 
   const auto working = CheckedMul(pixels, kJpegBytesPerPixel);
   const auto limit = working ? CheckedAdd(*working, kJpegWorkingMemorySlack) : std::nullopt;
@@ -261,7 +294,10 @@ bool StartDecompression(JpegData& data) {
     data.failure = StartFailure::kNoMemory;
     return false;
   }
-  decompressor.mem->max_memory_to_use = static_cast<long>(*limit);
+  // libjpeg's memory manager is held to the budget as well.
+  std::uint64_t allowed = *limit;
+  if (data.budget != 0) allowed = std::min<std::uint64_t>(allowed, data.budget);
+  decompressor.mem->max_memory_to_use = static_cast<long>(allowed);
 
   const auto row_samples = CheckedMul(width, static_cast<std::size_t>(components));
   data.row.reset(row_samples ? new (std::nothrow) JSAMPLE[*row_samples] : nullptr);
@@ -302,20 +338,23 @@ void WriteRow(const JpegData& data, std::uint8_t* out, int width) {
 }
 
 // Decode's scan-line loop; false when libjpeg stopped with an error (the
-// rows written so far stay), with the row it stopped at in `stopped_at`.
-bool ReadRows(JpegData& data, std::uint8_t* pixels, int pitch, int height, int& stopped_at) {
+// rows handed over so far stay), with the row it stopped at in `stopped_at`.
+bool ReadRows(JpegData& data, RowSink& sink, int height, int& stopped_at) {
   if (setjmp(data.error.jump) != 0) {
     data.failure = StartFailure::kLibrary;
+    // Whatever libjpeg wrote of the row it stopped in stays, as in a picture.
+    if (stopped_at < height && !sink.KeepsRows()) sink.RowDone(stopped_at);
     return false;
   }
   jpeg_decompress_struct& decompressor = data.decompressor;
   const int width = static_cast<int>(decompressor.output_width);
   for (int y = 0; y < height; ++y) {
     stopped_at = y;
-    std::uint8_t* picture_row = DecodeRow(pixels, pitch, height, y);
+    std::uint8_t* picture_row = sink.RowBuffer(y);
     JSAMPROW row = data.rows_in_picture_order ? picture_row : data.row.get();
     if (jpeg_read_scanlines(&decompressor, &row, 1) != 1) return false;
     if (!data.rows_in_picture_order) WriteRow(data, picture_row, width);
+    sink.RowDone(y);
   }
   stopped_at = height;
   jpeg_finish_decompress(&decompressor);
@@ -362,10 +401,51 @@ void RefuseStart(const JpegData& data, DecodeState& state) {
       state.Refuse(LoadProblem::kTooLarge,
                    PictureBeyondItsData(decompressor.output_width, decompressor.output_height, data.file_length));
       return;
+    case StartFailure::kBudget:
+      state.Refuse(LoadProblem::kTooLarge, std::to_string(decompressor.output_width) + " x " +
+                                               std::to_string(decompressor.output_height) +
+                                               " pixels, whose JPEG layout " +
+                                               PictureMemoryTooLarge(data.needed, data.budget));
+      return;
     case StartFailure::kNoMemory:
     case StartFailure::kNone:
       state.Refuse(LoadProblem::kOutOfMemory, {});
       return;
+  }
+}
+
+// The bytes of the file from its start that a walk over its marker segments
+// reads on the way to the first scan: the segments, each read whole, up to
+// SOS or EOI, a byte that starts no marker, the first Exif APP1 segment, or
+// the end of the file. JpegExifOrientation finds in them what it finds in
+// the whole file.
+std::vector<std::uint8_t> JpegHeaderSegments(std::FILE* file) {
+  std::vector<std::uint8_t> bytes;
+  if (std::fseek(file, 0, SEEK_SET) != 0) return bytes;
+  const auto take = [&](std::size_t count) {
+    const std::size_t at = bytes.size();
+    bytes.resize(at + count);
+    const std::size_t got = std::fread(bytes.data() + at, 1, count, file);
+    bytes.resize(at + got);
+    return got == count;
+  };
+  if (!take(2)) return bytes;
+  for (;;) {
+    if (!take(1) || bytes.back() != 0xFF) return bytes;
+    do {
+      if (!take(1)) return bytes;
+    } while (bytes.back() == 0xFF);
+    const std::uint8_t code = bytes.back();
+    if (code == JPEG_EOI || code == 0xDA || code == 0x00) return bytes;
+    if (code == 0x01 || (code >= 0xD0 && code <= 0xD8)) continue;  // markers without a length
+    if (!take(2)) return bytes;
+    const std::size_t length = std::size_t{bytes[bytes.size() - 2]} << 8 | bytes.back();
+    if (length < 2) return bytes;
+    const std::size_t data_at = bytes.size();
+    if (!take(length - 2)) return bytes;
+    if (code == JPEG_APP0 + 1 && length - 2 >= 6 && std::memcmp(bytes.data() + data_at, "Exif\0\0", 6) == 0) {
+      return bytes;
+    }
   }
 }
 
@@ -387,19 +467,21 @@ int CheckJpeg(DecodeState& state) {
     state.Refuse(LoadProblem::kTooLarge, "a file of " + std::to_string(*length) + " bytes");
     return 0;
   }
-
   std::unique_ptr<JpegData> data(new (std::nothrow) JpegData);
   if (data) {
+    data->file = state.file;
     data->file_length = static_cast<std::size_t>(*length);
-    data->file.reset(new (std::nothrow) std::uint8_t[data->file_length]);
+    data->budget = state.memory_budget;
+    data->buffer.reset(new (std::nothrow) JOCTET[kSourceBufferBytes]);
   }
-  if (!data || !data->file) {
+  if (!data || !data->buffer) {
     state.Refuse(LoadProblem::kOutOfMemory, {});
     return 0;
   }
-  std::memcpy(data->file.get(), start, 2);
-  const std::size_t rest = data->file_length - 2;
-  if (std::fread(data->file.get() + 2, 1, rest, state.file) != rest) {
+  // The Exif orientation from the segments before the first scan, then
+  // libjpeg reads the file from its start.
+  const int orientation = JpegExifOrientation(JpegHeaderSegments(state.file));
+  if (std::fseek(state.file, 0, SEEK_SET) != 0) {
     state.Refuse(LoadProblem::kDamaged, "the file cannot be read to its end");
     return 0;
   }
@@ -412,16 +494,16 @@ int CheckJpeg(DecodeState& state) {
   state.height = static_cast<int>(data->decompressor.output_height);
   state.depth = 24;
   state.source_depth = 8 * data->decompressor.output_components;
-  state.orientation = JpegExifOrientation(std::span<const std::uint8_t>(data->file.get(), data->file_length));
+  state.orientation = orientation;
   state.data = std::move(data);
   return 1;
 }
 
-int DecodeJpeg(DecodeState& state, std::uint8_t* pixels, int pitch) {
+int DecodeJpegRows(DecodeState& state, RowSink& sink) {
   auto* data = dynamic_cast<JpegData*>(state.data.get());
-  if (data == nullptr || pixels == nullptr) return 0;
+  if (data == nullptr) return 0;
   int stopped_at = 0;
-  if (ReadRows(*data, pixels, pitch, state.height, stopped_at)) return 1;
+  if (ReadRows(*data, sink, state.height, stopped_at)) return 1;
   std::string text = stopped_at < state.height ? "libjpeg stopped at row " + std::to_string(stopped_at + 1) + " of " +
                                                      std::to_string(state.height)
                                                : std::string("libjpeg stopped after the last row");
@@ -439,7 +521,8 @@ void ReleaseJpeg(DecodeState& state) {
   }
 }
 
-const PictureDecoder kJpegDecoder = {"jpeg", CheckJpeg, DecodeJpeg, ReleaseJpeg};
+const PictureDecoder kJpegDecoder = {"jpeg", CheckJpeg, DecodeIntoMemory<DecodeJpegRows, 0>, ReleaseJpeg,
+                                     DecodeJpegRows};
 
 }  // namespace
 

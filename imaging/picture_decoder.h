@@ -12,6 +12,7 @@
 #include "imaging/load_status.h"
 
 #include "imaging/picture.h"
+#include "imaging/row_sink.h"
 
 namespace pagebits::imaging {
 
@@ -47,8 +48,12 @@ struct DecodeState {
   int width = 0;
   int height = 0;
   int depth = 0;         // 24 or 32: what Decode will write
+  RowOrder row_order = RowOrder::kTopDown;  // the order DecodeRows hands the rows over in
   int source_depth = 0;  // the file's own bits per pixel, as the decoder reports it
   std::uint64_t file_length = 0;  // taken once, when the file was opened; 0 when not taken
+  // The memory the load may take, held against each library with its own
+  // controls and against what a decoder allocates; 0 for no budget.
+  std::uint64_t memory_budget = 0;
   std::unique_ptr<DecoderData> data;
 
   // A Check that knows the file for one of its own but refuses it, and a
@@ -83,7 +88,21 @@ struct PictureDecoder {
   int (*Decode)(DecodeState& state, std::uint8_t* pixels, int pitch);
   // Frees what Check kept.
   void (*Release)(DecodeState& state);
+  // The same decoding with each row handed to `sink` as it is made, in the
+  // state's row order, after the caller's sink.Begin; the result as Decode's.
+  // A problem it sets in the state (a budget it cannot keep) fails the load.
+  // Left out by a decoder that only fills whole pictures.
+  int (*DecodeRows)(DecodeState& state, RowSink& sink) = nullptr;
 };
+
+// A Decode made of a decoder's DecodeRows: its rows written into the
+// caller's picture memory. `kNoPixels` is the result without memory.
+template <int (*kDecodeRows)(DecodeState&, RowSink&), int kNoPixels>
+int DecodeIntoMemory(DecodeState& state, std::uint8_t* pixels, int pitch) {
+  if (pixels == nullptr) return kNoPixels;
+  MemoryRows rows(pixels, pitch, state.height);
+  return kDecodeRows(state, rows);
+}
 
 // Where row y of a bottom-up picture of `height` rows lies in its memory.
 inline std::uint8_t* DecodeRow(std::uint8_t* pixels, int pitch, int height, int y) {

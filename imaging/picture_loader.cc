@@ -28,32 +28,67 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// The readers in their order on a file that is open and of known length.
-LoadStatus LoadOpenFile(ImageStore& store, int n, std::FILE* file, std::uint64_t length, const std::string& path,
-                        DecoderRegistry& registry) {
+// The readers in their order on a file that is open and of known length,
+// the picture's rows into `sink`; `source_depth` is the file's own depth.
+LoadStatus LoadOpenFileRows(std::FILE* file, std::uint64_t length, const std::string& path,
+                            DecoderRegistry& registry, LoadRowSink& sink, int& source_depth) {
   // The two readers that stand in for the platform's bitmap and icon loaders.
-  int source_depth = 0;
+  source_depth = 0;
   auto picture = ReadBmpFileOfLength(file, length, source_depth);
   if (!picture) picture = ReadIconFileOfLength(file, length, source_depth);
   if (picture) {
-    store.StorePicture(n, std::move(picture), source_depth);
+    sink.SetOrientationTag(0);
+    if (!sink.TakePicture(std::move(picture))) return LoadStatus::Failure(sink.refusal(), sink.refusal_detail());
     return {};
   }
 
   if (registry.FindDecoder(file, length, path)) {
-    picture = registry.DecodeToPicture();
+    sink.SetOrientationTag(registry.state().orientation);
+    const bool decoded = registry.DecodeToRows(sink);
     const DecodeState& state = registry.state();
-    if (!picture) return LoadStatus::Failure(state.problem, state.problem_detail);
+    if (!decoded) return LoadStatus::Failure(state.problem, state.problem_detail);
     LoadStatus status;
     status.warnings = state.warnings;
     status.orientation = state.orientation;
-    store.StorePicture(n, std::move(picture), state.source_depth);
+    source_depth = state.source_depth;
     return status;
   }
   const DecodeState& state = registry.state();
   if (state.problem != LoadProblem::kNone) return LoadStatus::Failure(state.problem, state.problem_detail);
   return LoadStatus::Failure(LoadProblem::kUnknownFormat,
                              std::string(UnreadFormatName(ReadFilePrefix(file, kSignatureBytes))));
+}
+
+// A sink that keeps the whole picture, whatever the orientation.
+class WholePicture final : public LoadRowSink {
+ public:
+  void SetOrientationTag(int /*tag*/) override {}
+  bool Begin(int width, int height, int depth, RowOrder order) override {
+    if (rows_.Begin(width, height, depth, order)) return true;
+    return Refuse(rows_.refusal(), rows_.refusal_detail());
+  }
+  std::uint8_t* RowBuffer(int y) override { return rows_.RowBuffer(y); }
+  void RowDone(int y) override { rows_.RowDone(y); }
+  bool KeepsRows() const override { return true; }
+  bool TakePicture(std::unique_ptr<Picture> picture) override {
+    whole_ = std::move(picture);
+    return true;
+  }
+  std::unique_ptr<Picture> Take() { return whole_ ? std::move(whole_) : rows_.Take(); }
+
+ private:
+  PictureRows rows_;
+  std::unique_ptr<Picture> whole_;
+};
+
+// The same, the picture stored in slot n.
+LoadStatus LoadOpenFile(ImageStore& store, int n, std::FILE* file, std::uint64_t length, const std::string& path,
+                        DecoderRegistry& registry) {
+  WholePicture sink;
+  int source_depth = 0;
+  LoadStatus status = LoadOpenFileRows(file, length, path, registry, sink, source_depth);
+  if (status.ok()) store.StorePicture(n, sink.Take(), source_depth);
+  return status;
 }
 
 using OpenFile = std::unique_ptr<std::FILE, FileCloser>;
@@ -120,6 +155,15 @@ LoadStatus LoadPictureFrames(ImageStore& store, int n, const std::string& path, 
   status = LoadOpenFile(store, n, file.get(), length, path, registry);
   if (status.ok()) frames.push_back({store.TakePicture(n), 0});
   return status;
+}
+
+LoadStatus LoadPictureRows(const std::string& path, DecoderRegistry& registry, LoadRowSink& sink) {
+  OpenFile file;
+  std::uint64_t length = 0;
+  LoadStatus status = OpenForLoading(path, file, length);
+  if (!status.ok()) return status;
+  int source_depth = 0;
+  return LoadOpenFileRows(file.get(), length, path, registry, sink, source_depth);
 }
 
 Picture* LoadPicture(ImageStore& store, int n, const std::string& path, DecoderRegistry& registry) {

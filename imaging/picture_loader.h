@@ -10,6 +10,7 @@
 #include "imaging/decoder_registry.h"
 #include "imaging/image_store.h"
 #include "imaging/load_status.h"
+#include "imaging/row_sink.h"
 
 namespace pagebits::imaging {
 
@@ -38,6 +39,22 @@ struct FrameLoadOptions {
 // and left empty.
 LoadStatus LoadPictureFrames(ImageStore& store, int n, const std::string& path, DecoderRegistry& registry,
                              const FrameLoadOptions& options, std::vector<LoadedFrame>& frames);
+
+// What a streamed load hands the rows of its picture to: told the file's
+// orientation tag (1..8, 0 when it has none) before Begin, so that it can
+// choose what to do with the rows.
+class LoadRowSink : public RowSink {
+ public:
+  virtual void SetOrientationTag(int tag) = 0;
+  // A picture a reader made whole (BMP and icon files): by default its rows
+  // are sent on (Begin to End); false when Begin refused.
+  virtual bool TakePicture(std::unique_ptr<Picture> picture) { return SendPicture(*picture, *this); }
+};
+
+// The picture of `path` as rows into `sink`, as LoadPictureFile reads it
+// (the same readers in the same order, the same status). GIF files are
+// read as LoadPictureFile reads them: refused as a format it does not know.
+LoadStatus LoadPictureRows(const std::string& path, DecoderRegistry& registry, LoadRowSink& sink);
 
 // The same, for callers that only need the picture: the slot's picture or nullptr.
 Picture* LoadPicture(ImageStore& store, int n, const std::string& path, DecoderRegistry& registry);

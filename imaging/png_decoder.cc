@@ -112,9 +112,14 @@ constexpr std::uint64_t kMostInflatedBytesPerByte = 1032;
 
 // The header and the transformations under one jump point. Nothing here
 // needs destruction, so a libpng error may leave the function by its jump.
-bool ReadHeaderAndSetUpRows(PngData& data, std::FILE* file, PngHeader& header) {
+bool ReadHeaderAndSetUpRows(PngData& data, std::FILE* file, std::uint64_t budget, PngHeader& header) {
   if (setjmp(png_jmpbuf(data.png)) != 0) return false;
   png_set_user_limits(data.png, kMaxPictureSide, kMaxPictureSide);
+  // libpng's own cap on one ancillary chunk (8 MB as Debian builds it) only
+  // ever comes down to the budget.
+  if (budget != 0 && budget < PNG_USER_CHUNK_MALLOC_MAX) {
+    png_set_chunk_malloc_max(data.png, static_cast<png_alloc_size_t>(budget));
+  }
   png_init_io(data.png, file);
   png_set_sig_bytes(data.png, static_cast<int>(kSignatureBytes));
   png_read_info(data.png, data.info);
@@ -197,7 +202,7 @@ int CheckPng(DecodeState& state) {
     return 0;
   }
   PngHeader header;
-  if (!ReadHeaderAndSetUpRows(*data, state.file, header)) {
+  if (!ReadHeaderAndSetUpRows(*data, state.file, state.memory_budget, header)) {
     RefuseHeader(state, *data);
     return 0;
   }
@@ -231,23 +236,60 @@ struct RowPlace {
 };
 
 // Every row of every pass under one jump point; an error ends it with 0.
-int ReadRows(png_structp png, int passes, int height, std::uint8_t* pixels, int pitch, RowPlace& place) {
-  if (setjmp(png_jmpbuf(png)) != 0) return 0;
+int ReadRows(png_structp png, int passes, int height, RowSink& sink, RowPlace& place) {
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    // What libpng wrote of the row it stopped in stays, as it does in a picture.
+    if (!sink.KeepsRows()) sink.RowDone(place.row);
+    return 0;
+  }
   for (int pass = 0; pass < passes; ++pass) {
     for (int y = 0; y < height; ++y) {
       place = {pass, y};
-      png_bytep row = DecodeRow(pixels, pitch, height, y);
+      png_bytep row = sink.RowBuffer(y);
       png_read_rows(png, &row, nullptr, 1);
+      sink.RowDone(y);
     }
   }
   return 1;
 }
 
-int DecodePng(DecodeState& state, std::uint8_t* pixels, int pitch) {
+// The rows of an interlaced file are final only after its last pass: they
+// are read into a whole picture, which is then handed over.
+int ReadInterlacedRows(png_structp png, int passes, DecodeState& state, RowSink& sink, RowPlace& place) {
+  auto picture = NewPicture(state.width, state.height, state.depth);
+  if (!picture) return 0;
+  MemoryRows rows(picture->bits(), picture->pitch(), picture->height());
+  const int result = ReadRows(png, passes, state.height, rows, place);
+  const auto bytes = static_cast<std::size_t>(picture->width()) * static_cast<std::size_t>(picture->bytes_per_pixel());
+  for (int y = 0; y < picture->height(); ++y) {
+    std::memcpy(sink.RowBuffer(y), picture->Row(y), bytes);
+    sink.RowDone(y);
+  }
+  return result;
+}
+
+int ReadPngRows(DecodeState& state, PngData& data, RowSink& sink, RowPlace& place) {
+  if (data.passes > 1 && !sink.KeepsRows()) {
+    return ReadInterlacedRows(data.png, data.passes, state, sink, place);
+  }
+  return ReadRows(data.png, data.passes, state.height, sink, place);
+}
+
+int DecodePngRows(DecodeState& state, RowSink& sink) {
   auto* data = dynamic_cast<PngData*>(state.data.get());
-  if (data == nullptr || pixels == nullptr) return 0;
+  if (data == nullptr) return 0;
+  if (data->passes > 1 && !sink.KeepsRows() && state.memory_budget != 0) {
+    const std::uint64_t bytes = static_cast<std::uint64_t>(PicturePitch(state.width, state.depth)) *
+                                static_cast<std::uint64_t>(state.height);
+    if (bytes > state.memory_budget) {
+      state.Refuse(LoadProblem::kTooLarge, std::to_string(state.width) + " x " + std::to_string(state.height) +
+                                               " pixels, interlaced, which " +
+                                               PictureMemoryTooLarge(bytes, state.memory_budget));
+      return 0;
+    }
+  }
   RowPlace place;
-  if (ReadRows(data->png, data->passes, state.height, pixels, pitch, place) != 0) return 1;
+  if (ReadPngRows(state, *data, sink, place) != 0) return 1;
   const std::string where = data->passes > 1 ? " in pass " + std::to_string(place.pass + 1) + " of " +
                                                    std::to_string(data->passes)
                                              : " at row " + std::to_string(place.row + 1) + " of " +
@@ -264,7 +306,7 @@ void ReleasePng(DecodeState& state) {
   state.data.reset();
 }
 
-const PictureDecoder kPngDecoder = {"PNG", CheckPng, DecodePng, ReleasePng};
+const PictureDecoder kPngDecoder = {"PNG", CheckPng, DecodeIntoMemory<DecodePngRows, 0>, ReleasePng, DecodePngRows};
 
 }  // namespace
 

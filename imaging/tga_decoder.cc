@@ -1,6 +1,7 @@
 // Truevision TGA, true-colour files only: image type 2 (uncompressed) and
-// image type 10 (run-length encoded). No library is involved; the whole file
-// is held in memory from Check to Release and read through one ByteCursor.
+// image type 10 (run-length encoded). No library is involved; Check reads the
+// header, and the decode reads the pixel data from the file in order through
+// a window of it (FileCursor), so the file is never held whole.
 //
 // Header, 18 bytes, little-endian:
 //   0  ID length            bytes of image ID after the header (skipped)
@@ -61,6 +62,7 @@
 #include <vector>
 
 #include "imaging/byte_cursor.h"
+#include "imaging/file_cursor.h"
 #include "imaging/checked_size.h"
 #include "imaging/file_bytes.h"
 #include "imaging/format_signature.h"
@@ -137,7 +139,8 @@ bool DeclaredSizeFitsFile(const TgaHeader& header, std::size_t file_length) {
 }
 
 struct TgaData final : DecoderData {
-  std::vector<std::uint8_t> bytes;
+  std::FILE* file = nullptr;  // the load's, open until Release
+  std::uint64_t file_length = 0;
   TgaHeader header;
 };
 
@@ -145,10 +148,8 @@ struct TgaData final : DecoderData {
 // row, then the next file row, which lies above or below it by bit 5.
 class PixelSequence {
  public:
-  PixelSequence(std::uint8_t* pixels, int pitch, int width, int height, bool top_first,
-                std::size_t picture_pixel_bytes)
-      : pixels_(pixels),
-        pitch_(pitch),
+  PixelSequence(RowSink& sink, int width, int height, bool top_first, std::size_t picture_pixel_bytes)
+      : sink_(sink),
         width_(width),
         height_(height),
         top_first_(top_first),
@@ -161,26 +162,42 @@ class PixelSequence {
 
   // The next pixel to write; only while !done().
   std::uint8_t* Next() {
+    HandOver();
     std::uint8_t* pixel = row_ + static_cast<std::size_t>(column_) * step_;
     ++produced_;
     if (++column_ == width_) {
+      // Handed over when the next pixel is asked for, once this one is written.
       column_ = 0;
+      row_complete_ = true;
       ++file_row_;
-      StartRow();
     }
     return pixel;
   }
 
+  // Hands over the last complete row, and the row under way when the data
+  // ended inside it.
+  void Finish() {
+    HandOver();
+    if (!done() && column_ > 0) sink_.RowDone(y_);
+    column_ = 0;
+  }
+
  private:
+  void HandOver() {
+    if (!row_complete_) return;
+    row_complete_ = false;
+    sink_.RowDone(y_);
+    StartRow();
+  }
+
   void StartRow() {
     if (width_ <= 0) file_row_ = height_;  // nothing to fill
     if (done()) return;
-    const int y = top_first_ ? file_row_ : height_ - 1 - file_row_;
-    row_ = DecodeRow(pixels_, pitch_, height_, y);
+    y_ = top_first_ ? file_row_ : height_ - 1 - file_row_;
+    row_ = sink_.RowBuffer(y_);
   }
 
-  std::uint8_t* pixels_;
-  int pitch_;
+  RowSink& sink_;
   int width_;
   int height_;
   bool top_first_;
@@ -188,6 +205,8 @@ class PixelSequence {
   int file_row_ = 0;
   int column_ = 0;
   std::uint64_t produced_ = 0;
+  int y_ = 0;
+  bool row_complete_ = false;
   std::uint8_t* row_ = nullptr;
 };
 
@@ -205,13 +224,13 @@ void StorePixel(std::span<const std::uint8_t> value, std::uint8_t* out, std::siz
   if (value.size() == 4 && out_bytes == 4) out[3] = value[3];
 }
 
-void DecodeUncompressed(ByteCursor& cursor, std::size_t pixel_bytes, PixelSequence& sequence,
+void DecodeUncompressed(FileCursor& cursor, std::size_t pixel_bytes, PixelSequence& sequence,
                         std::size_t out_bytes) {
   std::span<const std::uint8_t> value;
   while (!sequence.done() && cursor.ReadSpan(pixel_bytes, value)) StorePixel(value, sequence.Next(), out_bytes);
 }
 
-void DecodeRunLength(ByteCursor& cursor, std::size_t pixel_bytes, PixelSequence& sequence,
+void DecodeRunLength(FileCursor& cursor, std::size_t pixel_bytes, PixelSequence& sequence,
                      std::size_t out_bytes) {
   std::span<const std::uint8_t> value;
   while (!sequence.done()) {
@@ -255,42 +274,40 @@ int CheckTga(DecodeState& state) {
   if (!DeclaredSizeFitsFile(header, static_cast<std::size_t>(*length)))
     return refuse(LoadProblem::kTooLarge, PictureBeyondItsData(header.width, header.height, *length));
 
-  LoadProblem why = LoadProblem::kNone;
-  auto bytes = ReadWholeFile(state.file, *length, why);
-  if (!bytes) return refuse(why, why == LoadProblem::kDamaged ? "the file cannot be read to its end" : "");
-  if (bytes->size() < kHeaderSize) return 0;
+  if (*length < kHeaderSize) return 0;
 
   auto data = std::make_unique<TgaData>();
-  data->bytes = std::move(*bytes);
+  data->file = state.file;
+  data->file_length = *length;
   data->header = header;
   state.width = header.width;
   state.height = header.height;
   state.depth = header.pixel_depth == 32 ? 32 : 24;
   state.source_depth = header.pixel_depth;
+  state.row_order = (header.descriptor & kTopFirstBit) != 0 ? RowOrder::kTopDown : RowOrder::kBottomUp;
   state.data = std::move(data);
   return 1;
 }
 
-int DecodeTga(DecodeState& state, std::uint8_t* pixels, int pitch) {
+int DecodeTgaRows(DecodeState& state, RowSink& sink) {
   const auto* data = dynamic_cast<const TgaData*>(state.data.get());
-  if (data == nullptr || pixels == nullptr) return 1;
+  if (data == nullptr) return 1;
   const TgaHeader& header = data->header;
   const std::size_t pixel_bytes = DecodedPixelBytes(header.pixel_depth);
   const auto start = PixelDataStart(header);
-  ByteCursor cursor(data->bytes);
+  FileCursor cursor(data->file);
   if (pixel_bytes == 0) {
     state.Warn("TGA pictures of " + std::to_string(header.pixel_depth) + " bits a pixel are not decoded; the picture is black");
     return 1;
   }
-  if (!start || !cursor.Seek(*start)) {
+  if (!start || *start > data->file_length || !cursor.Seek(*start)) {
     state.Warn("the TGA file ends before its pixel data; the picture is black");
     return 1;
   }
 
   // The picture was made from the state's size and depth; write to exactly that.
   const std::size_t out_bytes = state.depth == 32 ? 4 : 3;
-  PixelSequence sequence(pixels, pitch, state.width, state.height, (header.descriptor & kTopFirstBit) != 0,
-                         out_bytes);
+  PixelSequence sequence(sink, state.width, state.height, (header.descriptor & kTopFirstBit) != 0, out_bytes);
   if (header.image_type == kUncompressedTrueColour) {
     DecodeUncompressed(cursor, pixel_bytes, sequence, out_bytes);
   } else {
@@ -301,12 +318,13 @@ int DecodeTga(DecodeState& state, std::uint8_t* pixels, int pitch) {
     state.Warn("the TGA data end after " + std::to_string(sequence.produced()) + " of " + std::to_string(declared) +
                " pixels; the rest are black");
   }
+  sequence.Finish();
   return 1;
 }
 
 void ReleaseTga(DecodeState& state) { state.data.reset(); }
 
-const PictureDecoder kTgaDecoder = {"TGA", CheckTga, DecodeTga, ReleaseTga};
+const PictureDecoder kTgaDecoder = {"TGA", CheckTga, DecodeIntoMemory<DecodeTgaRows, 1>, ReleaseTga, DecodeTgaRows};
 
 }  // namespace
 

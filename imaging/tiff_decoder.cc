@@ -7,24 +7,24 @@
 //
 // Check opens the file with libtiff, reads the size, compression, bits per
 // sample and samples per pixel, and refuses Deflate under its old code 32946
-// and old-style JPEG (6). Decode lets TIFFReadRGBAImage convert the whole
-// image, with stop-on-error off so that strips or tiles it cannot read are
-// skipped rather than ending the picture.
-//
-// The raster of TIFFReadRGBAImage is width x height 32-bit words, bottom row
-// first, red in the lowest byte; a 32-bit picture is the same array of words
-// with blue and red swapped. So the raster is the picture's own memory, and
-// each word is turned into blue, green, red, alpha in place afterwards: the
-// glue needs no second full-size buffer, and the peak memory of a load is the
-// picture plus libtiff's buffer for one strip or tile.
+// and old-style JPEG (6). Decode runs libtiff's RGBA reading over the whole
+// image as TIFFReadRGBAImage does, with stop-on-error off so that strips or
+// tiles it cannot read are skipped rather than ending the picture, but with
+// its put routine wrapped: each strip or row of tiles lands in a band of
+// rows, which is handed over (bottom row first, or top row first for a file
+// stored from the top) as soon as it is complete. The peak memory of a load
+// is that band plus libtiff's buffer for one strip or tile (libtiff maps the
+// file, whose pages count as resident while it is read; reading it instead
+// would change what cut files give).
 //
 // Nothing libtiff says is printed: every handle gets handlers that keep its
 // messages in the decoder's data, and the process-wide handlers are switched
 // off as well. A file that starts like a TIFF file and is refused gets the
 // reason (libtiff's first error, or the size against the limits); the
 // messages of a file that loads, and a note when it holds several pages,
-// become the load's warnings. TIFFReadRGBAImage already mirrors the raster
-// for the orientation tag's flips (2, 3, 4) and treats 5..8 as 1..4, so the
+// become the load's warnings. The raster is mirrored for the orientation
+// tag's flips (2, 3, 4; the rows here, upside down by libtiff) and 5..8 are
+// treated as 1..4, as TIFFReadRGBAImage does, so the
 // orientation reported is what is left to do: nothing for 1..4, and for 5..8
 // the orientation that takes the raster as libtiff gives it to the upright
 // picture (5 and 7 both become a transpose, 6 and 8 a transverse turn).
@@ -122,9 +122,11 @@ void SilenceLibtiff() {
   (void)silenced;
 }
 
-TIFF* OpenQuietly(const char* path, TiffData& messages) {
+TIFF* OpenQuietly(const char* path, std::uint64_t budget, TiffData& messages) {
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (options == nullptr) return nullptr;
+  // libtiff's largest single allocation is held to the load's budget.
+  if (budget != 0) TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(std::min<std::uint64_t>(budget, INT64_MAX)));
   TIFFOpenOptionsSetErrorHandlerExtR(options, KeepError, &messages);
   TIFFOpenOptionsSetWarningHandlerExtR(options, KeepWarning, &messages);
   // "r" reads; libtiff's "b" would only choose the byte order of a new file.
@@ -143,6 +145,20 @@ int OrientationOf(TIFF* tiff) {
   return orientation <= 8 ? kLeftToDo[orientation] : 0;
 }
 
+// The row order of the rows DecodeTiffRows hands over: libtiff turns the
+// rows of a file stored from the top, so that its raster starts at the bottom.
+RowOrder TiffRowOrder(TIFF* tiff) {
+  std::uint16_t orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+  switch (orientation) {
+    case ORIENTATION_TOPLEFT:
+    case ORIENTATION_TOPRIGHT:
+    case ORIENTATION_LEFTTOP:
+    case ORIENTATION_RIGHTTOP: return RowOrder::kTopDown;
+    default: return RowOrder::kBottomUp;
+  }
+}
+
 int CheckTiff(DecodeState& state) {
   SilenceLibtiff();
   // libtiff reads the file by its path; the signature read from the open
@@ -157,7 +173,7 @@ int CheckTiff(DecodeState& state) {
     if (ours) state.Refuse(problem, std::move(detail));
     return 0;
   };
-  data->handle = OpenQuietly(state.path.c_str(), *data);
+  data->handle = OpenQuietly(state.path.c_str(), state.memory_budget, *data);
   if (data->handle == nullptr) {
     return refuse(LoadProblem::kDamaged, data->first_error.empty() ? "libtiff cannot open the file"
                                                                     : "libtiff: " + data->first_error);
@@ -196,6 +212,7 @@ int CheckTiff(DecodeState& state) {
   state.width = static_cast<int>(width);
   state.height = static_cast<int>(height);
   state.depth = 32;
+  state.row_order = TiffRowOrder(tiff);
   // Both fields are 16 bits, so their product always fits in 32 unsigned bits;
   // a nonsense pair reads as the largest depth an int holds.
   const std::uint32_t source_bits = std::uint32_t{samples_per_pixel} * bits_per_sample;
@@ -206,58 +223,159 @@ int CheckTiff(DecodeState& state) {
 
 // Raster words (red in the lowest byte) into blue, green, red, alpha bytes,
 // word by word; `raster` may be `pixels` itself.
-void WriteRaster(const std::uint32_t* raster, std::uint8_t* pixels, std::size_t words) {
-  for (std::size_t i = 0; i < words; ++i) {
-    std::uint32_t word;
-    std::memcpy(&word, raster + i, sizeof word);
-    std::uint8_t* out = pixels + 4 * i;
-    out[0] = static_cast<std::uint8_t>(TIFFGetB(word));
-    out[1] = static_cast<std::uint8_t>(TIFFGetG(word));
-    out[2] = static_cast<std::uint8_t>(TIFFGetR(word));
-    out[3] = static_cast<std::uint8_t>(TIFFGetA(word));
-  }
+// The file's orientations whose first stored pixel is at the right: libtiff
+// is asked for those rows from the right as they are, and each row is
+// turned here, so libtiff never turns the rows of its whole raster itself.
+bool StartsAtTheRight(std::uint16_t orientation) {
+  return orientation == ORIENTATION_TOPRIGHT || orientation == ORIENTATION_BOTRIGHT ||
+         orientation == ORIENTATION_RIGHTTOP || orientation == ORIENTATION_RIGHTBOT;
 }
 
-int DecodeTiff(DecodeState& state, std::uint8_t* pixels, int pitch) {
-  auto* data = dynamic_cast<TiffData*>(state.data.get());
-  if (data == nullptr || pixels == nullptr) return 1;
-  const auto width = static_cast<std::uint32_t>(state.width);
-  const auto height = static_cast<std::uint32_t>(state.height);
-  const auto words = CheckedMul(width, height);
-  if (!words || pitch != 4 * state.width) return 1;
+// The rows of TIFFReadRGBAImage's bottom-up raster, each handed on as soon as
+// libtiff has put the last strip or tile that covers it: libtiff's put
+// routine is wrapped to write into a band of rows (one strip or one row of
+// tiles high) instead of the whole raster. The rows come from the bottom up
+// or, when libtiff turns the picture upside down, from the top down; every
+// pixel is what the whole raster would hold.
+struct BandReader {
+  TIFFRGBAImage image{};  // first: libtiff's pointer to it is a pointer to this
+  tileContigRoutine contig = nullptr;
+  tileSeparateRoutine separate = nullptr;
+  RowSink* sink = nullptr;
+  std::vector<std::uint32_t> band;  // band_rows rows of the raster's width
+  std::uint32_t band_rows = 0;
+  bool mirror = false;
+  bool lost_rows = false;  // a put of a shape this reader does not expect
 
+  // Where the put of `rows` rows starting at raster row y, a step of
+  // `width + to_skew` apart, writes in the band; nullptr when it does not fit.
+  std::uint32_t* Place(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t rows,
+                       std::int32_t to_skew, std::uint32_t& lowest) {
+    const std::int64_t step = std::int64_t{width} + to_skew;
+    const std::int64_t raster_width = image.width;
+    const std::int64_t last = std::int64_t{y} + (step < 0 ? -1 : 1) * (std::int64_t{rows} - 1);
+    if ((step != raster_width && step != -raster_width) || rows > band_rows || rows == 0 || last < 0 ||
+        last >= std::int64_t{image.height} || std::int64_t{x} + width > raster_width) {
+      lost_rows = true;
+      return nullptr;
+    }
+    lowest = static_cast<std::uint32_t>(std::min<std::int64_t>(y, last));
+    return band.data() + static_cast<std::size_t>(y - lowest) * image.width + x;
+  }
+
+  // After a put that reached the raster's right edge: its rows, in the order put.
+  void HandOver(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t rows, std::int32_t to_skew,
+                std::uint32_t lowest) {
+    if (x + width != image.width) return;
+    const bool upward = std::int64_t{width} + to_skew < 0;
+    const std::size_t words = image.width;
+    for (std::uint32_t i = 0; i < rows; ++i) {
+      const std::uint32_t raster_row = upward ? y - i : y + i;
+      const std::uint32_t* from = band.data() + static_cast<std::size_t>(raster_row - lowest) * words;
+      const int picture_row = static_cast<int>(image.height - 1 - raster_row);
+      std::uint8_t* out = sink->RowBuffer(picture_row);
+      for (std::size_t k = 0; k < words; ++k) {
+        const std::uint32_t word = from[mirror ? words - 1 - k : k];
+        std::uint8_t* pixel = out + 4 * k;
+        pixel[0] = static_cast<std::uint8_t>(TIFFGetB(word));
+        pixel[1] = static_cast<std::uint8_t>(TIFFGetG(word));
+        pixel[2] = static_cast<std::uint8_t>(TIFFGetR(word));
+        pixel[3] = static_cast<std::uint8_t>(TIFFGetA(word));
+      }
+      sink->RowDone(picture_row);
+    }
+  }
+
+  static void PutContig(TIFFRGBAImage* image, std::uint32_t* /*raster*/, std::uint32_t x, std::uint32_t y,
+                        std::uint32_t width, std::uint32_t rows, std::int32_t from_skew, std::int32_t to_skew,
+                        unsigned char* pixels) {
+    auto* reader = reinterpret_cast<BandReader*>(image);
+    std::uint32_t lowest = 0;
+    std::uint32_t* at = reader->Place(x, y, width, rows, to_skew, lowest);
+    if (at == nullptr) return;
+    reader->contig(image, at, x, y, width, rows, from_skew, to_skew, pixels);
+    reader->HandOver(x, y, width, rows, to_skew, lowest);
+  }
+
+  static void PutSeparate(TIFFRGBAImage* image, std::uint32_t* /*raster*/, std::uint32_t x, std::uint32_t y,
+                          std::uint32_t width, std::uint32_t rows, std::int32_t from_skew, std::int32_t to_skew,
+                          unsigned char* r, unsigned char* g, unsigned char* b, unsigned char* a) {
+    auto* reader = reinterpret_cast<BandReader*>(image);
+    std::uint32_t lowest = 0;
+    std::uint32_t* at = reader->Place(x, y, width, rows, to_skew, lowest);
+    if (at == nullptr) return;
+    reader->separate(image, at, x, y, width, rows, from_skew, to_skew, r, g, b, a);
+    reader->HandOver(x, y, width, rows, to_skew, lowest);
+  }
+};
+
+// The most rows one put of libtiff covers: a strip's or a tile's height.
+std::uint32_t BandRows(TIFF* tiff, std::uint32_t height) {
+  std::uint32_t rows = 0;
+  if (TIFFIsTiled(tiff) != 0) {
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &rows);
+  } else {
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rows);
+  }
+  return std::clamp<std::uint32_t>(rows, 1, height);
+}
+
+int DecodeTiffRows(DecodeState& state, RowSink& sink) {
+  auto* data = dynamic_cast<TiffData*>(state.data.get());
+  if (data == nullptr) return 1;
   char reason[1024] = {};
   if (TIFFRGBAImageOK(data->handle, reason) != 1) {
     AddWarning(data->notes, std::string("libtiff cannot convert the picture (") + reason + "); it is black");
     return 1;
   }
-
-  // The picture's memory serves as the raster when it is laid out as one
-  // (it always is for a 32-bit picture); otherwise a raster of its own.
-  std::unique_ptr<std::uint32_t[]> own_raster;
-  std::uint32_t* raster = nullptr;
-  if (reinterpret_cast<std::uintptr_t>(pixels) % alignof(std::uint32_t) == 0) {
-    raster = reinterpret_cast<std::uint32_t*>(pixels);
-  } else {
-    own_raster.reset(new (std::nothrow) std::uint32_t[*words]);
-    if (!own_raster) {
-      AddWarning(data->notes, "not enough memory to convert the TIFF picture; it is black");
-      return 1;
-    }
-    raster = own_raster.get();
-  }
-
-  if (TIFFReadRGBAImage(data->handle, width, height, raster, 0) != 1) {
-    // A failed read leaves the picture black, whatever it wrote before failing.
-    std::memset(pixels, 0, *words * 4);
+  auto reader = std::unique_ptr<BandReader>(new (std::nothrow) BandReader);
+  if (!reader || TIFFRGBAImageBegin(&reader->image, data->handle, 0, reason) != 1) {
+    if (reader) TIFFErrorExtR(data->handle, TIFFFileName(data->handle), "%s", reason);
     AddWarning(data->notes, "libtiff could not read the picture; it is black");
     return 1;
   }
-  WriteRaster(raster, pixels, *words);
+  TIFFRGBAImage& image = reader->image;
+  reader->mirror = StartsAtTheRight(image.orientation);
+  image.req_orientation = reader->mirror ? ORIENTATION_BOTRIGHT : ORIENTATION_BOTLEFT;
+  reader->sink = &sink;
+  reader->band_rows = BandRows(data->handle, image.height);
+  const auto band_words = CheckedMul(image.width, reader->band_rows);
+  if (state.memory_budget != 0) {
+    // One band of rows here and one strip or tile in libtiff's buffer.
+    const std::uint64_t piece = TIFFIsTiled(data->handle) != 0 ? TIFFTileSize64(data->handle) : TIFFStripSize64(data->handle);
+    const std::uint64_t needed = (band_words ? std::uint64_t{*band_words} * 4 : UINT64_MAX / 2) + piece;
+    if (needed > state.memory_budget) {
+      TIFFRGBAImageEnd(&image);
+      state.Refuse(LoadProblem::kTooLarge, std::to_string(state.width) + " x " + std::to_string(state.height) +
+                                               " pixels, whose TIFF strips or tiles " +
+                                               PictureMemoryTooLarge(needed, state.memory_budget));
+      return 1;
+    }
+  }
+  bool read = band_words.has_value() && image.width == static_cast<std::uint32_t>(state.width) &&
+              image.height == static_cast<std::uint32_t>(state.height);
+  if (read) {
+    try {
+      reader->band.assign(*band_words, 0);
+    } catch (const std::bad_alloc&) {
+      read = false;
+    }
+  }
+  if (read && image.isContig != 0) {
+    reader->contig = image.put.contig;
+    image.put.contig = BandReader::PutContig;
+  } else if (read) {
+    reader->separate = image.put.separate;
+    image.put.separate = BandReader::PutSeparate;
+  }
+  // The raster is never written: every put goes to the band.
+  read = read && (reader->contig != nullptr || reader->separate != nullptr) &&
+         TIFFRGBAImageGet(&image, reader->band.data(), image.width, image.height) == 1;
+  TIFFRGBAImageEnd(&image);
+  if (!read || reader->lost_rows) AddWarning(data->notes, "libtiff could not read the picture; it is black");
   return 1;
 }
 
-// Hands libtiff's messages to the load's state, then frees the decoder's data.
 void ReleaseTiff(DecodeState& state) {
   if (auto* data = dynamic_cast<TiffData*>(state.data.get()); data != nullptr) {
     state.WarnAll(data->notes);
@@ -265,7 +383,8 @@ void ReleaseTiff(DecodeState& state) {
   }
 }
 
-const PictureDecoder kTiffDecoder = {"tiff", CheckTiff, DecodeTiff, ReleaseTiff};
+const PictureDecoder kTiffDecoder = {"tiff", CheckTiff, DecodeIntoMemory<DecodeTiffRows, 1>, ReleaseTiff,
+                                     DecodeTiffRows};
 
 }  // namespace
 

@@ -85,7 +85,7 @@ void MainWindow::OpenPath(const std::string& path) {
   toolkit_.EnableControl(kThresholdSlider, true);
   toolkit_.EnableButton(kSaveCommand, true);
 
-  imaging::LoadStatus status = conversion_.Load(path);
+  imaging::LoadStatus status = conversion_.LoadFor(path, core::EditionOptions(profile_, threshold_).picture);
 
   threshold_ = core::kInitialThreshold;
   toolkit_.SetSliderPosition(kThresholdSlider, threshold_);

@@ -1,0 +1,44 @@
+// Fitting a picture to the display from its rows as they are decoded: the
+// picture FitPicture makes of the whole, without holding the whole.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "core/fit.h"
+#include "imaging/picture.h"
+#include "imaging/resample_rows.h"
+#include "imaging/row_sink.h"
+
+namespace pagebits::core {
+
+// Rows in, the fitted width x height picture out (after End): the rows go
+// into the resample to the fitted size, whose result is placed as
+// FitPicture places it. Begin refuses what the resample refuses (more memory
+// than `memory_budget`) and, as out of memory, a fitted size beyond
+// imaging::kMaxPictureSide.
+class FitRows final : public imaging::RowSink {
+ public:
+  FitRows(int width, int height, Fit fit, imaging::ColourWord outside, std::uint64_t memory_budget);
+
+  bool Begin(int width, int height, int depth, imaging::RowOrder order) override;
+  std::uint8_t* RowBuffer(int y) override { return resample_->RowBuffer(y); }
+  void RowDone(int y) override { resample_->RowDone(y); }
+  void End() override;
+
+  // The fitted picture, or nullptr when memory ran out.
+  std::unique_ptr<imaging::Picture> TakeResult() { return std::move(result_); }
+
+ private:
+  int width_;
+  int height_;
+  Fit fit_;
+  imaging::ColourWord outside_;
+  std::uint64_t budget_;
+  FitGeometry geometry_;
+  std::optional<imaging::ResampleRows> resample_;
+  std::unique_ptr<imaging::Picture> result_;
+};
+
+}  // namespace pagebits::core

@@ -1,0 +1,51 @@
+// Resampling a picture from its rows as a decoder hands them over, without
+// holding the picture: the same bytes ResamplePicture gives for the whole.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "imaging/area_axis.h"
+#include "imaging/picture.h"
+#include "imaging/resample.h"
+#include "imaging/row_sink.h"
+
+namespace pagebits::imaging {
+
+// A sink that makes the `width` x `height` picture ResamplePicture would make
+// of the picture whose rows it takes: area for 24 bits, bicubic for 32 (an
+// exact copy at the same size). What it holds meanwhile: the area filter the
+// sums of the destination rows under way; the bicubic filter, when it filters
+// along the rows first, the rows so filtered (width x the source's height),
+// else the source rows its column taps still need and the column-filtered
+// picture (the source's width x height). Begin refuses, as too large, a
+// picture for which that would be more than `memory_budget` bytes.
+class ResampleRows final : public OrderedRowSink {
+ public:
+  ResampleRows(int width, int height, std::uint64_t memory_budget);
+  ~ResampleRows() override;
+
+  // After End: the resampled picture, or nullptr when Begin refused or
+  // memory ran out.
+  std::unique_ptr<Picture> TakeResult() { return std::move(result_); }
+
+ private:
+  class Filter;
+  class AreaFilter;
+  class BicubicRowsFirst;
+  class BicubicColumnsFirst;
+  class Copy;
+
+  bool Start(int width, int height, int depth, RowOrder order) override;
+  void Take(int y, const std::uint8_t* row) override;
+  void Finish() override;
+
+  int width_;
+  int height_;
+  std::uint64_t budget_;
+  std::unique_ptr<Filter> filter_;
+  std::unique_ptr<Picture> result_;
+};
+
+}  // namespace pagebits::imaging

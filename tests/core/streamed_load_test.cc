@@ -1,0 +1,378 @@
+// Conversion::LoadFor, which sends the decoded rows straight into the fit,
+// against Load and Grey, which keep the whole picture first: the same grey
+// picture for pictures of every format and every way their rows come, at
+// the editions' sizes and others, every fit, on both bicubic paths.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <png.h>
+#include <tiffio.h>
+
+#include "core/conversion.h"
+#include "imaging/bicubic_paths.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/support/icon_builder.h"
+#include "tests/support/jpeg_writer.h"
+#include "tests/support/png_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tga_builder.h"
+#include "tests/support/tiff_writer.h"
+
+namespace pagebits::core {
+namespace {
+
+using testing::TempDir;
+
+// Colour sample c (0 blue/red.., 3 alpha) of pixel (x, y): varied enough
+// that every row and column differs.
+std::uint8_t Sample(int x, int y, int c) {
+  return static_cast<std::uint8_t>((x * (37 + 11 * c) + y * (53 - 7 * c) + x * y * (c + 1)) % 256);
+}
+std::uint32_t Colour(int x, int y) {
+  return std::uint32_t{Sample(x, y, 2)} << 16 | std::uint32_t{Sample(x, y, 1)} << 8 | Sample(x, y, 0);
+}
+std::uint32_t ColourWithAlpha(int x, int y) { return Colour(x, y) | std::uint32_t{Sample(x, y, 3)} << 24; }
+
+// A BMP RLE8 picture of width x height: runs of two pixels of one index per
+// row (indices 0..15 of a grey palette), each row ended, then the end of file.
+std::vector<std::uint8_t> MakeRle8Bmp(int width, int height) {
+  testing::BmpFile f;
+  f.width = width;
+  f.height = height;
+  f.bits = 8;
+  f.compression = 1;
+  for (std::uint32_t i = 0; i < 16; ++i) f.palette.push_back(i * 0x111111u);
+  f.colours_used = 16;
+  for (int row = 0; row < height; ++row) {
+    for (int x = 0; x < width; x += 2) {
+      f.pixels.push_back(static_cast<std::uint8_t>(std::min(2, width - x)));
+      f.pixels.push_back(static_cast<std::uint8_t>((x + 3 * row) % 16));
+    }
+    f.pixels.push_back(0);
+    f.pixels.push_back(0);
+  }
+  f.pixels.push_back(0);
+  f.pixels.push_back(1);
+  return testing::BuildBmp(f);
+}
+
+// A TGA file of true colour, stored from the top or the bottom, raw or as
+// runs of at most three equal pixels.
+std::vector<std::uint8_t> MakeTga(int width, int height, int depth, bool top_first, bool run_length) {
+  testing::TgaBuilder tga(run_length ? 10 : 2, width, height, depth, (top_first ? 0x20 : 0) | (depth == 32 ? 8 : 0));
+  for (int file_row = 0; file_row < height; ++file_row) {
+    const int y = top_first ? file_row : height - 1 - file_row;
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t value = depth == 32 ? ColourWithAlpha(x / 3, y) : Colour(x / 3, y);
+      if (!run_length) {
+        tga.Value(value);
+      } else if (x % 3 == 0) {
+        tga.Run(std::min(3, width - x), value);
+      }
+    }
+  }
+  return tga.Build();
+}
+
+std::vector<std::uint8_t> MakeJpeg(int width, int height, bool progressive, J_COLOR_SPACE input) {
+  testing::JpegWriteOptions options;
+  options.width = width;
+  options.height = height;
+  options.progressive = progressive;
+  options.input = input;
+  return testing::WriteJpeg(options, [](int x, int y, int c) { return Sample(x, y, c); });
+}
+
+std::vector<std::uint8_t> MakePng(int width, int height, int type, bool interlaced) {
+  testing::PngImage image = testing::PngImage::Make(width, height, type, type == PNG_COLOR_TYPE_PALETTE ? 1 : 8);
+  if (type == PNG_COLOR_TYPE_PALETTE) image.palette = {{0, 0, 0}, {250, 200, 100}};
+  image.interlaced = interlaced;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < image.Channels(); ++c) {
+        image.Sample(x, y, c) = type == PNG_COLOR_TYPE_PALETTE ? static_cast<std::uint16_t>((x ^ y) & 1) : Sample(x, y, c);
+      }
+    }
+  }
+  return testing::WritePng(image);
+}
+
+testing::TiffWriteImage MakeTiffImage(int width, int height, int samples, std::uint16_t orientation,
+                                      std::uint32_t rows_per_strip, int tile_size, std::uint16_t compression) {
+  testing::TiffWriteImage image;
+  image.width = width;
+  image.height = height;
+  image.samples_per_pixel = static_cast<std::uint16_t>(samples);
+  if (samples == 4) image.extra_samples = {EXTRASAMPLE_UNASSALPHA};
+  image.orientation = orientation;
+  image.rows_per_strip = rows_per_strip;
+  image.tile_size = tile_size;
+  image.compression = compression;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < samples; ++c) image.rows.push_back(Sample(x, y, c));
+    }
+  }
+  return image;
+}
+
+struct PictureCase {
+  std::string name;
+  std::function<bool(const TempDir&, const std::string&)> write;  // writes the file at the path given
+};
+
+PictureCase Bytes(std::string name, std::function<std::vector<std::uint8_t>()> make) {
+  return {name, [make](const TempDir&, const std::string& path) { return testing::WriteBytes(path, make()); }};
+}
+
+// The first `percent` of a file's bytes: the data end inside the picture.
+std::function<std::vector<std::uint8_t>()> Cut(std::function<std::vector<std::uint8_t>()> make, int percent) {
+  return [make, percent] {
+    std::vector<std::uint8_t> bytes = make();
+    bytes.resize(bytes.size() * static_cast<std::size_t>(percent) / 100);
+    return bytes;
+  };
+}
+
+// A PNG whose IDAT chunk has a wrong CRC: libpng finds it once the data of
+// the last row have been read into that row, and stops there.
+std::vector<std::uint8_t> BadCrcPng(int width, int height, int type) {
+  std::vector<std::uint8_t> file = MakePng(width, height, type, false);
+  const std::size_t idat = testing::PngChunkOffset(file, "IDAT");
+  const std::size_t length = (std::size_t{file[idat]} << 24) | (std::size_t{file[idat + 1]} << 16) |
+                             (std::size_t{file[idat + 2]} << 8) | file[idat + 3];
+  file[idat + 8 + length] ^= 0x5A;
+  return file;
+}
+
+PictureCase Tiff(std::string name, testing::TiffWriteImage image) {
+  return {name, [image](const TempDir&, const std::string& path) { return testing::WriteTiff(path, {image}); }};
+}
+
+// Every format and every way its rows come: bottom-up and top-down, raw and
+// run-length, row by row and in whole passes, strips and tiles.
+std::vector<PictureCase> Pictures(int w, int h) {
+  std::vector<PictureCase> cases = {
+      Bytes("bmp24-bottom-up", [=] { return testing::MakeBmp24(w, h, Colour); }),
+      Bytes("bmp24-top-down", [=] { return testing::MakeBmp24(w, h, Colour, true); }),
+      Bytes("bmp32-alpha", [=] { return testing::MakeBmp32(w, h, ColourWithAlpha); }),
+      Bytes("bmp-rle8", [=] { return MakeRle8Bmp(w, h); }),
+      Bytes("tga24-bottom", [=] { return MakeTga(w, h, 24, false, false); }),
+      Bytes("tga24-top", [=] { return MakeTga(w, h, 24, true, false); }),
+      Bytes("tga32-rle-bottom", [=] { return MakeTga(w, h, 32, false, true); }),
+      Bytes("tga24-rle-top", [=] { return MakeTga(w, h, 24, true, true); }),
+      Bytes("jpeg-baseline", [=] { return MakeJpeg(w, h, false, JCS_RGB); }),
+      Bytes("jpeg-progressive", [=] { return MakeJpeg(w, h, true, JCS_RGB); }),
+      Bytes("jpeg-grey", [=] { return MakeJpeg(w, h, false, JCS_GRAYSCALE); }),
+      Bytes("png-rgb", [=] { return MakePng(w, h, PNG_COLOR_TYPE_RGB, false); }),
+      Bytes("png-rgb-interlaced", [=] { return MakePng(w, h, PNG_COLOR_TYPE_RGB, true); }),
+      Bytes("png-rgba", [=] { return MakePng(w, h, PNG_COLOR_TYPE_RGB_ALPHA, false); }),
+      Bytes("png-rgba-interlaced", [=] { return MakePng(w, h, PNG_COLOR_TYPE_RGB_ALPHA, true); }),
+      Bytes("png-1bit-palette", [=] { return MakePng(w, h, PNG_COLOR_TYPE_PALETTE, false); }),
+      // Files that end inside their data or are damaged: what was decoded
+      // of the row the decoder stopped in stays, the rest is black.
+      Bytes("bmp24-cut", Cut([=] { return testing::MakeBmp24(w, h, Colour); }, 70)),
+      Bytes("tga32-rle-cut", Cut([=] { return MakeTga(w, h, 32, false, true); }, 70)),
+      Bytes("jpeg-baseline-cut", Cut([=] { return MakeJpeg(w, h, false, JCS_RGB); }, 70)),
+      Bytes("jpeg-progressive-cut", Cut([=] { return MakeJpeg(w, h, true, JCS_RGB); }, 70)),
+      Bytes("png-rgb-cut", Cut([=] { return MakePng(w, h, PNG_COLOR_TYPE_RGB, false); }, 70)),
+      Bytes("png-rgb-bad-crc", [=] { return BadCrcPng(w, h, PNG_COLOR_TYPE_RGB); }),
+      Bytes("png-rgba-bad-crc", [=] { return BadCrcPng(w, h, PNG_COLOR_TYPE_RGB_ALPHA); }),
+      Bytes("png-rgba-interlaced-cut", Cut([=] { return MakePng(w, h, PNG_COLOR_TYPE_RGB_ALPHA, true); }, 70)),
+      Tiff("tiff-strips", MakeTiffImage(w, h, 3, ORIENTATION_TOPLEFT, 5, 0, COMPRESSION_LZW)),
+      Tiff("tiff-one-strip", MakeTiffImage(w, h, 3, ORIENTATION_TOPLEFT, static_cast<std::uint32_t>(h), 0,
+                                           COMPRESSION_NONE)),
+      Tiff("tiff-tiles", MakeTiffImage(w, h, 4, ORIENTATION_TOPLEFT, 0, 16, COMPRESSION_ADOBE_DEFLATE)),
+      Tiff("tiff-bottom-left", MakeTiffImage(w, h, 3, ORIENTATION_BOTLEFT, 3, 0, COMPRESSION_NONE)),
+      Tiff("tiff-top-right", MakeTiffImage(w, h, 4, ORIENTATION_TOPRIGHT, 7, 0, COMPRESSION_NONE)),
+      Tiff("tiff-bottom-right-tiles", MakeTiffImage(w, h, 3, ORIENTATION_BOTRIGHT, 0, 16, COMPRESSION_NONE)),
+      Tiff("tiff-right-top", MakeTiffImage(w, h, 3, ORIENTATION_RIGHTTOP, 4, 0, COMPRESSION_NONE)),
+  };
+  if (w <= 256 && h <= 256) {
+    testing::IconDib dib;
+    dib.width = w;
+    dib.height = h;
+    dib.bits = 32;
+    dib.pixel = [](int x, int y) { return ColourWithAlpha(x, y); };
+    cases.push_back(Bytes("icon32", [dib] { return testing::MakeIcon(dib); }));
+  }
+  return cases;
+}
+
+std::vector<std::pair<std::string, PictureOptions>> OptionSets() {
+  std::vector<std::pair<std::string, PictureOptions>> sets;
+  sets.push_back({"edition 128x64", EditionOptions(kProfile128x64, 127).picture});
+  sets.push_back({"edition 84x48", EditionOptions(kProfile84x48, 127).picture});
+  PictureOptions contain;
+  contain.width = 100;
+  contain.height = 37;
+  contain.fit = Fit::kContain;
+  sets.push_back({"100x37 contain", contain});
+  PictureOptions cover;
+  cover.width = 64;
+  cover.height = 64;
+  cover.fit = Fit::kCover;
+  cover.background = Background::kWhite;
+  sets.push_back({"64x64 cover white", cover});
+  PictureOptions centre;
+  centre.width = 300;
+  centre.height = 200;
+  centre.fit = Fit::kCentre;
+  centre.background = Background::kBlack;
+  sets.push_back({"300x200 centre black", centre});
+  PictureOptions enlarge;
+  enlarge.width = 1024;
+  enlarge.height = 9;
+  sets.push_back({"1024x9 stretch", enlarge});
+  PictureOptions turned;
+  turned.orientation = Orientation{Rotation::k90, Flip::kNone};
+  sets.push_back({"turned 90", turned});
+  PictureOptions automatic;
+  automatic.auto_orientation = true;
+  automatic.fit = Fit::kContain;
+  sets.push_back({"auto contain", automatic});
+  return sets;
+}
+
+TEST(StreamedLoadTest, GivesTheGreyPictureOfTheWholePictureLoad) {
+  std::vector<imaging::BicubicPath> paths = {imaging::BicubicPath::kPortable};
+  if (imaging::BicubicPathAvailable(imaging::BicubicPath::kAvx2)) paths.push_back(imaging::BicubicPath::kAvx2);
+  const imaging::BicubicPath before = imaging::ActiveBicubicPath();
+  const TempDir dir;
+  struct Size {
+    int w, h;
+  };
+  for (const Size size : {Size{1, 1}, Size{7, 3}, Size{9, 5}, Size{257, 33}, Size{130, 300}}) {
+    for (const PictureCase& picture : Pictures(size.w, size.h)) {
+      const std::string name = picture.name + "-" + std::to_string(size.w) + "x" + std::to_string(size.h);
+      const std::string path = dir.File(name);
+      ASSERT_TRUE(picture.write(dir, path)) << name;
+      for (const auto& [options_name, options] : OptionSets()) {
+        for (imaging::BicubicPath path_kind : paths) {
+          SCOPED_TRACE(name + ", " + options_name + ", " + imaging::BicubicPathName(path_kind));
+          ASSERT_TRUE(imaging::SetBicubicPath(path_kind));
+          Conversion whole;
+          const imaging::LoadStatus whole_status = whole.Load(path);
+          Conversion streamed;
+          const imaging::LoadStatus status = streamed.LoadFor(path, options);
+          // A file too short to load fails the same way.
+          EXPECT_EQ(status.problem, whole_status.problem);
+          EXPECT_EQ(status.detail, whole_status.detail);
+          if (!whole_status.ok()) continue;
+          const GreyImage* expected = whole.Grey(options);
+          ASSERT_NE(expected, nullptr);
+          EXPECT_EQ(status.warnings, whole_status.warnings);
+          EXPECT_EQ(status.orientation, whole_status.orientation);
+          const GreyImage* grey = streamed.Grey(options);
+          ASSERT_NE(grey, nullptr);
+          EXPECT_TRUE(*grey == *expected);
+          // Only the grey picture is kept: no other options can follow.
+          PictureOptions other = options;
+          other.width += 1;
+          const bool turned = options.orientation != Orientation{} ||
+                              (options.auto_orientation && status.orientation > 1);
+          if (!turned) {
+            EXPECT_EQ(streamed.Grey(other), nullptr);
+          }
+        }
+      }
+    }
+  }
+  imaging::SetBicubicPath(before);
+}
+
+// A PNG of 2000 x 2000 black pixels (a small file): its 24-bit rows need two
+// rows of sums of 2000 x 3 x 6 bytes and the 128 x 64 result, 96576 bytes in
+// all; kept whole for a turn it needs 2000 x 6000 bytes. The budget holds on
+// every path, and a refusal names the size and the memory.
+TEST(StreamedLoadTest, AMemoryBudgetRefusesWhatWouldNeedMore) {
+  const TempDir dir;
+  const std::string path = dir.Write("black.png", MakePng(1, 1, PNG_COLOR_TYPE_RGB, false));
+  const std::string big = dir.Write("big.png", testing::WritePng(testing::PngImage::Make(2000, 2000, PNG_COLOR_TYPE_RGB, 8)));
+  PictureOptions turned;
+  turned.orientation = Orientation{Rotation::k90, Flip::kNone};
+  struct Case {
+    std::string file;
+    PictureOptions options;
+    std::uint64_t budget;
+    bool loads;
+  };
+  const Case cases[] = {
+      {big, PictureOptions{}, 96576, true},
+      {big, PictureOptions{}, 96575, false},
+      {big, turned, 12000000, true},
+      {big, turned, 11999999, false},
+      // 1 x 1 enlarged to 128 x 64: up to 130 rows of sums of 18 bytes, and the result.
+      {path, PictureOptions{}, 26916, true},
+      {path, PictureOptions{}, 26915, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.budget));
+    Conversion conversion;
+    conversion.set_memory_budget(c.budget);
+    const imaging::LoadStatus status = conversion.LoadFor(c.file, c.options);
+    EXPECT_EQ(status.ok(), c.loads) << status.detail;
+    if (!c.loads) {
+      EXPECT_EQ(status.problem, imaging::LoadProblem::kTooLarge);
+      EXPECT_NE(status.detail.find(c.file == big ? "2000 x 2000 pixels" : "1 x 1 pixels"), std::string::npos)
+          << status.detail;
+      EXPECT_NE(status.detail.find("MiB"), std::string::npos) << status.detail;
+    } else {
+      EXPECT_NE(conversion.Grey(c.options), nullptr);
+    }
+  }
+}
+
+// Each library is held to the budget too, and so is what a decoder keeps of
+// its own. 512 x 512 pixels under a budget of 700000 bytes: a progressive
+// JPEG's coefficient buffers (64 x 64 luma and two 32 x 32 chroma blocks of
+// 128 bytes: 786432), an interlaced PNG's whole picture (786432), a TIFF of
+// one LZW strip (a band of 512 x 512 x 4 bytes and the strip; libtiff cuts
+// an uncompressed one into small strips of its own) do not fit; the
+// baseline JPEG, the plain PNG and a TIFF of 8-row strips do.
+TEST(StreamedLoadTest, EachLibraryIsHeldToTheBudget) {
+  const TempDir dir;
+  struct Case {
+    std::string name;
+    std::function<bool(const std::string&)> write;
+    bool loads;
+  };
+  const auto bytes = [](std::vector<std::uint8_t> file) {
+    return [file](const std::string& path) { return testing::WriteBytes(path, file); };
+  };
+  const auto tiff = [](testing::TiffWriteImage image) {
+    return [image](const std::string& path) { return testing::WriteTiff(path, {image}); };
+  };
+  const Case cases[] = {
+      {"progressive.jpg", bytes(MakeJpeg(512, 512, true, JCS_RGB)), false},
+      {"baseline.jpg", bytes(MakeJpeg(512, 512, false, JCS_RGB)), true},
+      {"interlaced.png", bytes(MakePng(512, 512, PNG_COLOR_TYPE_RGB, true)), false},
+      {"plain.png", bytes(MakePng(512, 512, PNG_COLOR_TYPE_RGB, false)), true},
+      {"one-strip.tif", tiff(MakeTiffImage(512, 512, 3, ORIENTATION_TOPLEFT, 512, 0, COMPRESSION_LZW)), false},
+      {"strips.tif", tiff(MakeTiffImage(512, 512, 3, ORIENTATION_TOPLEFT, 8, 0, COMPRESSION_NONE)), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(c.name);
+    ASSERT_TRUE(c.write(path));
+    Conversion conversion;
+    conversion.set_memory_budget(700000);
+    const imaging::LoadStatus status = conversion.LoadFor(path, PictureOptions{});
+    EXPECT_EQ(status.ok(), c.loads) << status.detail;
+    if (!c.loads) {
+      EXPECT_EQ(status.problem, imaging::LoadProblem::kTooLarge);
+      EXPECT_NE(status.detail.find("512 x 512 pixels"), std::string::npos) << status.detail;
+      EXPECT_NE(status.detail.find("MiB of memory"), std::string::npos) << status.detail;
+    }
+    // The default budget takes every one of them.
+    Conversion roomy;
+    EXPECT_TRUE(roomy.LoadFor(path, PictureOptions{}).ok());
+  }
+}
+
+}  // namespace
+}  // namespace pagebits::core

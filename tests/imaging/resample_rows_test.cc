@@ -1,0 +1,155 @@
+#include "imaging/resample_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "imaging/bicubic_paths.h"
+#include "imaging/resample.h"
+
+namespace pagebits::imaging {
+namespace {
+
+// A picture of random pixel bytes from a fixed seed.
+std::unique_ptr<Picture> NoisePicture(int width, int height, int depth, unsigned seed) {
+  auto picture = Picture::Create(width, height, depth);
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (std::size_t i = 0; i < picture->byte_size(); ++i) picture->bits()[i] = static_cast<std::uint8_t>(byte(random));
+  return picture;
+}
+
+bool SamePixels(const Picture& a, const Picture& b) {
+  if (a.width() != b.width() || a.height() != b.height() || a.bits_per_pixel() != b.bits_per_pixel()) return false;
+  const std::size_t line = static_cast<std::size_t>(a.width()) * a.bytes_per_pixel();
+  for (int y = 0; y < a.height(); ++y) {
+    if (std::memcmp(a.Row(y), b.Row(y), line) != 0) return false;
+  }
+  return true;
+}
+
+// The rows of `source` into `sink` in `order`, leaving out the rows `skip` says.
+template <typename Skip>
+void SendRows(const Picture& source, RowSink& sink, RowOrder order, Skip skip) {
+  ASSERT_TRUE(sink.Begin(source.width(), source.height(), source.bits_per_pixel(), order));
+  const std::size_t line = static_cast<std::size_t>(source.width()) * source.bytes_per_pixel();
+  for (int i = 0; i < source.height(); ++i) {
+    const int y = order == RowOrder::kTopDown ? i : source.height() - 1 - i;
+    if (skip(y)) continue;
+    std::memcpy(sink.RowBuffer(y), source.Row(y), line);
+    sink.RowDone(y);
+  }
+  sink.End();
+}
+
+std::unique_ptr<Picture> Streamed(const Picture& source, int width, int height, RowOrder order) {
+  ResampleRows sink(width, height, std::uint64_t{1} << 30);
+  SendRows(source, sink, order, [](int) { return false; });
+  return sink.TakeResult();
+}
+
+struct SizeCase {
+  int sw, sh, dw, dh;
+};
+
+// Shrinks, enlargements, mixed, both bicubic pass orders, odd sizes, the
+// editions' display sizes, and the same size (a copy).
+const SizeCase kSizes[] = {
+    {1, 1, 128, 64},   {7, 3, 128, 64},   {9, 5, 84, 48},    {257, 33, 128, 64}, {257, 33, 84, 48},
+    {640, 480, 128, 64}, {480, 640, 84, 48}, {300, 20, 128, 64}, {20, 300, 128, 64}, {128, 64, 128, 64},
+    {1000, 3, 7, 5},   {3, 1000, 9, 5},   {33, 257, 257, 33}, {64, 64, 200, 7},  {5, 400, 3, 400},
+};
+
+class ResampleRowsTest : public ::testing::TestWithParam<int> {};
+
+// Every size, both depths, both row orders and every bicubic path: the bytes
+// of the whole-picture resample.
+TEST_P(ResampleRowsTest, GivesTheWholePictureResampleBytes) {
+  const int depth = GetParam();
+  std::vector<BicubicPath> paths = {BicubicPath::kPortable};
+  if (BicubicPathAvailable(BicubicPath::kAvx2)) paths.push_back(BicubicPath::kAvx2);
+  const BicubicPath before = ActiveBicubicPath();
+  unsigned seed = 1;
+  for (const SizeCase& size : kSizes) {
+    auto source = NoisePicture(size.sw, size.sh, depth, seed++);
+    for (BicubicPath path : paths) {
+      ASSERT_TRUE(SetBicubicPath(path));
+      auto whole = ResamplePicture(*source, size.dw, size.dh);
+      ASSERT_NE(whole, nullptr);
+      for (RowOrder order : {RowOrder::kTopDown, RowOrder::kBottomUp}) {
+        auto streamed = Streamed(*source, size.dw, size.dh, order);
+        ASSERT_NE(streamed, nullptr);
+        EXPECT_TRUE(SamePixels(*whole, *streamed))
+            << size.sw << "x" << size.sh << " -> " << size.dw << "x" << size.dh << " path "
+            << BicubicPathName(path) << (order == RowOrder::kTopDown ? " top-down" : " bottom-up");
+      }
+    }
+  }
+  SetBicubicPath(before);
+}
+
+// Rows a decoder never handed over are black, as in a picture that was
+// cleared before the decoding: a gap, and rows missing at the end.
+TEST_P(ResampleRowsTest, RowsLeftOutAreBlack) {
+  const int depth = GetParam();
+  auto source = NoisePicture(101, 77, depth, 7);
+  const auto missing = [](int y) { return (y >= 20 && y < 31) || y >= 70; };
+  auto holed = Picture::Create(101, 77, depth);
+  const std::size_t line = static_cast<std::size_t>(101) * holed->bytes_per_pixel();
+  for (int y = 0; y < 77; ++y) {
+    if (!missing(y)) std::memcpy(holed->Row(y), source->Row(y), line);
+  }
+  auto whole = ResamplePicture(*holed, 30, 20);
+  for (RowOrder order : {RowOrder::kTopDown, RowOrder::kBottomUp}) {
+    ResampleRows sink(30, 20, std::uint64_t{1} << 30);
+    SendRows(*source, sink, order, missing);
+    auto streamed = sink.TakeResult();
+    ASSERT_NE(streamed, nullptr);
+    EXPECT_TRUE(SamePixels(*whole, *streamed));
+  }
+}
+
+std::string DepthName(const ::testing::TestParamInfo<int>& depth) { return std::to_string(depth.param) + "bit"; }
+
+INSTANTIATE_TEST_SUITE_P(Depths, ResampleRowsTest, ::testing::Values(24, 32), DepthName);
+
+// What the sink holds is held against its budget. 24 bits, 4000 x 100 to
+// 128 x 64: two rows of sums (2 x 4000 x 3 x 6 bytes: 32-bit weighted and
+// 16-bit plain sums) and the 128 x 64 result (24576 bytes) take 168576 bytes.
+TEST(ResampleRowsBudgetTest, RefusesAPictureThatNeedsMoreThanTheBudget) {
+  struct Case {
+    int depth, sw, sh;
+    std::uint64_t budget;
+    bool fits;
+  };
+  const Case cases[] = {
+      {24, 4000, 100, 168576, true},
+      {24, 4000, 100, 168575, false},
+      // 32 bits, 8000 x 1000 filtered along the rows first: 128 x 1000 kept
+      // (512000 bytes) and the result (32768).
+      {32, 8000, 1000, 544768, true},
+      {32, 8000, 1000, 544767, false},
+      // 32 bits, 1000 x 8000 filtered down the columns first: the column
+      // pass's widest entry (4 * 125 + 1 = 501 rows of 4000 bytes: 2004000),
+      // a row of sums in doubles (32000), the 1000 x 64 picture between
+      // (256000) and the result.
+      {32, 1000, 8000, 2324768, true},
+      {32, 1000, 8000, 2324767, false},
+  };
+  for (const Case& c : cases) {
+    ResampleRows sink(128, 64, c.budget);
+    EXPECT_EQ(sink.Begin(c.sw, c.sh, c.depth, RowOrder::kTopDown), c.fits) << c.depth << " " << c.budget;
+    if (!c.fits) {
+      EXPECT_EQ(sink.refusal(), LoadProblem::kTooLarge);
+      EXPECT_NE(sink.refusal_detail().find("MiB"), std::string::npos) << sink.refusal_detail();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pagebits::imaging
