@@ -2,7 +2,7 @@
 if(PAGEBITS_GUI)
   foreach(edition convert128x64 convert84x48)
     add_executable(${edition} ${edition}_main.cc)
-    target_link_libraries(${edition} PRIVATE pagebits_shell_qt)
+    target_link_libraries(${edition} PRIVATE pagebits_shell_gui)
     set_target_properties(${edition} PROPERTIES WIN32_EXECUTABLE ON)
     install(TARGETS ${edition} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES ${PROJECT_SOURCE_DIR}/data/${edition}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -1,8 +1,5 @@
 #include "apps/pagebits_cli.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +14,7 @@
 #include "core/edition_profile.h"
 #include "core/monochrome.h"
 #include "core/sketch_folder_writer.h"
+#include "imaging/file_system.h"
 #include "imaging/picture_loader.h"
 #include "imaging/resample.h"
 
@@ -190,12 +188,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
 
 // Why a picture file cannot even be tried, or nullopt when it can.
 std::optional<std::string> UnreadableReason(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::string(std::strerror(errno));
-  if (S_ISDIR(info.st_mode)) return std::string("is a folder, not a picture file");
-  if (!S_ISREG(info.st_mode)) return std::string("is not a regular file");
-  if (::access(path.c_str(), R_OK) != 0) return std::string(std::strerror(errno));
-  if (info.st_size == 0) return std::string("the file is empty");
+  const imaging::PathStatus status = imaging::InspectPath(path);
+  if (status.error != 0) return std::string(std::strerror(status.error));
+  if (status.kind == imaging::PathKind::kFolder) return std::string("is a folder, not a picture file");
+  if (status.kind != imaging::PathKind::kRegularFile) return std::string("is not a regular file");
+  if (const int error = imaging::ReadAccessError(path); error != 0) return std::string(std::strerror(error));
+  if (status.size == 0) return std::string("the file is empty");
   return std::nullopt;
 }
 
@@ -247,15 +245,16 @@ int RunPagebits(int argc, char** argv) {
   if (options.to_stdout) {
     std::fflush(stdout);
     core::OutputFile out;
-    out.AttachDescriptor(STDOUT_FILENO);
+    out.AttachDescriptor(imaging::BinaryStandardOutput());
     const bool written = core::WriteArraySourceTo(out, store, profile);
     if (!out.Close() || !written) return Fail(kExitOutputFailed, "standard output", ErrorText(out.error()));
     return kExitOk;
   }
 
   std::error_code ec;
-  std::filesystem::create_directories(options.output_dir, ec);
-  if (ec || !std::filesystem::is_directory(options.output_dir)) {
+  const std::filesystem::path output_dir = imaging::FileSystemPath(options.output_dir);
+  std::filesystem::create_directories(output_dir, ec);
+  if (ec || !std::filesystem::is_directory(output_dir)) {
     return Fail(kExitOutputFailed, "cannot create folder " + options.output_dir,
                 ec ? ec.message() : "a file of that name is in the way");
   }

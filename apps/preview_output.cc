@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/file_system.h"
+
 namespace pagebits::apps {
 
 namespace {
@@ -63,7 +65,7 @@ bool WritePreviewPng(imaging::ImageStore& store, const std::string& path, std::s
     error = "there is no preview";
     return false;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = imaging::OpenFileStream(path, "wb");
   if (file == nullptr) {
     error = std::strerror(errno);
     return false;

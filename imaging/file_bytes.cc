@@ -1,29 +1,10 @@
 #include "imaging/file_bytes.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <new>
 
 namespace pagebits::imaging {
-
-std::FILE* OpenPictureFile(const std::string& path) {
-  // Non-blocking, so that opening a pipe does not wait for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  // Back to ordinary blocking reads for the file itself.
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (file == nullptr) ::close(fd);
-  return file;
-}
 
 std::optional<std::uint64_t> FileLength(std::FILE* file) {
   if (file == nullptr) return std::nullopt;

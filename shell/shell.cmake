@@ -12,6 +12,13 @@ if(WIN32)
   target_link_libraries(pagebits_shell PUBLIC advapi32)
 endif()
 
-if(PAGEBITS_GUI)
+if(PAGEBITS_GUI AND NOT WIN32)
   pagebits_library(pagebits_shell_qt SOURCES qt_toolkit.cc qt_edition.cc DEPS pagebits_shell Qt6::Widgets)
+  add_library(pagebits_shell_gui ALIAS pagebits_shell_qt)
+endif()
+# On Windows the editions use the Win32 binding instead, and no Qt.
+if(PAGEBITS_GUI AND WIN32)
+  pagebits_library(pagebits_shell_win32 SOURCES win32_toolkit.cc win32_edition.cc
+    DEPS pagebits_shell comctl32 comdlg32 gdi32 user32 shell32)
+  add_library(pagebits_shell_gui ALIAS pagebits_shell_win32)
 endif()

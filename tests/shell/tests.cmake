@@ -15,7 +15,7 @@ if(PAGEBITS_MINGW_CXX AND NOT WIN32)
             -I${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/shell/win32_registry.cc)
 endif()
 
-if(PAGEBITS_GUI)
+if(PAGEBITS_GUI AND NOT WIN32)
   find_package(Qt6 REQUIRED COMPONENTS Test)
   pagebits_test(qt_toolkit_test qt_toolkit_test.cc pagebits_shell_qt Qt6::Test pagebits_test_support)
 endif()
@@ -40,7 +40,7 @@ if(PAGEBITS_GUI AND NOT WIN32)
 endif()
 
 # The documentation's screenshots (docs/convert128x64.png, docs/convert84x48.png) come from this tool.
-if(PAGEBITS_GUI)
+if(PAGEBITS_GUI AND NOT WIN32)
   add_executable(pagebits_screenshot screenshot_main.cc)
   target_link_libraries(pagebits_screenshot PRIVATE pagebits_shell_qt)
 endif()
