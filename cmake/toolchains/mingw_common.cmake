@@ -29,3 +29,8 @@ find_program(PAGEBITS_WINE NAMES wine wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_R
 if(PAGEBITS_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PAGEBITS_WINE})
 endif()
+
+# The Windows platform files put the import libraries first again; zlib is
+# named outright, as its package ships both kinds.
+set(ZLIB_LIBRARY /usr/${PAGEBITS_WINDOWS_TRIPLET}/lib/libz.a CACHE FILEPATH "")
+set(ZLIB_INCLUDE_DIR /usr/${PAGEBITS_WINDOWS_TRIPLET}/include CACHE PATH "")
