@@ -22,7 +22,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${PAGEBITS_FAILURE_SHOT:-}" ] && import -window root "$PAGEBITS_FAILURE_SHOT" 2>/dev/null
+  exit 1
+}
 
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
@@ -44,10 +48,15 @@ desktop=$(winepath -u "$desktop_win" 2>/dev/null)
 mkdir -p "$desktop"
 rm -rf "${desktop:?}"/*
 
-mkdir -p "$work/папка"
-picture="$work/папка/картинка.bmp"
+# xdotool cannot type Cyrillic letters into Wine's dialog, so the window
+# opens a plain path; pagebits.exe below gets the Cyrillic one.
+mkdir -p "$work/папка" "$work/plain"
+picture="$work/plain/picture.bmp"
 cp "$source_picture" "$picture"
 picture_win=$(winepath -w "$picture")
+cyrillic_picture="$work/папка/картинка.bmp"
+cp "$source_picture" "$cyrillic_picture"
+cyrillic_win=$(winepath -w "$cyrillic_picture")
 
 wait_title() {  # the main window's title becomes $1
   for _ in $(seq 300); do
@@ -133,10 +142,10 @@ app_pid=""
 
 # pagebits.exe on its own: Cyrillic paths in and out, --stdout without carriage returns.
 mkdir -p "$work/вывод"
-"$wine" "$pagebits_exe" -e "$edition" --stdout "$picture_win" >"$work/stdout.c" 2>/dev/null || fail "pagebits.exe --stdout failed"
+"$wine" "$pagebits_exe" -e "$edition" --stdout "$cyrillic_win" >"$work/stdout.c" 2>/dev/null || fail "pagebits.exe --stdout failed"
 cmp "$work/stdout.c" "$work/reference-127/${saved[0]}" || fail "--stdout differs from the saved graphics.c"
 ! grep -q $'\r' "$work/stdout.c" || fail "--stdout added carriage returns"
-"$wine" "$pagebits_exe" -e "$edition" -o "$(winepath -w "$work/вывод")" "$picture_win" >/dev/null 2>&1 ||
+"$wine" "$pagebits_exe" -e "$edition" -o "$(winepath -w "$work/вывод")" "$cyrillic_win" >/dev/null 2>&1 ||
   fail "pagebits.exe could not write to a Cyrillic folder"
 cmp "$work/вывод/${saved[0]}" "$work/reference-127/${saved[0]}" || fail "output in the Cyrillic folder differs"
 echo "closing exits with 0; pagebits.exe reads and writes Cyrillic paths; --stdout is binary"
