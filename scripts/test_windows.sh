@@ -13,6 +13,7 @@ want="${1:-all}"
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 8 ] && jobs=8
 
+export WINEDEBUG=-all
 skip() { echo "test_windows: SKIPPED: $*"; exit 0; }
 
 sh scripts/install_deps.sh
