@@ -41,6 +41,7 @@
 #include "imaging/byte_cursor.h"
 #include "imaging/checked_size.h"
 #include "imaging/file_bytes.h"
+#include "imaging/file_system.h"
 #include "imaging/picture_limits.h"
 
 namespace pagebits::imaging {
@@ -271,9 +272,7 @@ const PictureDecoder kPngDecoder = {"PNG", CheckPng, DecodePng, ReleasePng};
 void RegisterPngDecoder(DecoderRegistry& registry) { registry.RegisterDecoder(&kPngDecoder); }
 
 std::unique_ptr<Picture> DecodePngBytes(std::span<const std::uint8_t> bytes, int& source_depth) {
-  if (bytes.empty()) return nullptr;
-  // fmemopen only reads through the pointer in "rb" mode.
-  std::FILE* file = fmemopen(const_cast<std::uint8_t*>(bytes.data()), bytes.size(), "rb");
+  std::FILE* file = OpenMemoryStream(bytes);
   if (file == nullptr) return nullptr;
   DecodeState state;
   state.file = file;
