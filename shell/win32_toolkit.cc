@@ -63,6 +63,20 @@ SIZE OuterSize(int client_width, int client_height) {
   return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
+// Centres `window` on the primary screen by its actual outer size (the
+// system may have made it wider than asked), cut to the screen.
+void CentreWindow(HWND window) {
+  RECT outer{};
+  ::GetWindowRect(window, &outer);
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
+  const int screen_width = ::GetSystemMetrics(SM_CXSCREEN);
+  const int screen_height = ::GetSystemMetrics(SM_CYSCREEN);
+  const int x = (screen_width - std::min(width, screen_width)) / 2;
+  const int y = (screen_height - std::min(height, screen_height)) / 2;
+  ::SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 std::wstring Win32FileFilter(std::string_view filter) {
@@ -87,28 +101,15 @@ std::wstring Win32FileFilter(std::string_view filter) {
   return result;
 }
 
-std::vector<std::uint8_t> Win32ViewPixels(const imaging::Picture& picture, COLORREF background) {
-  const int width = picture.width();
-  const int height = picture.height();
-  const std::size_t pitch = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
-  std::vector<std::uint8_t> pixels(pitch * static_cast<std::size_t>(height));
-  const int step = picture.bytes_per_pixel();
-  const bool alpha = picture.bits_per_pixel() == 32;
-  const std::array<int, 3> under = {GetBValue(background), GetGValue(background), GetRValue(background)};
-  for (int r = 0; r < height; ++r) {
-    const std::uint8_t* in = picture.MemoryRow(r);
-    std::uint8_t* out = pixels.data() + static_cast<std::size_t>(r) * pitch;
-    for (int x = 0; x < width; ++x) {
-      const std::uint8_t* p = in + static_cast<std::size_t>(x) * step;
-      const int a = alpha ? p[3] : 255;
-      for (int c = 0; c < 3; ++c) {
-        int value = p[c];
-        if (a < 255) value = ((value * a) >> 8) + under[static_cast<std::size_t>(c)] * (255 - a) / 255;
-        out[static_cast<std::size_t>(x) * 3 + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(value);
-      }
-    }
-  }
-  return pixels;
+BITMAPINFOHEADER Win32ViewHeader(const imaging::Picture& picture) {
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof(BITMAPINFOHEADER);
+  header.biWidth = picture.width();
+  header.biHeight = picture.height();  // positive: bottom-up, as the picture's memory
+  header.biPlanes = 1;
+  header.biBitCount = static_cast<WORD>(picture.bits_per_pixel());
+  header.biCompression = BI_RGB;
+  return header;
 }
 
 Win32Toolkit::Win32Toolkit(HINSTANCE instance) : instance_(instance) {
@@ -134,15 +135,11 @@ int Win32Toolkit::ControlId(HWND child) const {
 void Win32Toolkit::OpenWindow(int window, int client_width, int client_height, std::string_view title) {
   CloseWindow();
   window_id_ = window;
-  // Centred on the primary screen by the outer size, cut to the screen.
   const SIZE outer = OuterSize(client_width, client_height);
-  const int screen_width = ::GetSystemMetrics(SM_CXSCREEN);
-  const int screen_height = ::GetSystemMetrics(SM_CYSCREEN);
-  const int x = (screen_width - std::min<int>(outer.cx, screen_width)) / 2;
-  const int y = (screen_height - std::min<int>(outer.cy, screen_height)) / 2;
-  window_ = ::CreateWindowExW(kWindowExStyle, kWindowClass, WideFromUtf8(title).c_str(), kWindowStyle, x, y,
-                              outer.cx, outer.cy, nullptr, nullptr, instance_, this);
+  window_ = ::CreateWindowExW(kWindowExStyle, kWindowClass, WideFromUtf8(title).c_str(), kWindowStyle, 0, 0, outer.cx,
+                              outer.cy, nullptr, nullptr, instance_, this);
   if (window_ == nullptr) return;
+  CentreWindow(window_);
 
   const std::array<ACCEL, 2> keys = {{
       {FVIRTKEY | FCONTROL, 'O', static_cast<WORD>(ButtonId(kOpenCommand))},
@@ -279,6 +276,12 @@ void Win32Toolkit::FocusSlider() {
   if (slider != nullptr && ::IsWindowEnabled(slider) && ::GetActiveWindow() == window_) ::SetFocus(slider);
 }
 
+int Win32Toolkit::ViewBorder() {
+  RECT outer{0, 0, 0, 0};
+  ::AdjustWindowRectEx(&outer, WS_CHILD, FALSE, WS_EX_CLIENTEDGE);
+  return outer.right;
+}
+
 void Win32Toolkit::CreateImageView(int control, ControlBox box) {
   if (window_ == nullptr) return;
   // The client edge is the sunken 2-pixel border.
@@ -288,22 +291,27 @@ void Win32Toolkit::CreateImageView(int control, ControlBox box) {
                                 this);
   controls_[control] = view;
   views_[control] = View{};
+  // The view shows a picture of its box's size inside its border, so the
+  // client area grows by that border, as in the Qt binding; otherwise the
+  // rightmost columns of the preview would lie outside the window.
+  RECT client{};
+  ::GetClientRect(window_, &client);
+  const int needed_width = box.x + box.width + 2 * ViewBorder();
+  if (needed_width > client.right) {
+    const SIZE outer = OuterSize(needed_width, client.bottom);
+    ::SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CentreWindow(window_);
+  }
 }
 
 void Win32Toolkit::SetViewPicture(int control, const imaging::Picture* picture) {
   HWND view = this->control(control);
   const auto found = views_.find(control);
   if (view == nullptr || found == views_.end()) return;
-  View& state = found->second;
-  state.picture = picture;
-  state.pixels.clear();
+  found->second.picture = picture;
   if (picture != nullptr) {
-    state.pixels = Win32ViewPixels(*picture, ::GetSysColor(COLOR_BTNFACE));
-    state.width = picture->width();
-    state.height = picture->height();
-    RECT outer{0, 0, state.width, state.height};
-    ::AdjustWindowRectEx(&outer, WS_CHILD, FALSE, WS_EX_CLIENTEDGE);
-    ::SetWindowPos(view, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+    const int border = 2 * ViewBorder();
+    ::SetWindowPos(view, nullptr, 0, 0, picture->width() + border, picture->height() + border,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   ::InvalidateRect(view, nullptr, TRUE);
@@ -314,17 +322,12 @@ void Win32Toolkit::PaintView(HWND view) {
   HDC dc = ::BeginPaint(view, &paint);
   const int id = ControlId(view);
   const auto found = views_.find(id);
-  if (found != views_.end() && found->second.picture != nullptr && !found->second.pixels.empty()) {
-    const View& state = found->second;
+  if (found != views_.end() && found->second.picture != nullptr) {
+    const imaging::Picture& picture = *found->second.picture;
     BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = state.width;
-    info.bmiHeader.biHeight = state.height;  // bottom-up, as the picture's rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    ::SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(state.width), static_cast<DWORD>(state.height), 0, 0, 0,
-                        static_cast<UINT>(state.height), state.pixels.data(), &info, DIB_RGB_COLORS);
+    info.bmiHeader = Win32ViewHeader(picture);
+    ::SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(picture.width()), static_cast<DWORD>(picture.height()), 0, 0, 0,
+                        static_cast<UINT>(picture.height()), picture.bits(), &info, DIB_RGB_COLORS);
   }
   ::EndPaint(view, &paint);
 }

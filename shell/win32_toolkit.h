@@ -20,11 +20,11 @@ namespace pagebits::shell {
 
 // "Pictures|*.bmp;*.jpg" as the open dialog's filter: "Pictures\0*.bmp;*.jpg\0\0".
 std::wstring Win32FileFilter(std::string_view filter);
-// `picture` as the rows of a bottom-up 24-bit DIB over `background` (a
-// COLORREF): opaque pixels as they are; those of a 32-bit picture whose alpha
-// is below 255 premultiplied as the Qt view does (colour * alpha >> 8) and
-// laid over the background (+ background * (255 - alpha) / 255).
-std::vector<std::uint8_t> Win32ViewPixels(const imaging::Picture& picture, COLORREF background);
+// The header under which the view paints `picture`'s own memory: a picture is
+// already a bottom-up DIB (rows padded to 4 bytes) of 24 or 32 bits, and a
+// 32-bit DIB without masks leaves the fourth byte unused, so the view shows
+// exactly the picture's colour bytes, never blended with anything.
+BITMAPINFOHEADER Win32ViewHeader(const imaging::Picture& picture);
 
 class Win32Toolkit final : public Toolkit {
  public:
@@ -60,13 +60,12 @@ class Win32Toolkit final : public Toolkit {
   HWND window() const { return window_; }
   HWND toolbar() const { return toolbar_; }
   HWND control(int id) const;
+  // The border of an image view on each side, in pixels.
+  static int ViewBorder();
 
  private:
   struct View {
-    const imaging::Picture* picture = nullptr;
-    std::vector<std::uint8_t> pixels;  // what is painted, bottom-up 24-bit rows
-    int width = 0;
-    int height = 0;
+    const imaging::Picture* picture = nullptr;  // painted as it is, see Win32ViewHeader
   };
 
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
