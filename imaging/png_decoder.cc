@@ -155,7 +155,7 @@ bool ReadHeaderAndSetUpRows(PngData& data, std::FILE* file, PngHeader& header) {
 // The most pixels a file of `file_length` bytes could fill: every byte
 // inflated as far as deflate goes.
 std::uint64_t MostPixelsFromData(const PngHeader& header, std::uint64_t file_length) {
-  const auto bits = CheckedMul(file_length, kMostInflatedBytesPerByte, 8);
+  const auto bits = CheckedMul64(file_length, kMostInflatedBytesPerByte, 8);
   if (!bits) return UINT64_MAX;
   return *bits / static_cast<std::uint64_t>(std::max(header.stored_bits_per_pixel, 1));
 }
