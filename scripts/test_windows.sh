@@ -29,7 +29,7 @@ else
 fi
 
 sh scripts/install_deps.sh
-for tool in x86_64-w64-mingw32-g++-posix wine wineboot xdotool Xvfb xvfb-run zip; do
+for tool in x86_64-w64-mingw32-g++-posix wine wineboot wineserver xdotool Xvfb zip; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     skip "the Windows suite: $tool is missing and could not be installed"
     exit 0
