@@ -16,6 +16,7 @@
 #include "apps/usable_cores.h"
 #include "core/conversion.h"
 #include "core/output_file.h"
+#include "core/output_plan.h"
 #include "core/sketch_folder_writer.h"
 #include "imaging/file_system.h"
 #include "imaging/load_status.h"
@@ -162,15 +163,6 @@ std::vector<core::Bitmap> DecodedBack(const std::vector<Output>& outputs, core::
   return shown;
 }
 
-// A planned file and its text.
-struct PlannedFile {
-  std::string path;
-  std::string text;
-};
-
-constexpr std::string_view kSketchArray = "demo_graphics/graphics.c";
-constexpr std::string_view kSketchFile = "demo_graphics/demo_graphics.ino";
-
 }  // namespace
 
 int RunPagebits(int argc, char** argv) {
@@ -227,33 +219,18 @@ int RunPagebits(int argc, char** argv) {
 
   // Every file with its text, before anything is written.
   const std::string folder = options.to_stdout ? std::string() : WithSeparator(options.output_dir);
-  std::vector<PlannedFile> files;
+  std::vector<core::PlannedFile> files;
   for (const Output& output : outputs) {
     core::EncodeOptions encode = options.encode;
     encode.name = output.name;
-    std::string text = core::EncodeFrames(output.frames, encode);
-    if (sketch) {
-      core::SketchInfo info;
-      info.name = encode.name;
-      info.width = options.conversion.picture.width;
-      info.height = options.conversion.picture.height;
-      info.frame_count = static_cast<int>(output.frames.size());
-      if (std::any_of(output.frames.begin(), output.frames.end(), [](const core::Frame& f) { return f.delay_ms > 0; })) {
-        for (const core::Frame& frame : output.frames) info.delays.push_back(frame.delay_ms);
-      }
-      info.target = encode.target;
-      files.push_back({folder + std::string(kSketchArray), std::move(text)});
-      files.push_back({folder + std::string(kSketchFile), core::SketchSource(*sketch, info)});
-    } else {
-      std::string file_name = core::OutputFileName(encode);
-      if (options.each && encode.format == core::Format::kC) file_name = output.name + ".c";
-      files.push_back({folder + file_name, std::move(text)});
+    for (core::PlannedFile& file : core::PlanOutputFiles(output.frames, encode, sketch, folder, options.each)) {
+      files.push_back(std::move(file));
     }
   }
 
   // Nothing may replace a picture that is being read.
   std::vector<std::string> written_paths;
-  for (const PlannedFile& file : files) written_paths.push_back(file.path);
+  for (const core::PlannedFile& file : files) written_paths.push_back(file.path);
   if (!options.preview_png.empty()) written_paths.push_back(options.preview_png);
   for (const std::string& path : written_paths) {
     if (options.to_stdout && path != options.preview_png) continue;
@@ -303,7 +280,7 @@ int RunPagebits(int argc, char** argv) {
     said(files[1].path);
     return kExitOk;
   }
-  for (const PlannedFile& file : files) {
+  for (const core::PlannedFile& file : files) {
     const core::WriteResult result = core::WriteTextFile(file.text, file.path);
     if (!result.ok()) return Fail(kExitOutputFailed, "cannot write " + result.failed_path, ErrorText(result.error));
     said(file.path);

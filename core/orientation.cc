@@ -1,5 +1,6 @@
 #include "core/orientation.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -88,13 +89,22 @@ std::unique_ptr<imaging::Picture> OrientPicture(const imaging::Picture& source, 
 
   const int bpp = source.bytes_per_pixel();
   const auto pixel = static_cast<std::size_t>(bpp);
-  for (int y = 0; y < h; ++y) {
-    const std::uint8_t* from = source.Row(y);
-    for (int x = 0; x < w; ++x) {
-      const int to_x = x0 + x * dx_x + y * dx_y;
-      const int to_y = y0 + x * dy_x + y * dy_y;
-      std::memcpy(out->Row(to_y) + static_cast<std::size_t>(to_x) * pixel, from + static_cast<std::size_t>(x) * pixel,
-                  pixel);
+  // In square tiles, so that a quarter turn's writes down the columns stay in
+  // the cache (a photo turned row by row is several times slower).
+  constexpr int kTile = 64;
+  for (int tile_y = 0; tile_y < h; tile_y += kTile) {
+    for (int tile_x = 0; tile_x < w; tile_x += kTile) {
+      const int end_y = std::min(h, tile_y + kTile);
+      const int end_x = std::min(w, tile_x + kTile);
+      for (int y = tile_y; y < end_y; ++y) {
+        const std::uint8_t* from = source.Row(y);
+        for (int x = tile_x; x < end_x; ++x) {
+          const int to_x = x0 + x * dx_x + y * dx_y;
+          const int to_y = y0 + x * dy_x + y * dy_y;
+          std::memcpy(out->Row(to_y) + static_cast<std::size_t>(to_x) * pixel,
+                      from + static_cast<std::size_t>(x) * pixel, pixel);
+        }
+      }
     }
   }
   return out;

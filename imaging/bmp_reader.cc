@@ -365,11 +365,14 @@ std::unique_ptr<Picture> ReadBmp(std::span<const std::uint8_t> bytes, int& sourc
   return picture;
 }
 
-std::unique_ptr<Picture> ReadBmpFile(std::FILE* file, int& source_depth) {
+namespace {
+
+// Both entry points: the length is taken here unless the caller knows it.
+std::unique_ptr<Picture> ReadBmpFrom(std::FILE* file, std::optional<std::uint64_t> length, int& source_depth) {
   if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0) return nullptr;
   std::uint8_t magic[2];
   if (std::fread(magic, 1, 2, file) != 2 || magic[0] != 'B' || magic[1] != 'M') return nullptr;
-  const auto length = FileLength(file);
+  if (!length) length = FileLength(file);
   if (!length || *length > SIZE_MAX) return nullptr;
   const auto file_length = static_cast<std::size_t>(*length);
   const auto prefix = ReadFilePrefix(file, std::min(file_length, kHeaderPrefix));
@@ -393,6 +396,16 @@ std::unique_ptr<Picture> ReadBmpFile(std::FILE* file, int& source_depth) {
   }
   if (picture) source_depth = layout.bits;
   return picture;
+}
+
+}  // namespace
+
+std::unique_ptr<Picture> ReadBmpFile(std::FILE* file, int& source_depth) {
+  return ReadBmpFrom(file, std::nullopt, source_depth);
+}
+
+std::unique_ptr<Picture> ReadBmpFileOfLength(std::FILE* file, std::uint64_t length, int& source_depth) {
+  return ReadBmpFrom(file, length, source_depth);
 }
 
 }  // namespace pagebits::imaging

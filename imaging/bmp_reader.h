@@ -14,6 +14,8 @@ namespace pagebits::imaging {
 // nullptr when it is no BMP this reader takes; `source_depth` is the file's
 // bits per pixel on success.
 std::unique_ptr<Picture> ReadBmpFile(std::FILE* file, int& source_depth);
+// The same for a file whose length (in bytes) the caller has taken.
+std::unique_ptr<Picture> ReadBmpFileOfLength(std::FILE* file, std::uint64_t length, int& source_depth);
 
 // The same for a BMP held in memory.
 std::unique_ptr<Picture> ReadBmp(std::span<const std::uint8_t> bytes, int& source_depth);

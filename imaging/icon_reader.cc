@@ -187,13 +187,16 @@ std::unique_ptr<Picture> ReadIcon(std::span<const std::uint8_t> bytes, int& sour
   return DecodeIconImage(bytes.subspan(entry->offset, entry->size), source_depth);
 }
 
-std::unique_ptr<Picture> ReadIconFile(std::FILE* file, int& source_depth) {
+namespace {
+
+// Both entry points: the length is taken here unless the caller knows it.
+std::unique_ptr<Picture> ReadIconFrom(std::FILE* file, std::optional<std::uint64_t> length, int& source_depth) {
   if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0) return nullptr;
   std::uint8_t head[kDirectoryHeader];
   if (std::fread(head, 1, sizeof head, file) != sizeof head) return nullptr;
   const int count = DirectoryCount(head);
   if (count == 0) return nullptr;
-  const auto length = FileLength(file);
+  if (!length) length = FileLength(file);
   if (!length || *length > SIZE_MAX) return nullptr;
   const auto file_length = static_cast<std::size_t>(*length);
   const std::size_t directory_size = kDirectoryHeader + kEntrySize * static_cast<std::size_t>(count);
@@ -210,6 +213,16 @@ std::unique_ptr<Picture> ReadIconFile(std::FILE* file, int& source_depth) {
       std::fread(image.data(), 1, image.size(), file) != image.size())
     return nullptr;
   return DecodeIconImage(image, source_depth);
+}
+
+}  // namespace
+
+std::unique_ptr<Picture> ReadIconFile(std::FILE* file, int& source_depth) {
+  return ReadIconFrom(file, std::nullopt, source_depth);
+}
+
+std::unique_ptr<Picture> ReadIconFileOfLength(std::FILE* file, std::uint64_t length, int& source_depth) {
+  return ReadIconFrom(file, length, source_depth);
 }
 
 }  // namespace pagebits::imaging

@@ -13,6 +13,8 @@
 namespace pagebits::imaging {
 
 std::unique_ptr<Picture> ReadIconFile(std::FILE* file, int& source_depth);
+// The same for a file whose length (in bytes) the caller has taken.
+std::unique_ptr<Picture> ReadIconFileOfLength(std::FILE* file, std::uint64_t length, int& source_depth);
 std::unique_ptr<Picture> ReadIcon(std::span<const std::uint8_t> bytes, int& source_depth);
 
 }  // namespace pagebits::imaging

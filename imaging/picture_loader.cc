@@ -33,8 +33,8 @@ LoadStatus LoadOpenFile(ImageStore& store, int n, std::FILE* file, std::uint64_t
                         DecoderRegistry& registry) {
   // The two readers that stand in for the platform's bitmap and icon loaders.
   int source_depth = 0;
-  auto picture = ReadBmpFile(file, source_depth);
-  if (!picture) picture = ReadIconFile(file, source_depth);
+  auto picture = ReadBmpFileOfLength(file, length, source_depth);
+  if (!picture) picture = ReadIconFileOfLength(file, length, source_depth);
   if (picture) {
     store.StorePicture(n, std::move(picture), source_depth);
     return {};

@@ -18,7 +18,7 @@ using testing::PixelAt;
 struct Size {
   int width, height;
 };
-constexpr Size kSizes[] = {{1, 1}, {7, 3}, {9, 5}, {257, 33}, {3, 8}};
+constexpr Size kSizes[] = {{1, 1}, {7, 3}, {9, 5}, {257, 33}, {3, 8}, {70, 131}};
 
 // Every pixel of a picture carries its own number in its colour bytes and a
 // different function of it in its alpha, so any misplaced byte shows.

@@ -29,6 +29,7 @@
 
 #include "shell/main_window.h"
 #include "tests/support/picture_fill.h"
+#include "tests/support/qt_modal.h"
 #include "tests/support/temp_dir.h"
 
 // Under the sanitizers: leaks inside the system's font and D-Bus libraries
@@ -41,6 +42,7 @@ namespace {
 using core::EditionProfile;
 using pagebits::testing::Bgra;
 using pagebits::testing::MakePicture;
+using pagebits::testing::WhenModal;
 
 QApplication& Application() {
   static int argc = 1;
@@ -49,20 +51,6 @@ QApplication& Application() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static QApplication* application = new QApplication(argc, argv);
   return *application;
-}
-
-// Runs `answer` on the modal dialog as soon as one is shown.
-void WhenModal(std::function<void(QWidget*)> answer) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, answer = std::move(answer)] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    answer(modal);
-  });
-  timer->start();
 }
 
 std::vector<WindowEvent> Drain(EventQueue& queue) {

@@ -14,23 +14,9 @@ width=${edition%x*} height=${edition#*x}
 if [ "$edition" = 128x64 ]; then prefix="Конт "; saved=(demo_graphics/graphics.c demo_graphics/demo_graphics.ino)
 else prefix="Кон "; saved=(graphics.c); fi
 
-work=$(mktemp -d)
-xvfb_pid="" app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# A display of our own: Xvfb picks a free number and tells it.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-display=":$(head -n1 "$work/display")"
-export DISPLAY=$display
+. "$(dirname "$0")/../support/xvfb_session.sh"
+start_xvfb 640x480x24
 
 # A home whose desktop is "Рабочий стол", as the XDG user directories say.
 export HOME="$work/home"
@@ -47,22 +33,6 @@ wait_title() {  # the main window's title becomes $1
     sleep 0.05
   done
   fail "title is '$(xdotool getwindowname "$window")', expected '$1'"
-}
-wait_other_window() {  # prints the id of a visible window of the program other than the main one
-  for _ in $(seq 200); do
-    for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
-      [ "$w" != "$window" ] && { echo "$w"; return 0; }
-    done
-    sleep 0.05
-  done
-  fail "no dialog appeared"
-}
-wait_gone() {  # the window $1 is no longer visible
-  for _ in $(seq 200); do
-    xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$1" || return 0
-    sleep 0.05
-  done
-  fail "window $1 did not close"
 }
 # Save, dismiss the message, compare with pagebits at threshold $1.
 check_save() {
@@ -92,27 +62,14 @@ check_save() {
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan_system_libraries.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
 app_pid=$!
-window=""
-for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --pid "$app_pid" --name '^OK$' 2>/dev/null | head -n1) && [ -n "$window" ] && break
-  sleep 0.05
-done
-[ -n "$window" ] || fail "the window did not appear"
+window=$(wait_main_window '^OK$')
 xdotool windowfocus --sync "$window"
 
 # Open through Ctrl+O and the dialog.
 xdotool key --window "$window" ctrl+o
 dialog=$(wait_other_window)
 [ "$(xdotool getwindowname "$dialog")" = "Файлы с картинками;" ] || fail "dialog title '$(xdotool getwindowname "$dialog")'"
-xdotool windowfocus --sync "$dialog"
-xdotool type --delay 2 "$picture"
-# The first Return may only close the list of the name completer.
-for _ in 1 2 3; do
-  xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$dialog" || break
-  xdotool windowfocus --sync "$dialog" key Return
-  sleep 0.3
-done
-wait_gone "$dialog"
+answer_file_dialog "$dialog" "$picture"
 wait_title "${prefix}127"
 
 # Save with the toolbar's Save button, the second button of the bar.

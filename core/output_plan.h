@@ -1,0 +1,37 @@
+// Which files an output consists of and what each holds, worked out before
+// anything is written: the format's one file, or a sketch folder's two.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/bitmap.h"
+#include "core/encode.h"
+#include "core/sketch_text.h"
+
+namespace pagebits::core {
+
+// A file to write and its whole text (bytes, for the binary formats).
+struct PlannedFile {
+  std::string path;
+  std::string text;
+};
+
+// What a sketch needs to know of the array it shows: its name, size, frame
+// count, the frames' delays (all of them when any frame has one) and target.
+// `frames` is not empty.
+SketchInfo SketchInfoOf(std::span<const Frame> frames, const EncodeOptions& encode);
+
+// The files of one output below `folder` (empty, or ending in a separator).
+// With a sketch: demo_graphics/graphics.c and demo_graphics/demo_graphics.ino.
+// Otherwise the format's file, OutputFileName's; `named_after_output` makes
+// format c's file NAME.c instead of graphics.c (one output of several).
+// `frames` is not empty and EncodeProblem has found nothing in `encode`.
+std::vector<PlannedFile> PlanOutputFiles(std::span<const Frame> frames, const EncodeOptions& encode,
+                                         std::optional<SketchLibrary> sketch, std::string_view folder,
+                                         bool named_after_output = false);
+
+}  // namespace pagebits::core

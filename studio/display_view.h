@@ -1,0 +1,66 @@
+// The display preview: the output bits at an integer zoom (or the largest
+// that fits), in a display look, with an optional pixel grid.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "core/bitmap.h"
+#include "studio/display_look.h"
+
+namespace pagebits::studio {
+
+inline constexpr int kMaxZoom = 8;
+
+class DisplayView final : public QWidget {
+ public:
+  explicit DisplayView(QWidget* parent = nullptr);
+
+  void SetBitmap(const core::Bitmap& bitmap);
+  const core::Bitmap& bitmap() const { return bitmap_; }
+  // 0: the largest zoom that fits; else 1..kMaxZoom.
+  void SetZoom(int zoom);
+  int zoom() const { return zoom_; }
+  // The zoom the bitmap is drawn at now.
+  int ShownZoom() const;
+  void SetLook(DisplayLook look);
+  DisplayLook look() const { return look_; }
+  void SetGrid(bool grid);
+  bool grid() const { return grid_; }
+  // Where the display's pixels are drawn in the widget.
+  QRect DisplayRect() const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void Refresh();
+
+  core::Bitmap bitmap_;
+  QImage image_;
+  int zoom_ = 0;
+  DisplayLook look_ = DisplayLook::kWhiteOnBlack;
+  bool grid_ = false;
+};
+
+// Shows a picture scaled to fit its pane, keeping its aspect.
+class SourceView final : public QWidget {
+ public:
+  explicit SourceView(QWidget* parent = nullptr);
+  void SetImage(QImage image);
+  const QImage& image() const { return image_; }
+  QSize sizeHint() const override { return {320, 240}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QImage image_;
+  QImage scaled_;  // image_ at the pane's size, made once per resize
+};
+
+}  // namespace pagebits::studio

@@ -1,0 +1,33 @@
+#include "studio/picture_image.h"
+
+namespace pagebits::studio {
+
+QImage ImageOfPicture(const imaging::Picture& picture) {
+  const bool alpha = picture.bits_per_pixel() == 32;
+  QImage image(picture.width(), picture.height(), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (image.isNull()) return image;
+  const int bytes = picture.bytes_per_pixel();
+  for (int y = 0; y < picture.height(); ++y) {
+    const std::uint8_t* in = picture.Row(y);
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < picture.width(); ++x, in += bytes) {
+      out[x] = qRgba(in[2], in[1], in[0], alpha ? in[3] : 255);
+    }
+  }
+  return image;
+}
+
+QImage ImageOfBitmap(const core::Bitmap& bitmap, DisplayLook look) {
+  QImage image(bitmap.width(), bitmap.height(), QImage::Format_RGB32);
+  if (image.isNull()) return image;
+  for (int y = 0; y < bitmap.height(); ++y) {
+    const PixelColours colours = LookColours(look, y);
+    const QRgb lit = 0xFF000000u | colours.lit;
+    const QRgb unlit = 0xFF000000u | colours.unlit;
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < bitmap.width(); ++x) out[x] = bitmap.Lit(x, y) ? lit : unlit;
+  }
+  return image;
+}
+
+}  // namespace pagebits::studio

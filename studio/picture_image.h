@@ -1,0 +1,19 @@
+// Pictures and bitmaps as QImages for the studio's panes.
+#pragma once
+
+#include <QImage>
+
+#include "core/bitmap.h"
+#include "imaging/picture.h"
+#include "studio/display_look.h"
+
+namespace pagebits::studio {
+
+// The picture as loaded, alpha kept for 32-bit pictures; a null image when
+// memory cannot be had.
+QImage ImageOfPicture(const imaging::Picture& picture);
+
+// One image pixel a display pixel, in the look's colours.
+QImage ImageOfBitmap(const core::Bitmap& bitmap, DisplayLook look);
+
+}  // namespace pagebits::studio

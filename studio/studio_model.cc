@@ -1,0 +1,315 @@
+#include "studio/studio_model.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+
+#include "core/c_identifier.h"
+#include "core/layout.h"
+#include "core/sketch_folder_writer.h"
+
+namespace pagebits::studio {
+
+namespace {
+
+std::string WithSeparator(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+bool IsBinary(core::Format format) { return format == core::Format::kBin || format == core::Format::kPbm; }
+
+const std::string kNoPath;
+
+}  // namespace
+
+std::string ByteListing(const std::string& bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(bytes.size() * 6 + bytes.size() / 16 + 1);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    text += "0x";
+    text += kHex[byte >> 4];
+    text += kHex[byte & 15];
+    if (i + 1 == bytes.size()) text += '\n';
+    else text += (i % 16 == 15) ? ",\n" : ", ";
+  }
+  return text;
+}
+
+StudioModel::StudioModel(StudioOptions options) : options_(std::move(options)) { UpdateOutput(); }
+
+void StudioModel::SetOptions(const StudioOptions& options) {
+  options_ = options;
+  SetSize(options.conversion.picture.width, options.conversion.picture.height);
+  SetThreshold(options.conversion.threshold);
+}
+
+void StudioModel::SetSize(int width, int height) {
+  options_.conversion.picture.width = std::clamp(width, 1, core::kMaxDisplaySide);
+  options_.conversion.picture.height = std::clamp(height, 1, core::kMaxDisplaySide);
+  RenderAll();
+}
+
+void StudioModel::SetFit(core::Fit fit) {
+  options_.conversion.picture.fit = fit;
+  RenderAll();
+}
+
+void StudioModel::SetBackground(core::Background background) {
+  options_.conversion.picture.background = background;
+  RenderAll();
+}
+
+void StudioModel::SetRotation(std::optional<core::Rotation> rotation) {
+  options_.conversion.picture.auto_orientation = !rotation.has_value();
+  options_.conversion.picture.orientation.rotation = rotation.value_or(core::Rotation::k0);
+  RenderAll();
+}
+
+void StudioModel::SetFlip(core::Flip flip) {
+  options_.conversion.picture.orientation.flip = flip;
+  RenderAll();
+}
+
+void StudioModel::SetDither(core::Dither dither) {
+  options_.conversion.dither = dither;
+  RenderAll();
+}
+
+void StudioModel::SetThreshold(int threshold) {
+  options_.conversion.threshold = std::clamp(threshold, 1, 254);
+  RenderAll();
+}
+
+void StudioModel::SetInvert(bool invert) {
+  options_.conversion.invert = invert;
+  RenderAll();
+}
+
+void StudioModel::SetLayout(core::Layout layout) {
+  options_.encode.layout = layout;
+  UpdateOutput();
+}
+
+void StudioModel::SetFormat(core::Format format) {
+  options_.encode.format = format;
+  UpdateOutput();
+}
+
+void StudioModel::SetTarget(core::Target target) {
+  options_.encode.target = target;
+  UpdateOutput();
+}
+
+void StudioModel::SetName(std::string name) {
+  options_.encode.name = std::move(name);
+  UpdateOutput();
+}
+
+void StudioModel::SetSketch(std::optional<core::SketchLibrary> sketch) {
+  options_.sketch = sketch;
+  UpdateOutput();
+}
+
+int StudioModel::BeginOpen() {
+  pending_ticket_ = next_ticket_++;
+  return pending_ticket_;
+}
+
+bool StudioModel::FinishOpen(int ticket, LoadedPictures pictures) {
+  if (ticket != pending_ticket_) return false;
+  pending_ticket_ = 0;
+  if (!pictures.ok()) {
+    OpenFailure failure;
+    if (pictures.statuses.empty()) {
+      failure.status = imaging::LoadStatus::Failure(imaging::LoadProblem::kCannotOpen, "no file was given");
+    } else {
+      failure.path = pictures.paths[pictures.statuses.size() - 1];
+      failure.status = std::move(pictures.statuses.back());
+    }
+    open_failure_ = std::move(failure);
+    return true;
+  }
+  open_failure_.reset();
+  conversions_ = std::move(pictures.conversions);
+  statuses_ = std::move(pictures.statuses);
+  paths_ = std::move(pictures.paths);
+  frames_.clear();
+  warnings_.clear();
+  for (std::size_t c = 0; c < conversions_.size(); ++c) {
+    for (int f = 0; f < conversions_[c]->frame_count(); ++f) frames_.push_back({c, f});
+    for (const std::string& warning : statuses_[c].warnings) warnings_.push_back({paths_[c], warning});
+  }
+  current_frame_ = 0;
+  shown_ms_ = 0;
+  playing_ = false;
+  RenderAll();
+  return true;
+}
+
+bool StudioModel::Open(const std::vector<std::string>& paths) {
+  const int ticket = BeginOpen();
+  FinishOpen(ticket, LoadPictures(paths));
+  return !open_failure_.has_value();
+}
+
+void StudioModel::SelectFrame(int frame) {
+  if (frames_.empty()) return;
+  current_frame_ = std::clamp(frame, 0, frame_count() - 1);
+  shown_ms_ = 0;
+  UpdatePreview();
+}
+
+int StudioModel::frame_delay_ms(int frame) const {
+  if (frame < 0 || frame >= frame_count()) return 0;
+  const FrameRef& ref = frames_[static_cast<std::size_t>(frame)];
+  return conversions_[ref.conversion]->frame_delay_ms(ref.frame);
+}
+
+const imaging::Picture* StudioModel::source(int frame) const {
+  if (frame < 0 || frame >= frame_count()) return nullptr;
+  const FrameRef& ref = frames_[static_cast<std::size_t>(frame)];
+  return conversions_[ref.conversion]->source(ref.frame);
+}
+
+const std::string& StudioModel::source_path(int frame) const {
+  if (frame < 0 || frame >= frame_count()) return kNoPath;
+  return paths_[frames_[static_cast<std::size_t>(frame)].conversion];
+}
+
+int StudioModel::source_orientation(int frame) const {
+  if (frame < 0 || frame >= frame_count()) return 0;
+  return statuses_[frames_[static_cast<std::size_t>(frame)].conversion].orientation;
+}
+
+void StudioModel::RenderAll() {
+  bitmaps_.clear();
+  bool out_of_memory = false;
+  for (const FrameRef& ref : frames_) {
+    auto bitmap = conversions_[ref.conversion]->Render(options_.conversion, ref.frame);
+    if (!bitmap) {
+      out_of_memory = true;
+      break;
+    }
+    bitmaps_.push_back({std::move(*bitmap), conversions_[ref.conversion]->frame_delay_ms(ref.frame)});
+  }
+  if (out_of_memory) bitmaps_.clear();
+  UpdateOutput();
+  if (out_of_memory) problem_ = OutputProblem::kOutOfMemory;
+}
+
+void StudioModel::UpdateOutput() {
+  files_.clear();
+  code_text_.clear();
+  problem_detail_.clear();
+  problem_ = OutputProblem::kNone;
+  const core::EncodeOptions encode = EffectiveEncodeOptions(options_);
+  const int width = options_.conversion.picture.width;
+  const int height = options_.conversion.picture.height;
+  if (frames_.empty()) {
+    problem_ = OutputProblem::kNoPicture;
+  } else if (!core::IsCIdentifier(encode.name)) {
+    problem_ = OutputProblem::kBadName;
+  } else if (options_.sketch && core::SketchProblem(*options_.sketch, width, height, std::nullopt)) {
+    problem_ = OutputProblem::kSketchSize;
+    problem_detail_ = *core::SketchProblem(*options_.sketch, width, height, std::nullopt);
+  } else if (options_.sketch && core::SketchProblem(*options_.sketch, width, height, std::nullopt, encode.name)) {
+    problem_ = OutputProblem::kSketchName;
+    problem_detail_ = *core::SketchProblem(*options_.sketch, width, height, std::nullopt, encode.name);
+  } else if (auto problem = core::EncodeProblem(encode, frames_.size(), false)) {
+    problem_ = OutputProblem::kXbmFrames;
+    problem_detail_ = std::move(*problem);
+  }
+  if (problem_ == OutputProblem::kNone && bitmaps_.size() == frames_.size()) {
+    files_ = core::PlanOutputFiles(bitmaps_, encode, options_.sketch, "");
+    if (files_.size() == 2) {
+      code_text_ = files_[0].text + "\n\n// " + files_[1].path + "\n\n" + files_[1].text;
+    } else {
+      code_text_ = IsBinary(encode.format) ? ByteListing(files_[0].text) : files_[0].text;
+    }
+  }
+  UpdatePreview();
+}
+
+void StudioModel::UpdatePreview() {
+  preview_ = core::Bitmap();
+  if (files_.empty() || bitmaps_.empty()) return;
+  const core::Bitmap& bitmap = bitmaps_[static_cast<std::size_t>(current_frame_)].bitmap;
+  const core::Layout layout = EffectiveEncodeOptions(options_).layout;
+  preview_ = core::UnpackBitmap(core::PackBitmap(bitmap, layout), bitmap.width(), bitmap.height(), layout);
+}
+
+std::string StudioModel::SuggestedSaveName() const {
+  if (options_.sketch) return std::string(core::kProfile128x64.SketchFolderName);
+  return core::OutputFileName(EffectiveEncodeOptions(options_));
+}
+
+void StudioModel::SetPlaying(bool playing) {
+  playing_ = playing && frame_count() > 1;
+  shown_ms_ = 0;
+}
+
+bool StudioModel::Tick(int elapsed_ms) {
+  if (!playing_ || elapsed_ms <= 0) return false;
+  const int before = current_frame_;
+  shown_ms_ += elapsed_ms;
+  for (;;) {
+    const int delay = frame_delay_ms(current_frame_) > 0 ? frame_delay_ms(current_frame_) : kDefaultFrameDelayMs;
+    if (shown_ms_ < delay) break;
+    shown_ms_ -= delay;
+    current_frame_ = (current_frame_ + 1) % frame_count();
+  }
+  if (current_frame_ == before) return false;
+  UpdatePreview();
+  return true;
+}
+
+int StudioModel::MsUntilNextFrame() const {
+  if (!playing_) return 0;
+  const int delay = frame_delay_ms(current_frame_) > 0 ? frame_delay_ms(current_frame_) : kDefaultFrameDelayMs;
+  return delay - shown_ms_;
+}
+
+std::vector<std::string> StudioModel::SavePaths(const std::string& target) const {
+  std::vector<std::string> paths;
+  if (files_.empty()) return paths;
+  if (!options_.sketch) {
+    paths.push_back(target);
+    return paths;
+  }
+  for (const core::PlannedFile& file : files_) paths.push_back(WithSeparator(target) + file.path);
+  return paths;
+}
+
+std::vector<std::string> StudioModel::ExistingSavePaths(const std::string& target) const {
+  std::vector<std::string> existing;
+  for (const std::string& path : SavePaths(target)) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) existing.push_back(path);
+  }
+  return existing;
+}
+
+SaveOutcome StudioModel::Save(const std::string& target) const {
+  SaveOutcome outcome;
+  if (files_.empty() || target.empty()) return outcome;
+  const std::vector<std::string> paths = SavePaths(target);
+  const core::WriteResult result = options_.sketch
+                                       ? core::WriteSketchFolderTexts(WithSeparator(target), files_[0].text, files_[1].text)
+                                       : core::WriteTextFile(files_[0].text, target);
+  if (!result.ok()) {
+    outcome.status = SaveOutcome::Status::kFailed;
+    outcome.failed_path = result.failed_path;
+    outcome.error = result.error;
+    // With a sketch the array file is written first: it is written when only the sketch failed.
+    if (options_.sketch && result.failed_path == paths[1]) outcome.written.push_back(paths[0]);
+    return outcome;
+  }
+  outcome.status = SaveOutcome::Status::kSaved;
+  outcome.written = paths;
+  return outcome;
+}
+
+}  // namespace pagebits::studio

@@ -1,0 +1,169 @@
+// The studio's view model: the options, the loaded pictures and the frame on
+// show, what the display preview and the generated text are, and the commands
+// (open, each option, play, save). No widgets and no toolkit: the window is a
+// thin layer that shows this state and calls these commands.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/bitmap.h"
+#include "core/conversion.h"
+#include "core/output_plan.h"
+#include "imaging/load_status.h"
+#include "studio/picture_set.h"
+#include "studio/studio_options.h"
+
+namespace pagebits::studio {
+
+// Why there is no output for the pictures at the current options.
+enum class OutputProblem {
+  kNone,
+  kNoPicture,    // nothing is loaded
+  kBadName,      // the array name is not a C identifier the files can use
+  kXbmFrames,    // an X bitmap holds one picture, and there are several frames
+  kSketchSize,   // the sketch's library has no display of this size
+  kSketchName,   // the sketch itself uses the array name
+  kOutOfMemory,  // the picture steps ran out of memory
+};
+
+// A file of an Open that could not be read, and why.
+struct OpenFailure {
+  std::string path;
+  imaging::LoadStatus status;
+};
+
+// What a loaded picture survived.
+struct PictureWarning {
+  std::string path;
+  std::string text;
+};
+
+struct SaveOutcome {
+  enum class Status { kSaved, kNothingToSave, kFailed };
+  Status status = Status::kNothingToSave;
+  std::vector<std::string> written;  // every file written, and only those
+  std::string failed_path;           // with kFailed: the first file or folder that could not be written
+  int error = 0;                     // with kFailed: the system's error number, when one is known
+};
+
+// The delay a frame shows for when its file gave none (as the sketches play it).
+inline constexpr int kDefaultFrameDelayMs = 100;
+
+class StudioModel {
+ public:
+  explicit StudioModel(StudioOptions options = {});
+
+  const StudioOptions& options() const { return options_; }
+  void SetOptions(const StudioOptions& options);
+  void SetSize(int width, int height);  // each side clamped to 1..kMaxDisplaySide
+  void SetFit(core::Fit fit);
+  void SetBackground(core::Background background);
+  // nothing: turn the picture as its file says (auto); else this many clockwise.
+  void SetRotation(std::optional<core::Rotation> rotation);
+  void SetFlip(core::Flip flip);
+  void SetDither(core::Dither dither);
+  void SetThreshold(int threshold);  // clamped to 1..254
+  void SetInvert(bool invert);
+  void SetLayout(core::Layout layout);
+  void SetFormat(core::Format format);
+  void SetTarget(core::Target target);
+  void SetName(std::string name);
+  void SetSketch(std::optional<core::SketchLibrary> sketch);
+
+  // Opening in two halves, for loading on another thread: BeginOpen gives a
+  // ticket and makes the model busy; FinishOpen with the newest ticket takes
+  // the pictures (or records why they could not be read, keeping the pictures
+  // shown before) and returns true. An older ticket's pictures are dropped
+  // and false returned: a newer Open has replaced it.
+  int BeginOpen();
+  bool FinishOpen(int ticket, LoadedPictures pictures);
+  // Both halves at once; true when the pictures are now shown.
+  bool Open(const std::vector<std::string>& paths);
+  bool busy() const { return pending_ticket_ != 0; }
+  // The last Open's failure, until an Open succeeds.
+  const std::optional<OpenFailure>& open_failure() const { return open_failure_; }
+  const std::vector<PictureWarning>& warnings() const { return warnings_; }
+
+  bool loaded() const { return !frames_.empty(); }
+  const std::vector<std::string>& paths() const { return paths_; }
+  int frame_count() const { return static_cast<int>(frames_.size()); }
+  int current_frame() const { return current_frame_; }
+  void SelectFrame(int frame);  // clamped to the frames there are
+  // The frame's delay as its file gave it (0: none given).
+  int frame_delay_ms(int frame) const;
+  // The loaded picture of a frame and the file it came from.
+  const imaging::Picture* source(int frame) const;
+  const std::string& source_path(int frame) const;
+  // The file's own orientation tag (1..8, 0 when none) of a frame's picture.
+  int source_orientation(int frame) const;
+
+  OutputProblem output_problem() const { return problem_; }
+  // With a problem from the encoders or the sketches, their words for it.
+  const std::string& output_problem_detail() const { return problem_detail_; }
+  // Every frame's bitmap at the current options; empty with a problem.
+  const std::vector<core::Frame>& bitmaps() const { return bitmaps_; }
+  // The current frame as the bytes written give it back (so a layout fault
+  // would show); empty with a problem.
+  const core::Bitmap& preview() const { return preview_; }
+  // What Save writes, paths relative to where it is saved; empty with a problem.
+  const std::vector<core::PlannedFile>& files() const { return files_; }
+  // The text the code view shows and Copy copies: the file's text, with a
+  // sketch both files' texts, for the binary formats a listing of the bytes.
+  const std::string& code_text() const { return code_text_; }
+  // The name a save of the file offers: graphics.c, NAME.h, ... (a sketch: its folder).
+  std::string SuggestedSaveName() const;
+
+  // Frame play: Tick moves on by `elapsed_ms` of the frames' delays and
+  // returns whether another frame is now shown.
+  bool playing() const { return playing_; }
+  void SetPlaying(bool playing);
+  bool Tick(int elapsed_ms);
+  // How long the current frame still shows while playing; 0 when not playing.
+  int MsUntilNextFrame() const;
+
+  // Where a save to `target` writes: the file itself, or with a sketch the
+  // two files below the folder `target`.
+  std::vector<std::string> SavePaths(const std::string& target) const;
+  // Those of SavePaths that exist already, so the caller can ask first.
+  std::vector<std::string> ExistingSavePaths(const std::string& target) const;
+  SaveOutcome Save(const std::string& target) const;
+
+ private:
+  struct FrameRef {
+    std::size_t conversion;
+    int frame;
+  };
+
+  void RenderAll();
+  void UpdateOutput();
+  void UpdatePreview();
+
+  StudioOptions options_;
+  std::vector<std::unique_ptr<core::Conversion>> conversions_;
+  std::vector<imaging::LoadStatus> statuses_;
+  std::vector<std::string> paths_;
+  std::vector<FrameRef> frames_;
+  int current_frame_ = 0;
+  int next_ticket_ = 1;
+  int pending_ticket_ = 0;
+  std::optional<OpenFailure> open_failure_;
+  std::vector<PictureWarning> warnings_;
+
+  OutputProblem problem_ = OutputProblem::kNoPicture;
+  std::string problem_detail_;
+  std::vector<core::Frame> bitmaps_;
+  core::Bitmap preview_;
+  std::vector<core::PlannedFile> files_;
+  std::string code_text_;
+
+  bool playing_ = false;
+  int shown_ms_ = 0;  // how long the current frame has shown while playing
+};
+
+// The bytes as a C-like listing, sixteen to a line: "0x50, 0x34, ...".
+std::string ByteListing(const std::string& bytes);
+
+}  // namespace pagebits::studio

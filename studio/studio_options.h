@@ -1,0 +1,48 @@
+// Everything the studio lets one choose, as one record, and the display
+// sizes it offers ready-made.
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "core/conversion.h"
+#include "core/encode.h"
+#include "core/sketch_text.h"
+
+namespace pagebits::studio {
+
+struct DisplaySize {
+  int width;
+  int height;
+};
+
+// The display sizes of the common small modules, largest first.
+inline constexpr std::array<DisplaySize, 7> kDisplayPresets{
+    {{128, 64}, {128, 32}, {96, 16}, {64, 48}, {84, 48}, {72, 40}, {64, 32}}};
+
+struct StudioOptions {
+  core::ConversionOptions conversion = Defaults();
+  core::EncodeOptions encode;
+  // A sketch folder instead of the format's file; its array is always format c
+  // in the layout the library's draw call reads.
+  std::optional<core::SketchLibrary> sketch;
+  bool operator==(const StudioOptions& other) const {
+    return conversion == other.conversion && encode.format == other.encode.format &&
+           encode.layout == other.encode.layout && encode.target == other.encode.target &&
+           encode.name == other.encode.name && sketch == other.sketch;
+  }
+
+ private:
+  // As pagebits' defaults, but a picture is first turned as its file says.
+  static core::ConversionOptions Defaults() {
+    core::ConversionOptions options;
+    options.picture.auto_orientation = true;
+    return options;
+  }
+};
+
+// What the encoder is given: the chosen format and layout, or with a sketch
+// format c in the sketch's layout; xbm and pbm in their own layouts.
+core::EncodeOptions EffectiveEncodeOptions(const StudioOptions& options);
+
+}  // namespace pagebits::studio

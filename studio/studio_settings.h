@@ -1,0 +1,48 @@
+// The studio's options and recent files between runs, kept as text values
+// under fixed keys in a settings store (QSettings in the window, a map in tests).
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "studio/studio_options.h"
+
+namespace pagebits::studio {
+
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  // The value kept under `key`, or nothing when none is.
+  virtual std::optional<std::string> Value(const std::string& key) const = 0;
+  virtual void SetValue(const std::string& key, const std::string& value) = 0;
+};
+
+class MemorySettings final : public SettingsStore {
+ public:
+  std::optional<std::string> Value(const std::string& key) const override;
+  void SetValue(const std::string& key, const std::string& value) override { values_[key] = value; }
+  std::map<std::string, std::string>& values() { return values_; }
+
+ private:
+  std::map<std::string, std::string> values_;
+};
+
+// The most pictures the recent-files list remembers.
+inline constexpr std::size_t kMaxRecentFiles = 8;
+
+void WriteOptions(const StudioOptions& options, SettingsStore& store);
+// Every value that is missing or not one the option can have keeps its default.
+StudioOptions ReadOptions(const SettingsStore& store);
+
+void WriteRecentFiles(const std::vector<std::string>& files, SettingsStore& store);
+std::vector<std::string> ReadRecentFiles(const SettingsStore& store);
+// `files` with `path` moved to the front, at most kMaxRecentFiles long.
+std::vector<std::string> WithRecentFile(std::vector<std::string> files, const std::string& path);
+
+// "128x64" as two sides in 1..kMaxDisplaySide, or nothing.
+std::optional<DisplaySize> ParseDisplaySize(std::string_view text);
+
+}  // namespace pagebits::studio

@@ -1,0 +1,861 @@
+#include "studio/studio_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <cstring>
+
+#include "core/background.h"
+#include "core/dither.h"
+#include "core/fit.h"
+#include "core/layout.h"
+#include "core/orientation.h"
+#include "studio/picture_image.h"
+#include "studio/qt_settings_store.h"
+#include "studio/studio_settings.h"
+
+namespace pagebits::studio {
+
+namespace {
+
+QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+// Combo box items carry the enum's value.
+template <typename Enum>
+void SelectData(QComboBox* combo, Enum value) {
+  const int index = combo->findData(static_cast<int>(value));
+  if (index >= 0) combo->setCurrentIndex(index);
+}
+template <typename Enum>
+Enum DataOf(const QComboBox* combo) {
+  return static_cast<Enum>(combo->currentData().toInt());
+}
+
+constexpr int kAutoRotation = -1;
+constexpr int kNoSketch = -1;
+constexpr int kCustomSize = -1;
+
+// The label of a control, with its mnemonic, as the control's buddy.
+QLabel* Label(const QString& text, QWidget* buddy) {
+  auto* label = new QLabel(text);
+  label->setBuddy(buddy);
+  return label;
+}
+
+}  // namespace
+
+StudioWindow::StudioWindow(QSettings& settings, QWidget* parent) : QMainWindow(parent), settings_(settings) {
+  setObjectName("studio");
+  setAcceptDrops(true);
+  BuildActions();
+  BuildWidgets();
+  ReadSettings();
+  ConnectControls();
+  play_timer_.setSingleShot(true);
+  connect(&play_timer_, &QTimer::timeout, this, &StudioWindow::PlayStep);
+  ShowOptions();
+  ShowModel();
+}
+
+StudioWindow::~StudioWindow() {
+  for (auto* watcher : loads_) {
+    watcher->waitForFinished();
+    delete watcher;
+  }
+}
+
+void StudioWindow::BuildActions() {
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  open_action_ = file->addAction(tr("&Open..."), this, &StudioWindow::Open);
+  open_action_->setShortcut(QKeySequence::Open);
+  open_action_->setToolTip(tr("Open one picture, several pictures as frames, or an animated GIF"));
+  recent_menu_ = file->addMenu(tr("Open &Recent"));
+  save_action_ = file->addAction(tr("&Save..."), this, &StudioWindow::Save);
+  save_action_->setShortcut(QKeySequence::Save);
+  save_action_->setToolTip(tr("Write the chosen format to a file, or the sketch folder"));
+  copy_action_ = file->addAction(tr("&Copy Code"), this, &StudioWindow::CopyCode);
+  copy_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  copy_action_->setToolTip(tr("Copy the generated text to the clipboard"));
+  file->addSeparator();
+  quit_action_ = file->addAction(tr("&Quit"), this, &QWidget::close);
+  quit_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  open_action_->setObjectName("open_action");
+  save_action_->setObjectName("save_action");
+  copy_action_->setObjectName("copy_action");
+  quit_action_->setObjectName("quit_action");
+  for (QAction* action : {open_action_, save_action_, copy_action_, quit_action_}) {
+    action->setShortcutContext(Qt::ApplicationShortcut);
+  }
+  file->setToolTipsVisible(true);
+}
+
+void StudioWindow::BuildWidgets() {
+  auto* central = new QWidget;
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(6, 6, 6, 6);
+
+  banner_ = new QLabel;
+  banner_->setObjectName("banner");
+  banner_->setWordWrap(true);
+  banner_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  banner_->setStyleSheet("QLabel { background: #fff3cd; color: #5c4400; border: 1px solid #e0c060;"
+                         " border-radius: 3px; padding: 4px 8px; }");
+  banner_->hide();
+  column->addWidget(banner_);
+
+  // The picture as loaded.
+  auto* source_box = new QGroupBox(tr("Picture"));
+  auto* source_layout = new QVBoxLayout(source_box);
+  source_ = new SourceView;
+  source_->setToolTip(tr("The picture as loaded, fitted to this pane; drop a picture file here to open it"));
+  source_info_ = new QLabel(tr("No picture"));
+  source_info_->setObjectName("source_info");
+  source_info_->setWordWrap(true);
+  source_layout->addWidget(source_, 1);
+  source_layout->addWidget(source_info_);
+
+  // What the display shows.
+  auto* display_box = new QGroupBox(tr("Display"));
+  auto* display_layout = new QVBoxLayout(display_box);
+  display_ = new DisplayView;
+  display_->setObjectName("display");
+  display_->setToolTip(tr("Exactly the bits that are written, drawn as the display shows them"));
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(display_);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  display_layout->addWidget(scroll, 1);
+  auto* view_row = new QHBoxLayout;
+  zoom_ = new QComboBox;
+  zoom_->setObjectName("zoom");
+  zoom_->addItem(tr("Fit"), 0);
+  for (int z = 1; z <= kMaxZoom; ++z) zoom_->addItem(tr("%1x").arg(z), z);
+  zoom_->setToolTip(tr("Each display pixel drawn as this many screen pixels, or as many as fit"));
+  look_ = new QComboBox;
+  look_->setObjectName("look");
+  look_->addItem(tr("White on black OLED"), static_cast<int>(DisplayLook::kWhiteOnBlack));
+  look_->addItem(tr("Blue OLED"), static_cast<int>(DisplayLook::kBlue));
+  look_->addItem(tr("Yellow and blue OLED"), static_cast<int>(DisplayLook::kYellowBlue));
+  look_->addItem(tr("Black on green LCD"), static_cast<int>(DisplayLook::kGreenLcd));
+  look_->setToolTip(tr("The colours of the display module (only the preview; the bits stay the same)"));
+  grid_ = new QCheckBox(tr("&Grid"));
+  grid_->setObjectName("grid");
+  grid_->setToolTip(tr("Lines between the display's pixels, from 3x zoom"));
+  view_row->addWidget(Label(tr("&Zoom:"), zoom_));
+  view_row->addWidget(zoom_);
+  view_row->addWidget(Label(tr("&Look:"), look_));
+  view_row->addWidget(look_);
+  view_row->addWidget(grid_);
+  view_row->addStretch(1);
+  display_layout->addLayout(view_row);
+  display_info_ = new QLabel;
+  display_layout->addWidget(display_info_);
+
+  auto* panes = new QSplitter(Qt::Horizontal);
+  panes->addWidget(source_box);
+  panes->addWidget(display_box);
+  panes->setStretchFactor(0, 2);
+  panes->setStretchFactor(1, 3);
+  panes->setSizes({300, 560});
+
+  // The frames of several pictures or an animation.
+  frames_box_ = new QGroupBox(tr("Frames"));
+  auto* frames_layout = new QHBoxLayout(frames_box_);
+  play_ = new QToolButton;
+  play_->setObjectName("play");
+  play_->setText(tr("&Play"));
+  play_->setToolTip(tr("Play the frames at their delays (100 ms where a frame has none), or pause"));
+  frame_strip_ = new QListWidget;
+  frame_strip_->setObjectName("frames");
+  frame_strip_->setViewMode(QListView::IconMode);
+  frame_strip_->setFlow(QListView::LeftToRight);
+  frame_strip_->setWrapping(false);
+  frame_strip_->setMovement(QListView::Static);
+  frame_strip_->setIconSize(QSize(64, 32));
+  frame_strip_->setFixedHeight(78);
+  frame_strip_->setToolTip(tr("Every frame as the display shows it; choose one to see it"));
+  frames_layout->addWidget(play_);
+  frames_layout->addWidget(frame_strip_, 1);
+  frames_box_->hide();
+
+  // The generated text.
+  auto* code_box = new QGroupBox(tr("Code"));
+  auto* code_layout = new QVBoxLayout(code_box);
+  auto* code_row = new QHBoxLayout;
+  code_title_ = new QLabel;
+  copy_ = new QPushButton(tr("&Copy"));
+  copy_->setObjectName("copy");
+  copy_->setToolTip(tr("Copy the generated text to the clipboard (Ctrl+Shift+C)"));
+  code_row->addWidget(code_title_, 1);
+  code_row->addWidget(copy_);
+  code_ = new QPlainTextEdit;
+  code_->setObjectName("code");
+  code_->setReadOnly(true);
+  code_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  code_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  code_->setToolTip(tr("What Save writes (for binary formats a listing of its bytes)"));
+  code_layout->addLayout(code_row);
+  code_layout->addWidget(code_, 1);
+
+  left_splitter_ = new QSplitter(Qt::Vertical);
+  left_splitter_->addWidget(panes);
+  left_splitter_->addWidget(frames_box_);
+  left_splitter_->addWidget(code_box);
+  left_splitter_->setStretchFactor(0, 3);
+  left_splitter_->setStretchFactor(2, 2);
+
+  auto* options_column = new QWidget;
+  auto* options_layout = new QVBoxLayout(options_column);
+  options_layout->setContentsMargins(0, 0, 0, 0);
+  options_layout->addWidget(BuildOptionsPanel());
+  options_layout->addWidget(BuildOutputPanel());
+  options_layout->addStretch(1);
+  auto* options_scroll = new QScrollArea;
+  options_scroll->setWidget(options_column);
+  options_scroll->setWidgetResizable(true);
+  options_scroll->setFrameShape(QFrame::NoFrame);
+  options_scroll->setMinimumWidth(options_column->sizeHint().width() + 20);
+
+  main_splitter_ = new QSplitter(Qt::Horizontal);
+  main_splitter_->addWidget(left_splitter_);
+  main_splitter_->addWidget(options_scroll);
+  main_splitter_->setStretchFactor(0, 1);
+  main_splitter_->setSizes({880, 360});
+  column->addWidget(main_splitter_, 1);
+  setCentralWidget(central);
+
+  busy_ = new QProgressBar;
+  busy_->setObjectName("busy");
+  busy_->setRange(0, 0);
+  busy_->setMaximumWidth(120);
+  busy_->setToolTip(tr("Loading the picture"));
+  busy_->hide();
+  statusBar()->addPermanentWidget(busy_);
+}
+
+QWidget* StudioWindow::BuildOptionsPanel() {
+  auto* box = new QGroupBox(tr("Picture options"));
+  auto* form = new QFormLayout(box);
+
+  size_preset_ = new QComboBox;
+  size_preset_->setObjectName("size");
+  for (std::size_t i = 0; i < kDisplayPresets.size(); ++i) {
+    size_preset_->addItem(tr("%1 x %2").arg(kDisplayPresets[i].width).arg(kDisplayPresets[i].height),
+                          static_cast<int>(i));
+  }
+  size_preset_->addItem(tr("Custom"), kCustomSize);
+  size_preset_->setToolTip(tr("The display's size in pixels: a common module, or your own below"));
+  form->addRow(Label(tr("Display &size:"), size_preset_), size_preset_);
+  width_ = new QSpinBox;
+  width_->setObjectName("width");
+  height_ = new QSpinBox;
+  height_->setObjectName("height");
+  for (QSpinBox* side : {width_, height_}) {
+    side->setRange(1, core::kMaxDisplaySide);
+    side->setKeyboardTracking(false);
+  }
+  width_->setToolTip(tr("Display width in pixels (1 to 1024)"));
+  height_->setToolTip(tr("Display height in pixels (1 to 1024)"));
+  auto* sides = new QHBoxLayout;
+  sides->addWidget(width_);
+  sides->addWidget(new QLabel(tr("x")));
+  sides->addWidget(height_);
+  form->addRow(Label(tr("&Width x height:"), width_), sides);
+
+  fit_ = new QComboBox;
+  fit_->setObjectName("fit");
+  fit_->addItem(tr("Stretch"), static_cast<int>(core::Fit::kStretch));
+  fit_->addItem(tr("Contain"), static_cast<int>(core::Fit::kContain));
+  fit_->addItem(tr("Cover"), static_cast<int>(core::Fit::kCover));
+  fit_->addItem(tr("Centre"), static_cast<int>(core::Fit::kCentre));
+  fit_->setToolTip(tr("Stretch to the display; contain: whole picture, aspect kept; cover: fill the display, "
+                      "edges cropped; centre: no scaling"));
+  form->addRow(Label(tr("Fi&t:"), fit_), fit_);
+
+  background_ = new QComboBox;
+  background_->setObjectName("background");
+  background_->addItem(tr("Keep"), static_cast<int>(core::Background::kKeep));
+  background_->addItem(tr("Black"), static_cast<int>(core::Background::kBlack));
+  background_->addItem(tr("White"), static_cast<int>(core::Background::kWhite));
+  background_->setToolTip(tr("What transparent parts and the area outside the picture become; keep: "
+                             "colours as loaded, outside black"));
+  form->addRow(Label(tr("&Background:"), background_), background_);
+
+  rotate_ = new QComboBox;
+  rotate_->setObjectName("rotate");
+  rotate_->addItem(tr("Auto (as the file says)"), kAutoRotation);
+  rotate_->addItem(tr("None"), static_cast<int>(core::Rotation::k0));
+  rotate_->addItem(tr("90 degrees clockwise"), static_cast<int>(core::Rotation::k90));
+  rotate_->addItem(tr("180 degrees"), static_cast<int>(core::Rotation::k180));
+  rotate_->addItem(tr("90 degrees anticlockwise"), static_cast<int>(core::Rotation::k270));
+  rotate_->setToolTip(tr("Turn the picture before fitting it; auto follows the camera's EXIF orientation"));
+  form->addRow(Label(tr("&Rotate:"), rotate_), rotate_);
+
+  flip_ = new QComboBox;
+  flip_->setObjectName("flip");
+  flip_->addItem(tr("None"), static_cast<int>(core::Flip::kNone));
+  flip_->addItem(tr("Horizontal (mirror)"), static_cast<int>(core::Flip::kHorizontal));
+  flip_->addItem(tr("Vertical (upside down)"), static_cast<int>(core::Flip::kVertical));
+  flip_->setToolTip(tr("Mirror the turned picture"));
+  form->addRow(Label(tr("Fl&ip:"), flip_), flip_);
+
+  dither_ = new QComboBox;
+  dither_->setObjectName("dither");
+  dither_->addItem(tr("None (threshold)"), static_cast<int>(core::Dither::kNone));
+  dither_->addItem(tr("Floyd-Steinberg"), static_cast<int>(core::Dither::kFloydSteinberg));
+  dither_->addItem(tr("Atkinson"), static_cast<int>(core::Dither::kAtkinson));
+  dither_->addItem(tr("Bayer 8x8"), static_cast<int>(core::Dither::kBayer));
+  dither_->setToolTip(tr("How grey becomes black and white: a plain cut, error diffusion for photos, or an "
+                         "ordered pattern"));
+  form->addRow(Label(tr("&Dither:"), dither_), dither_);
+
+  threshold_slider_ = new QSlider(Qt::Horizontal);
+  threshold_slider_->setObjectName("threshold_slider");
+  threshold_spin_ = new QSpinBox;
+  threshold_spin_->setObjectName("threshold");
+  threshold_slider_->setRange(1, 254);
+  threshold_spin_->setRange(1, 254);
+  threshold_slider_->setPageStep(16);
+  threshold_slider_->setToolTip(tr("Grey levels above the threshold become lit pixels"));
+  threshold_spin_->setToolTip(threshold_slider_->toolTip());
+  auto* threshold_row = new QHBoxLayout;
+  threshold_row->addWidget(threshold_slider_, 1);
+  threshold_row->addWidget(threshold_spin_);
+  form->addRow(Label(tr("T&hreshold:"), threshold_slider_), threshold_row);
+
+  invert_ = new QCheckBox(tr("In&vert"));
+  invert_->setObjectName("invert");
+  invert_->setToolTip(tr("Swap lit and unlit pixels, for a picture drawn dark on light"));
+  form->addRow(QString(), invert_);
+  return box;
+}
+
+QWidget* StudioWindow::BuildOutputPanel() {
+  auto* box = new QGroupBox(tr("Output"));
+  auto* form = new QFormLayout(box);
+
+  layout_ = new QComboBox;
+  layout_->setObjectName("layout");
+  layout_->addItem(tr("Pages (SSD1306, SH1106, PCD8544)"), static_cast<int>(core::Layout::kPages));
+  layout_->addItem(tr("Pages, bit 7 on top"), static_cast<int>(core::Layout::kPagesMsb));
+  layout_->addItem(tr("Rows (Adafruit GFX drawBitmap)"), static_cast<int>(core::Layout::kRows));
+  layout_->addItem(tr("Rows, bit 0 left (XBM, U8g2)"), static_cast<int>(core::Layout::kRowsLsb));
+  layout_->setToolTip(tr("How the pixels are packed into bytes, as the display library reads them"));
+  form->addRow(Label(tr("L&ayout:"), layout_), layout_);
+
+  format_ = new QComboBox;
+  format_->setObjectName("format");
+  format_->addItem(tr("C source (graphics.c)"), static_cast<int>(core::Format::kC));
+  format_->addItem(tr("C header (NAME.h)"), static_cast<int>(core::Format::kHeader));
+  format_->addItem(tr("X bitmap (NAME.xbm)"), static_cast<int>(core::Format::kXbm));
+  format_->addItem(tr("PBM picture (NAME.pbm)"), static_cast<int>(core::Format::kPbm));
+  format_->addItem(tr("Raw bytes (NAME.bin)"), static_cast<int>(core::Format::kBin));
+  format_->setToolTip(tr("The kind of file Save writes"));
+  form->addRow(Label(tr("F&ormat:"), format_), format_);
+
+  target_ = new QComboBox;
+  target_->setObjectName("target");
+  target_->addItem(tr("AVR (PROGMEM)"), static_cast<int>(core::Target::kAvr));
+  target_->addItem(tr("Plain C (ESP32, ARM)"), static_cast<int>(core::Target::kPlain));
+  target_->setToolTip(tr("AVR keeps the array in flash with PROGMEM; plain C suits any other compiler"));
+  form->addRow(Label(tr("Targ&et:"), target_), target_);
+
+  name_ = new QLineEdit;
+  name_->setObjectName("name");
+  name_->setToolTip(tr("The array's name in the code: a C identifier"));
+  form->addRow(Label(tr("Array &name:"), name_), name_);
+
+  sketch_ = new QComboBox;
+  sketch_->setObjectName("sketch");
+  sketch_->addItem(tr("No sketch"), kNoSketch);
+  sketch_->addItem(tr("OLED_I2C (SSD1306 128x64)"), static_cast<int>(core::SketchLibrary::kOledI2c));
+  sketch_->addItem(tr("Adafruit SSD1306"), static_cast<int>(core::SketchLibrary::kAdafruitSsd1306));
+  sketch_->addItem(tr("Adafruit PCD8544 (84x48)"), static_cast<int>(core::SketchLibrary::kAdafruitPcd8544));
+  sketch_->addItem(tr("U8g2"), static_cast<int>(core::SketchLibrary::kU8g2));
+  sketch_->setToolTip(tr("Save an Arduino sketch folder (demo_graphics) that shows the picture with this library"));
+  form->addRow(Label(tr("S&ketch:"), sketch_), sketch_);
+  return box;
+}
+
+void StudioWindow::ConnectControls() {
+  auto command = [this](auto&& apply) {
+    return [this, apply]() {
+      if (showing_) return;
+      apply();
+      ShowOptions();
+      ShowModel();
+    };
+  };
+  connect(size_preset_, &QComboBox::currentIndexChanged, this, command([this] { SizeChosen(); }));
+  connect(width_, &QSpinBox::valueChanged, this,
+          command([this] { model_.SetSize(width_->value(), model_.options().conversion.picture.height); }));
+  connect(height_, &QSpinBox::valueChanged, this,
+          command([this] { model_.SetSize(model_.options().conversion.picture.width, height_->value()); }));
+  connect(fit_, &QComboBox::currentIndexChanged, this, command([this] { model_.SetFit(DataOf<core::Fit>(fit_)); }));
+  connect(background_, &QComboBox::currentIndexChanged, this,
+          command([this] { model_.SetBackground(DataOf<core::Background>(background_)); }));
+  connect(rotate_, &QComboBox::currentIndexChanged, this, command([this] {
+            const int value = rotate_->currentData().toInt();
+            model_.SetRotation(value == kAutoRotation ? std::nullopt
+                                                      : std::optional<core::Rotation>(static_cast<core::Rotation>(value)));
+          }));
+  connect(flip_, &QComboBox::currentIndexChanged, this, command([this] { model_.SetFlip(DataOf<core::Flip>(flip_)); }));
+  connect(dither_, &QComboBox::currentIndexChanged, this,
+          command([this] { model_.SetDither(DataOf<core::Dither>(dither_)); }));
+  connect(threshold_slider_, &QSlider::valueChanged, this,
+          command([this] { model_.SetThreshold(threshold_slider_->value()); }));
+  connect(threshold_spin_, &QSpinBox::valueChanged, this,
+          command([this] { model_.SetThreshold(threshold_spin_->value()); }));
+  connect(invert_, &QCheckBox::toggled, this, command([this] { model_.SetInvert(invert_->isChecked()); }));
+  connect(layout_, &QComboBox::currentIndexChanged, this,
+          command([this] { model_.SetLayout(DataOf<core::Layout>(layout_)); }));
+  connect(format_, &QComboBox::currentIndexChanged, this,
+          command([this] { model_.SetFormat(DataOf<core::Format>(format_)); }));
+  connect(target_, &QComboBox::currentIndexChanged, this,
+          command([this] { model_.SetTarget(DataOf<core::Target>(target_)); }));
+  connect(name_, &QLineEdit::textEdited, this, command([this] { model_.SetName(ToUtf8(name_->text())); }));
+  connect(sketch_, &QComboBox::currentIndexChanged, this, command([this] {
+            const int value = sketch_->currentData().toInt();
+            model_.SetSketch(value == kNoSketch ? std::nullopt
+                                                : std::optional<core::SketchLibrary>(static_cast<core::SketchLibrary>(value)));
+          }));
+
+  connect(zoom_, &QComboBox::currentIndexChanged, this, [this] { display_->SetZoom(zoom_->currentData().toInt()); });
+  connect(look_, &QComboBox::currentIndexChanged, this, [this] {
+    display_->SetLook(DataOf<DisplayLook>(look_));
+    ShowFrames();
+  });
+  connect(grid_, &QCheckBox::toggled, display_, &DisplayView::SetGrid);
+  connect(copy_, &QPushButton::clicked, this, &StudioWindow::CopyCode);
+  connect(play_, &QToolButton::clicked, this, &StudioWindow::TogglePlay);
+  connect(frame_strip_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (showing_ || row < 0) return;
+    model_.SelectFrame(row);
+    ShowPicture();
+    ShowPreview();
+  });
+}
+
+void StudioWindow::SizeChosen() {
+  const int preset = size_preset_->currentData().toInt();
+  if (preset == kCustomSize) return;
+  const DisplaySize size = kDisplayPresets[static_cast<std::size_t>(preset)];
+  model_.SetSize(size.width, size.height);
+}
+
+// Every control as the model's options say, without taking it as a command.
+void StudioWindow::ShowOptions() {
+  showing_ = true;
+  const StudioOptions& options = model_.options();
+  const core::PictureOptions& picture = options.conversion.picture;
+  int preset = kCustomSize;
+  for (std::size_t i = 0; i < kDisplayPresets.size(); ++i) {
+    if (kDisplayPresets[i].width == picture.width && kDisplayPresets[i].height == picture.height) {
+      preset = static_cast<int>(i);
+    }
+  }
+  size_preset_->setCurrentIndex(size_preset_->findData(preset));
+  width_->setValue(picture.width);
+  height_->setValue(picture.height);
+  SelectData(fit_, picture.fit);
+  SelectData(background_, picture.background);
+  rotate_->setCurrentIndex(rotate_->findData(picture.auto_orientation ? kAutoRotation
+                                                                      : static_cast<int>(picture.orientation.rotation)));
+  SelectData(flip_, picture.orientation.flip);
+  SelectData(dither_, options.conversion.dither);
+  threshold_slider_->setValue(options.conversion.threshold);
+  threshold_spin_->setValue(options.conversion.threshold);
+  invert_->setChecked(options.conversion.invert);
+  SelectData(format_, options.encode.format);
+  SelectData(target_, options.encode.target);
+  if (name_->text() != FromUtf8(options.encode.name)) name_->setText(FromUtf8(options.encode.name));
+  sketch_->setCurrentIndex(sketch_->findData(options.sketch ? static_cast<int>(*options.sketch) : kNoSketch));
+  // The layout shown is the one the bytes are in; it is fixed by a sketch, xbm and pbm.
+  const core::EncodeOptions effective = EffectiveEncodeOptions(options);
+  SelectData(layout_, effective.layout);
+  const bool fixed_layout = options.sketch || options.encode.format == core::Format::kXbm ||
+                            options.encode.format == core::Format::kPbm;
+  layout_->setEnabled(!fixed_layout);
+  format_->setEnabled(!options.sketch);
+  showing_ = false;
+}
+
+void StudioWindow::ShowModel() {
+  ShowPicture();
+  ShowFrames();
+  ShowPreview();
+  ShowBanner();
+  const QString text = FromUtf8(model_.code_text());
+  if (code_->toPlainText() != text) code_->setPlainText(text);
+  QString title;
+  const auto& files = model_.files();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (i > 0) title += tr(" and ");
+    title += FromUtf8(files[i].path);
+  }
+  if (!files.empty()) {
+    const auto bytes = core::PackedByteCount(model_.options().conversion.picture.width,
+                                             model_.options().conversion.picture.height,
+                                             EffectiveEncodeOptions(model_.options()).layout);
+    title = tr("%1 (%2 bytes a frame)").arg(title).arg(bytes);
+  }
+  code_title_->setText(title);
+  const bool has_output = !files.empty();
+  save_action_->setEnabled(has_output);
+  copy_action_->setEnabled(has_output);
+  copy_->setEnabled(has_output);
+}
+
+void StudioWindow::ShowPicture() {
+  const int frame = model_.current_frame();
+  const imaging::Picture* picture = model_.source(frame);
+  if (picture == nullptr) {
+    source_->SetImage(QImage());
+    source_info_->setText(tr("No picture"));
+    setWindowTitle(QString());
+    return;
+  }
+  const auto index = static_cast<std::size_t>(frame);
+  source_->SetImage(index < source_images_.size() ? source_images_[index] : ImageOfPicture(*picture));
+  const QString name = QFileInfo(FromUtf8(model_.source_path(frame))).fileName();
+  setWindowTitle(name);  // the application's name follows it
+  QString info = tr("%1: %2 x %3 pixels, %4")
+                     .arg(name)
+                     .arg(picture->width())
+                     .arg(picture->height())
+                     .arg(picture->bits_per_pixel() == 32 ? tr("colour with transparency") : tr("colour"));
+  if (model_.source_orientation(frame) > 1) info += tr(", orientation tag %1").arg(model_.source_orientation(frame));
+  source_info_->setText(info);
+  source_info_->setToolTip(FromUtf8(model_.source_path(frame)));
+}
+
+void StudioWindow::ShowFrames() {
+  showing_ = true;
+  const int count = model_.frame_count();
+  frames_box_->setVisible(count > 1);
+  if (count <= 1) {
+    frame_strip_->clear();
+    showing_ = false;
+    return;
+  }
+  const auto& bitmaps = model_.bitmaps();
+  if (frame_strip_->count() != count) {
+    frame_strip_->clear();
+    for (int i = 0; i < count; ++i) frame_strip_->addItem(new QListWidgetItem(QString::number(i + 1)));
+  }
+  const DisplayLook look = DataOf<DisplayLook>(look_);
+  for (int i = 0; i < count; ++i) {
+    QListWidgetItem* item = frame_strip_->item(i);
+    if (static_cast<std::size_t>(i) < bitmaps.size()) {
+      const QImage image = ImageOfBitmap(bitmaps[static_cast<std::size_t>(i)].bitmap, look);
+      item->setIcon(QIcon(QPixmap::fromImage(image.scaled(frame_strip_->iconSize(), Qt::KeepAspectRatio))));
+    }
+    const int delay = model_.frame_delay_ms(i);
+    item->setToolTip(delay > 0 ? tr("Frame %1: %2 ms").arg(i + 1).arg(delay) : tr("Frame %1").arg(i + 1));
+  }
+  frame_strip_->setCurrentRow(model_.current_frame());
+  play_->setText(model_.playing() ? tr("&Pause") : tr("&Play"));
+  showing_ = false;
+}
+
+void StudioWindow::ShowPreview() {
+  display_->SetBitmap(model_.preview());
+  const auto& picture = model_.options().conversion.picture;
+  display_info_->setText(model_.loaded() ? tr("%1 x %2 display, frame %3 of %4")
+                                               .arg(picture.width)
+                                               .arg(picture.height)
+                                               .arg(model_.current_frame() + 1)
+                                               .arg(model_.frame_count())
+                                         : tr("%1 x %2 display").arg(picture.width).arg(picture.height));
+}
+
+QString StudioWindow::LoadFailureText(const OpenFailure& failure) const {
+  const std::string why = QLocale().language() == QLocale::Russian
+                              ? imaging::LoadProblemTextRussian(failure.status)
+                              : imaging::LoadProblemText(failure.status, true);
+  return tr("Could not open %1: %2").arg(QFileInfo(FromUtf8(failure.path)).fileName(), FromUtf8(why));
+}
+
+QString StudioWindow::ProblemText() const {
+  const auto& picture = model_.options().conversion.picture;
+  switch (model_.output_problem()) {
+    case OutputProblem::kNone:
+    case OutputProblem::kNoPicture:
+      return {};
+    case OutputProblem::kBadName:
+      return tr("'%1' cannot be the array's name: give a C identifier (letters, digits and _, not starting "
+                "with a digit, not a keyword).")
+          .arg(FromUtf8(model_.options().encode.name));
+    case OutputProblem::kXbmFrames:
+      return tr("An X bitmap holds one picture, and there are %1 frames: choose another format.")
+          .arg(model_.frame_count());
+    case OutputProblem::kSketchSize:
+      return tr("The sketch's library has no %1 x %2 display (%3).")
+          .arg(picture.width)
+          .arg(picture.height)
+          .arg(FromUtf8(model_.output_problem_detail()));
+    case OutputProblem::kSketchName:
+      return tr("The sketch uses the name '%1' itself: choose another array name.")
+          .arg(FromUtf8(model_.options().encode.name));
+    case OutputProblem::kOutOfMemory:
+      return tr("There is not enough memory to convert the picture at this size.");
+  }
+  return {};
+}
+
+void StudioWindow::ShowBanner() {
+  QStringList lines;
+  if (model_.open_failure()) lines << LoadFailureText(*model_.open_failure());
+  for (const PictureWarning& warning : model_.warnings()) {
+    lines << tr("%1: %2").arg(QFileInfo(FromUtf8(warning.path)).fileName(), FromUtf8(warning.text));
+  }
+  const QString problem = ProblemText();
+  if (!problem.isEmpty()) lines << problem;
+  banner_->setText(lines.join('\n'));
+  banner_->setVisible(!lines.isEmpty());
+}
+
+QString StudioWindow::BannerText() const { return banner_->isVisible() ? banner_->text() : QString(); }
+
+void StudioWindow::UpdateBusy() {
+  busy_->setVisible(model_.busy());
+  if (model_.busy()) statusBar()->showMessage(tr("Loading..."));
+}
+
+void StudioWindow::OpenFiles(const QStringList& paths) {
+  if (paths.isEmpty()) return;
+  std::vector<std::string> files;
+  for (const QString& path : paths) files.push_back(ToUtf8(path));
+  const int ticket = model_.BeginOpen();
+  auto* watcher = new QFutureWatcher<LoadResult>(this);
+  loads_.push_back(watcher);
+  connect(watcher, &QFutureWatcher<LoadResult>::finished, this,
+          [this, ticket, watcher] { LoadFinished(ticket, watcher); });
+  const core::PictureOptions picture = model_.options().conversion.picture;
+  watcher->setFuture(QtConcurrent::run([files, picture] { return LoadInBackground(files, picture); }));
+  UpdateBusy();
+  AddRecent(paths);
+}
+
+StudioWindow::LoadResult StudioWindow::LoadInBackground(const std::vector<std::string>& files,
+                                                        const core::PictureOptions& picture) {
+  // The largest side the source pane is drawn from; a photo's full size would only cost time.
+  constexpr int kMaxShownSide = 1600;
+  auto work = std::make_shared<LoadedWork>();
+  work->pictures = LoadPictures(files);
+  if (!work->pictures.ok()) return work;
+  for (auto& conversion : work->pictures.conversions) {
+    for (int frame = 0; frame < conversion->frame_count(); ++frame) {
+      conversion->Grey(picture, frame);
+      QImage image = ImageOfPicture(*conversion->source(frame));
+      if (image.width() > kMaxShownSide || image.height() > kMaxShownSide) {
+        image = image.scaled(kMaxShownSide, kMaxShownSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      }
+      work->images.push_back(std::move(image));
+    }
+  }
+  return work;
+}
+
+void StudioWindow::LoadFinished(int ticket, QFutureWatcher<LoadResult>* watcher) {
+  loads_.erase(std::remove(loads_.begin(), loads_.end(), watcher), loads_.end());
+  LoadResult result = watcher->result();
+  watcher->deleteLater();
+  const bool opened = result->pictures.ok();
+  const bool newest = model_.FinishOpen(ticket, std::move(result->pictures));
+  if (!newest) return;  // a newer Open replaced this one
+  if (opened) source_images_ = std::move(result->images);
+  statusBar()->clearMessage();
+  UpdateBusy();
+  play_timer_.stop();
+  ShowModel();
+}
+
+void StudioWindow::WaitForLoad() {
+  while (model_.busy()) {
+    for (auto* watcher : loads_) watcher->waitForFinished();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+}
+
+void StudioWindow::Open() {
+  const QString folder = recent_.empty() ? QDir::homePath() : QFileInfo(FromUtf8(recent_.front())).absolutePath();
+  const QStringList paths = QFileDialog::getOpenFileNames(
+      this, tr("Open pictures"), folder,
+      tr("Pictures (*.bmp *.ico *.jpg *.jpeg *.png *.tga *.tif *.tiff *.gif);;All files (*)"));
+  OpenFiles(paths);
+}
+
+void StudioWindow::Save() {
+  if (model_.files().empty()) {
+    QMessageBox::information(this, tr("Nothing to save"),
+                             model_.loaded() ? ProblemText() : tr("Open a picture first."));
+    return;
+  }
+  const QString last = settings_.value("window/save_folder", QDir::homePath()).toString();
+  QString target;
+  if (model_.options().sketch) {
+    target = QFileDialog::getExistingDirectory(this, tr("Folder for the sketch folder demo_graphics"), last);
+    if (target.isEmpty()) return;
+    const auto existing = model_.ExistingSavePaths(ToUtf8(target));
+    if (!existing.empty()) {
+      QStringList names;
+      for (const std::string& path : existing) names << FromUtf8(path);
+      const auto answer = QMessageBox::question(
+          this, tr("Replace the sketch?"), tr("These files exist already:\n%1\n\nReplace them?").arg(names.join('\n')),
+          QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+      if (answer != QMessageBox::Yes) return;
+    }
+    settings_.setValue("window/save_folder", target);
+  } else {
+    // Qt's save dialog asks before it replaces an existing file.
+    target = QFileDialog::getSaveFileName(this, tr("Save"), last + "/" + FromUtf8(model_.SuggestedSaveName()));
+    if (target.isEmpty()) return;
+    settings_.setValue("window/save_folder", QFileInfo(target).absolutePath());
+  }
+  const SaveOutcome outcome = model_.Save(ToUtf8(target));
+  if (outcome.status == SaveOutcome::Status::kSaved) {
+    QStringList names;
+    for (const std::string& path : outcome.written) names << FromUtf8(path);
+    statusBar()->showMessage(tr("Saved %1").arg(names.join(tr(" and "))), 10000);
+    return;
+  }
+  QString why = outcome.error != 0 ? QString::fromLocal8Bit(std::strerror(outcome.error)) : tr("it cannot be written");
+  QString text = tr("Could not write %1: %2.").arg(FromUtf8(outcome.failed_path), why);
+  if (!outcome.written.empty()) text += "\n" + tr("%1 was written.").arg(FromUtf8(outcome.written.front()));
+  statusBar()->clearMessage();
+  QMessageBox::warning(this, tr("Not saved"), text);
+}
+
+void StudioWindow::CopyCode() {
+  if (model_.code_text().empty()) return;
+  QApplication::clipboard()->setText(FromUtf8(model_.code_text()));
+  statusBar()->showMessage(tr("The code is on the clipboard"), 5000);
+}
+
+void StudioWindow::TogglePlay() {
+  model_.SetPlaying(!model_.playing());
+  play_->setText(model_.playing() ? tr("&Pause") : tr("&Play"));
+  if (model_.playing()) {
+    play_clock_.start();
+    play_timer_.start(model_.MsUntilNextFrame());
+  } else {
+    play_timer_.stop();
+  }
+}
+
+void StudioWindow::PlayStep() {
+  const auto elapsed = static_cast<int>(play_clock_.restart());
+  if (model_.Tick(elapsed)) {
+    showing_ = true;
+    frame_strip_->setCurrentRow(model_.current_frame());
+    showing_ = false;
+    ShowPicture();
+    ShowPreview();
+  }
+  if (model_.playing()) play_timer_.start(std::max(1, model_.MsUntilNextFrame()));
+}
+
+void StudioWindow::AddRecent(const QStringList& paths) {
+  for (auto it = paths.rbegin(); it != paths.rend(); ++it) recent_ = WithRecentFile(recent_, ToUtf8(*it));
+  QtSettingsStore store(settings_);
+  WriteRecentFiles(recent_, store);
+  UpdateRecentMenu();
+}
+
+void StudioWindow::UpdateRecentMenu() {
+  recent_menu_->clear();
+  int n = 1;
+  for (const std::string& file : recent_) {
+    const QString path = FromUtf8(file);
+    QAction* action = recent_menu_->addAction(tr("&%1 %2").arg(n++).arg(QFileInfo(path).fileName()));
+    action->setToolTip(path);
+    connect(action, &QAction::triggered, this, [this, path] { OpenFiles({path}); });
+  }
+  recent_menu_->setEnabled(!recent_.empty());
+}
+
+void StudioWindow::ReadSettings() {
+  QtSettingsStore store(settings_);
+  model_.SetOptions(ReadOptions(store));
+  recent_ = ReadRecentFiles(store);
+  UpdateRecentMenu();
+  if (!restoreGeometry(settings_.value("window/geometry").toByteArray())) resize(1260, 780);
+  main_splitter_->restoreState(settings_.value("window/main_splitter").toByteArray());
+  left_splitter_->restoreState(settings_.value("window/left_splitter").toByteArray());
+  zoom_->setCurrentIndex(std::max(0, zoom_->findData(settings_.value("view/zoom", 0).toInt())));
+  display_->SetZoom(zoom_->currentData().toInt());
+  DisplayLook look = DisplayLook::kWhiteOnBlack;
+  ParseDisplayLook(settings_.value("view/look", "white").toString().toUtf8().constData(), look);
+  SelectData(look_, look);
+  display_->SetLook(look);
+  grid_->setChecked(settings_.value("view/grid", false).toBool());
+  display_->SetGrid(grid_->isChecked());
+}
+
+void StudioWindow::WriteSettings() {
+  QtSettingsStore store(settings_);
+  WriteOptions(model_.options(), store);
+  WriteRecentFiles(recent_, store);
+  settings_.setValue("window/geometry", saveGeometry());
+  settings_.setValue("window/main_splitter", main_splitter_->saveState());
+  settings_.setValue("window/left_splitter", left_splitter_->saveState());
+  settings_.setValue("view/zoom", zoom_->currentData().toInt());
+  settings_.setValue("view/look", DisplayLookName(DataOf<DisplayLook>(look_)));
+  settings_.setValue("view/grid", grid_->isChecked());
+  settings_.sync();
+}
+
+void StudioWindow::closeEvent(QCloseEvent* event) {
+  WriteSettings();
+  event->accept();
+}
+
+void StudioWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void StudioWindow::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  }
+  if (paths.isEmpty()) return;
+  event->acceptProposedAction();
+  OpenFiles(paths);
+}
+
+}  // namespace pagebits::studio

@@ -1,0 +1,152 @@
+// The studio's window: a thin layer of Qt widgets over the view model. Each
+// control sets one option of the model, and every change shows the model's
+// preview, text and banner again; nothing here decides what is converted.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFutureWatcher>
+#include <QMainWindow>
+#include <QSettings>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "studio/display_view.h"
+#include "studio/studio_model.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QSplitter;
+class QToolButton;
+
+namespace pagebits::studio {
+
+class StudioWindow final : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Reads its options, recent files and geometry from `settings` and writes
+  // them back there when it closes.
+  explicit StudioWindow(QSettings& settings, QWidget* parent = nullptr);
+  ~StudioWindow() override;
+
+  const StudioModel& model() const { return model_; }
+  // Loads `paths` off the GUI thread; a newer call replaces an older one.
+  void OpenFiles(const QStringList& paths);
+  // Waits for the load in flight, for tests and the command line.
+  void WaitForLoad();
+  const DisplayView& display_view() const { return *display_; }
+  // The banner's text; empty when it is hidden.
+  QString BannerText() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  // What a load thread hands over: the pictures, their grey pictures already
+  // made for the options of the time, and each frame's picture as an image
+  // no larger than the source pane needs.
+  struct LoadedWork {
+    LoadedPictures pictures;
+    std::vector<QImage> images;
+  };
+  using LoadResult = std::shared_ptr<LoadedWork>;
+  static LoadResult LoadInBackground(const std::vector<std::string>& files, const core::PictureOptions& picture);
+
+  void BuildActions();
+  void BuildWidgets();
+  QWidget* BuildOptionsPanel();
+  QWidget* BuildOutputPanel();
+  void ConnectControls();
+  void ShowOptions();
+  void ReadSettings();
+  void WriteSettings();
+
+  void Open();
+  void Save();
+  void CopyCode();
+  void LoadFinished(int ticket, QFutureWatcher<LoadResult>* watcher);
+  void UpdateRecentMenu();
+  void AddRecent(const QStringList& paths);
+
+  // After any change of the model: show what it now holds.
+  void ShowModel();
+  void ShowPicture();
+  void ShowFrames();
+  void ShowPreview();
+  void ShowBanner();
+  void UpdateBusy();
+  void SizeChosen();
+  void TogglePlay();
+  void PlayStep();
+
+  QString ProblemText() const;
+  QString LoadFailureText(const OpenFailure& failure) const;
+
+  QSettings& settings_;
+  StudioModel model_;
+  std::vector<std::string> recent_;
+  std::vector<QImage> source_images_;  // one a frame, as LoadedWork::images
+  std::vector<QFutureWatcher<LoadResult>*> loads_;
+  QTimer play_timer_;
+  QElapsedTimer play_clock_;
+  bool showing_ = false;  // while controls are set from the model, their signals are not commands
+
+  QAction* open_action_ = nullptr;
+  QAction* save_action_ = nullptr;
+  QAction* copy_action_ = nullptr;
+  QAction* quit_action_ = nullptr;
+  QMenu* recent_menu_ = nullptr;
+
+  QLabel* banner_ = nullptr;
+  QSplitter* main_splitter_ = nullptr;
+  QSplitter* left_splitter_ = nullptr;
+  SourceView* source_ = nullptr;
+  QLabel* source_info_ = nullptr;
+  DisplayView* display_ = nullptr;
+  QLabel* display_info_ = nullptr;
+  QComboBox* zoom_ = nullptr;
+  QComboBox* look_ = nullptr;
+  QCheckBox* grid_ = nullptr;
+
+  QComboBox* size_preset_ = nullptr;
+  QSpinBox* width_ = nullptr;
+  QSpinBox* height_ = nullptr;
+  QComboBox* fit_ = nullptr;
+  QComboBox* background_ = nullptr;
+  QComboBox* rotate_ = nullptr;
+  QComboBox* flip_ = nullptr;
+  QComboBox* dither_ = nullptr;
+  QSlider* threshold_slider_ = nullptr;
+  QSpinBox* threshold_spin_ = nullptr;
+  QCheckBox* invert_ = nullptr;
+
+  QComboBox* layout_ = nullptr;
+  QComboBox* format_ = nullptr;
+  QComboBox* target_ = nullptr;
+  QLineEdit* name_ = nullptr;
+  QComboBox* sketch_ = nullptr;
+
+  QWidget* frames_box_ = nullptr;
+  QListWidget* frame_strip_ = nullptr;
+  QToolButton* play_ = nullptr;
+  QLabel* code_title_ = nullptr;
+  QPlainTextEdit* code_ = nullptr;
+  QPushButton* copy_ = nullptr;
+  QProgressBar* busy_ = nullptr;
+};
+
+}  // namespace pagebits::studio

@@ -1,0 +1,712 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>SourceView</name>
+    <message>
+        <location filename="../display_view.cc" line="115"/>
+        <source>Open a picture (Ctrl+O) or drop one here</source>
+        <translation>Откройте картинку (Ctrl+O) или перетащите её сюда</translation>
+    </message>
+</context>
+<context>
+    <name>pagebits::studio::StudioWindow</name>
+    <message>
+        <location filename="../studio_window.cc" line="101"/>
+        <source>&amp;File</source>
+        <translation>&amp;Файл</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="102"/>
+        <source>&amp;Open...</source>
+        <translation>&amp;Открыть...</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="104"/>
+        <source>Open one picture, several pictures as frames, or an animated GIF</source>
+        <translation>Открыть одну картинку, несколько картинок как кадры или анимированный GIF</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="105"/>
+        <source>Open &amp;Recent</source>
+        <translation>&amp;Недавние</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="106"/>
+        <source>&amp;Save...</source>
+        <translation>&amp;Сохранить...</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="108"/>
+        <source>Write the chosen format to a file, or the sketch folder</source>
+        <translation>Записать выбранный формат в файл или папку скетча</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="109"/>
+        <source>&amp;Copy Code</source>
+        <translation>&amp;Копировать код</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="111"/>
+        <source>Copy the generated text to the clipboard</source>
+        <translation>Скопировать созданный текст в буфер обмена</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="113"/>
+        <source>&amp;Quit</source>
+        <translation>&amp;Выход</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="136"/>
+        <source>Picture</source>
+        <translation>Картинка</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="139"/>
+        <source>The picture as loaded, fitted to this pane; drop a picture file here to open it</source>
+        <translation>Картинка как она загружена, вписанная в эту панель; перетащите сюда файл, чтобы открыть его</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="140"/>
+        <location filename="../studio_window.cc" line="543"/>
+        <source>No picture</source>
+        <translation>Нет картинки</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="147"/>
+        <source>Display</source>
+        <translation>Дисплей</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="151"/>
+        <source>Exactly the bits that are written, drawn as the display shows them</source>
+        <translation>Ровно те биты, что будут записаны, в том виде, как их покажет дисплей</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="160"/>
+        <source>Fit</source>
+        <translation>Вписать</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="161"/>
+        <source>%1x</source>
+        <translation>%1x</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="162"/>
+        <source>Each display pixel drawn as this many screen pixels, or as many as fit</source>
+        <translation>Каждый пиксель дисплея рисуется столькими пикселями экрана или сколько поместится</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="165"/>
+        <source>White on black OLED</source>
+        <translation>Белый OLED на чёрном</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="166"/>
+        <source>Blue OLED</source>
+        <translation>Синий OLED</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="167"/>
+        <source>Yellow and blue OLED</source>
+        <translation>Жёлто-синий OLED</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="168"/>
+        <source>Black on green LCD</source>
+        <translation>Чёрный на зелёном LCD</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="169"/>
+        <source>The colours of the display module (only the preview; the bits stay the same)</source>
+        <translation>Цвета модуля дисплея (только для просмотра; биты не меняются)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="170"/>
+        <source>&amp;Grid</source>
+        <translation>&amp;Сетка</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="172"/>
+        <source>Lines between the display&apos;s pixels, from 3x zoom</source>
+        <translation>Линии между пикселями дисплея, начиная с масштаба 3x</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="173"/>
+        <source>&amp;Zoom:</source>
+        <translation>&amp;Масштаб:</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="175"/>
+        <source>&amp;Look:</source>
+        <translation>&amp;Вид:</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="191"/>
+        <source>Frames</source>
+        <translation>Кадры</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="195"/>
+        <location filename="../studio_window.cc" line="585"/>
+        <location filename="../studio_window.cc" line="743"/>
+        <source>&amp;Play</source>
+        <translation>П&amp;уск</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="196"/>
+        <source>Play the frames at their delays (100 ms where a frame has none), or pause</source>
+        <translation>Проиграть кадры с их задержками (100 мс, если у кадра её нет) или приостановить</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="205"/>
+        <source>Every frame as the display shows it; choose one to see it</source>
+        <translation>Все кадры, как их покажет дисплей; выберите кадр, чтобы посмотреть его</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="211"/>
+        <source>Code</source>
+        <translation>Код</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="215"/>
+        <source>&amp;Copy</source>
+        <translation>К&amp;опировать</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="217"/>
+        <source>Copy the generated text to the clipboard (Ctrl+Shift+C)</source>
+        <translation>Скопировать созданный текст в буфер обмена (Ctrl+Shift+C)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="225"/>
+        <source>What Save writes (for binary formats a listing of its bytes)</source>
+        <translation>То, что запишет «Сохранить» (для двоичных форматов — список его байтов)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="260"/>
+        <source>Loading the picture</source>
+        <translation>Картинка загружается</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="266"/>
+        <source>Picture options</source>
+        <translation>Параметры картинки</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="272"/>
+        <source>%1 x %2</source>
+        <translation>%1 x %2</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="275"/>
+        <source>Custom</source>
+        <translation>Свой</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="276"/>
+        <source>The display&apos;s size in pixels: a common module, or your own below</source>
+        <translation>Размер дисплея в пикселях: распространённый модуль или свой ниже</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="277"/>
+        <source>Display &amp;size:</source>
+        <translation>&amp;Размер дисплея:</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="286"/>
+        <source>Display width in pixels (1 to 1024)</source>
+        <translation>Ширина дисплея в пикселях (от 1 до 1024)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="287"/>
+        <source>Display height in pixels (1 to 1024)</source>
+        <translation>Высота дисплея в пикселях (от 1 до 1024)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="290"/>
+        <source>x</source>
+        <translation>x</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="292"/>
+        <source>&amp;Width x height:</source>
+        <translation>&amp;Ширина x высота:</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="296"/>
+        <source>Stretch</source>
+        <translation>Растянуть</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="297"/>
+        <source>Contain</source>
+        <translation>Целиком</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="298"/>
+        <source>Cover</source>
+        <translation>Заполнить</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="299"/>
+        <source>Centre</source>
+        <translation>По центру</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="300"/>
+        <source>Stretch to the display; contain: whole picture, aspect kept; cover: fill the display, edges cropped; centre: no scaling</source>
+        <translation>Растянуть по дисплею; целиком: вся картинка с сохранением пропорций; заполнить: весь дисплей, края обрезаются; по центру: без масштабирования</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="302"/>
+        <source>Fi&amp;t:</source>
+        <translation>Вп&amp;исать:</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="306"/>
+        <source>Keep</source>
+        <translation>Как есть</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="307"/>
+        <source>Black</source>
+        <translation>Чёрный</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="308"/>
+        <source>White</source>
+        <translation>Белый</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="309"/>
+        <source>What transparent parts and the area outside the picture become; keep: colours as loaded, outside black</source>
+        <translation>Чем становятся прозрачные места и поле вокруг картинки; как есть: цвета как загружены, вокруг чёрное</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="311"/>
+        <source>&amp;Background:</source>
+        <translation>Фо&amp;н:</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="315"/>
+        <source>Auto (as the file says)</source>
+        <translation>Авто (как указано в файле)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="316"/>
+        <location filename="../studio_window.cc" line="325"/>
+        <source>None</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="317"/>
+        <source>90 degrees clockwise</source>
+        <translation>90° по часовой</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="318"/>
+        <source>180 degrees</source>
+        <translation>180°</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="319"/>
+        <source>90 degrees anticlockwise</source>
+        <translation>90° против часовой</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="320"/>
+        <source>Turn the picture before fitting it; auto follows the camera&apos;s EXIF orientation</source>
+        <translation>Повернуть картинку до вписывания; авто следует ориентации EXIF камеры</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="321"/>
+        <source>&amp;Rotate:</source>
+        <translation>&amp;Поворот:</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="326"/>
+        <source>Horizontal (mirror)</source>
+        <translation>По горизонтали (зеркально)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="327"/>
+        <source>Vertical (upside down)</source>
+        <translation>По вертикали (вверх ногами)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="328"/>
+        <source>Mirror the turned picture</source>
+        <translation>Отразить повёрнутую картинку</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="329"/>
+        <source>Fl&amp;ip:</source>
+        <translation>Отра&amp;жение:</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="333"/>
+        <source>None (threshold)</source>
+        <translation>Нет (порог)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="334"/>
+        <source>Floyd-Steinberg</source>
+        <translation>Флойд — Стейнберг</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="335"/>
+        <source>Atkinson</source>
+        <translation>Аткинсон</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="336"/>
+        <source>Bayer 8x8</source>
+        <translation>Байер 8x8</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="337"/>
+        <source>How grey becomes black and white: a plain cut, error diffusion for photos, or an ordered pattern</source>
+        <translation>Как серое становится чёрно-белым: простой порог, рассеивание ошибки для фотографий или упорядоченный узор</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="339"/>
+        <source>&amp;Dither:</source>
+        <translation>&amp;Дизеринг:</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="348"/>
+        <source>Grey levels above the threshold become lit pixels</source>
+        <translation>Уровни серого выше порога становятся светящимися пикселями</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="353"/>
+        <source>T&amp;hreshold:</source>
+        <translation>Поро&amp;г:</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="355"/>
+        <source>In&amp;vert</source>
+        <translation>Инв&amp;ертировать</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="357"/>
+        <source>Swap lit and unlit pixels, for a picture drawn dark on light</source>
+        <translation>Поменять светящиеся и тёмные пиксели местами — для картинки, нарисованной тёмным на светлом</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="363"/>
+        <source>Output</source>
+        <translation>Вывод</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="368"/>
+        <source>Pages (SSD1306, SH1106, PCD8544)</source>
+        <translation>Страницы (SSD1306, SH1106, PCD8544)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="369"/>
+        <source>Pages, bit 7 on top</source>
+        <translation>Страницы, бит 7 сверху</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="370"/>
+        <source>Rows (Adafruit GFX drawBitmap)</source>
+        <translation>Строки (Adafruit GFX drawBitmap)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="371"/>
+        <source>Rows, bit 0 left (XBM, U8g2)</source>
+        <translation>Строки, бит 0 слева (XBM, U8g2)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="372"/>
+        <source>How the pixels are packed into bytes, as the display library reads them</source>
+        <translation>Как пиксели упакованы в байты — так, как их читает библиотека дисплея</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="373"/>
+        <source>L&amp;ayout:</source>
+        <translation>Р&amp;аскладка:</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="377"/>
+        <source>C source (graphics.c)</source>
+        <translation>Исходник C (graphics.c)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="378"/>
+        <source>C header (NAME.h)</source>
+        <translation>Заголовок C (ИМЯ.h)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="379"/>
+        <source>X bitmap (NAME.xbm)</source>
+        <translation>X bitmap (ИМЯ.xbm)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="380"/>
+        <source>PBM picture (NAME.pbm)</source>
+        <translation>Картинка PBM (ИМЯ.pbm)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="381"/>
+        <source>Raw bytes (NAME.bin)</source>
+        <translation>Просто байты (ИМЯ.bin)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="382"/>
+        <source>The kind of file Save writes</source>
+        <translation>Какой файл записывает «Сохранить»</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="383"/>
+        <source>F&amp;ormat:</source>
+        <translation>Форма&amp;т:</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="387"/>
+        <source>AVR (PROGMEM)</source>
+        <translation>AVR (PROGMEM)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="388"/>
+        <source>Plain C (ESP32, ARM)</source>
+        <translation>Простой C (ESP32, ARM)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="389"/>
+        <source>AVR keeps the array in flash with PROGMEM; plain C suits any other compiler</source>
+        <translation>AVR хранит массив во флеш-памяти через PROGMEM; простой C подходит любому другому компилятору</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="390"/>
+        <source>Targ&amp;et:</source>
+        <translation>&amp;Цель:</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="394"/>
+        <source>The array&apos;s name in the code: a C identifier</source>
+        <translation>Имя массива в коде: идентификатор C</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="395"/>
+        <source>Array &amp;name:</source>
+        <translation>Им&amp;я массива:</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="399"/>
+        <source>No sketch</source>
+        <translation>Без скетча</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="400"/>
+        <source>OLED_I2C (SSD1306 128x64)</source>
+        <translation>OLED_I2C (SSD1306 128x64)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="401"/>
+        <source>Adafruit SSD1306</source>
+        <translation>Adafruit SSD1306</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="402"/>
+        <source>Adafruit PCD8544 (84x48)</source>
+        <translation>Adafruit PCD8544 (84x48)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="403"/>
+        <source>U8g2</source>
+        <translation>U8g2</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="404"/>
+        <source>Save an Arduino sketch folder (demo_graphics) that shows the picture with this library</source>
+        <translation>Сохранить папку скетча Arduino (demo_graphics), показывающего картинку через эту библиотеку</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="405"/>
+        <source>S&amp;ketch:</source>
+        <translation>С&amp;кетч:</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="522"/>
+        <location filename="../studio_window.cc" line="725"/>
+        <source> and </source>
+        <translation> и </translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="529"/>
+        <source>%1 (%2 bytes a frame)</source>
+        <translation>%1 (%2 байт на кадр)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="550"/>
+        <source>%1: %2 x %3 pixels, %4</source>
+        <translation>%1: %2 x %3 пикселей, %4</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="554"/>
+        <source>colour with transparency</source>
+        <translation>цвет с прозрачностью</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="554"/>
+        <source>colour</source>
+        <translation>цвет</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="555"/>
+        <source>, orientation tag %1</source>
+        <translation>, ориентация %1</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="582"/>
+        <source>Frame %1: %2 ms</source>
+        <translation>Кадр %1: %2 мс</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="582"/>
+        <source>Frame %1</source>
+        <translation>Кадр %1</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="585"/>
+        <location filename="../studio_window.cc" line="743"/>
+        <source>&amp;Pause</source>
+        <translation>Пау&amp;за</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="592"/>
+        <source>%1 x %2 display, frame %3 of %4</source>
+        <translation>Дисплей %1 x %2, кадр %3 из %4</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="597"/>
+        <source>%1 x %2 display</source>
+        <translation>Дисплей %1 x %2</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="604"/>
+        <source>Could not open %1: %2</source>
+        <translation>Не удалось открыть %1: %2</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="614"/>
+        <source>&apos;%1&apos; cannot be the array&apos;s name: give a C identifier (letters, digits and _, not starting with a digit, not a keyword).</source>
+        <translation>«%1» не может быть именем массива: нужен идентификатор C (буквы, цифры и _, не с цифры, не ключевое слово).</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="618"/>
+        <source>An X bitmap holds one picture, and there are %1 frames: choose another format.</source>
+        <translation>X bitmap вмещает одну картинку, а кадров %1: выберите другой формат.</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="621"/>
+        <source>The sketch&apos;s library has no %1 x %2 display (%3).</source>
+        <translation>У библиотеки скетча нет дисплея %1 x %2 (%3).</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="626"/>
+        <source>The sketch uses the name &apos;%1&apos; itself: choose another array name.</source>
+        <translation>Скетч сам использует имя «%1»: выберите другое имя массива.</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="629"/>
+        <source>There is not enough memory to convert the picture at this size.</source>
+        <translation>Не хватает памяти, чтобы преобразовать картинку в этом размере.</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="638"/>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="650"/>
+        <source>Loading...</source>
+        <translation>Загрузка...</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="689"/>
+        <source>Open pictures</source>
+        <translation>Открыть картинки</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="690"/>
+        <source>Pictures (*.bmp *.ico *.jpg *.jpeg *.png *.tga *.tif *.tiff *.gif);;All files (*)</source>
+        <translation>Картинки (*.bmp *.ico *.jpg *.jpeg *.png *.tga *.tif *.tiff *.gif);;Все файлы (*)</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="696"/>
+        <source>Nothing to save</source>
+        <translation>Нечего сохранять</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="697"/>
+        <source>Open a picture first.</source>
+        <translation>Сначала откройте картинку.</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="703"/>
+        <source>Folder for the sketch folder demo_graphics</source>
+        <translation>Папка, в которую записать папку скетча demo_graphics</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="710"/>
+        <source>Replace the sketch?</source>
+        <translation>Заменить скетч?</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="710"/>
+        <source>These files exist already:
+%1
+
+Replace them?</source>
+        <translation>Эти файлы уже есть:
+%1
+
+Заменить их?</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="717"/>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="725"/>
+        <source>Saved %1</source>
+        <translation>Сохранено: %1</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="728"/>
+        <source>it cannot be written</source>
+        <translation>его нельзя записать</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="729"/>
+        <source>Could not write %1: %2.</source>
+        <translation>Не удалось записать %1: %2.</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="730"/>
+        <source>%1 was written.</source>
+        <translation>%1 записан.</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="732"/>
+        <source>Not saved</source>
+        <translation>Не сохранено</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="738"/>
+        <source>The code is on the clipboard</source>
+        <translation>Код скопирован в буфер обмена</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="776"/>
+        <source>&amp;%1 %2</source>
+        <translation>&amp;%1 %2</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,126 @@
+// The studio's options and recent files through a settings store and back.
+#include "studio/studio_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pagebits::studio {
+namespace {
+
+StudioOptions Unusual() {
+  StudioOptions options;
+  core::PictureOptions& picture = options.conversion.picture;
+  picture.width = 257;
+  picture.height = 33;
+  picture.fit = core::Fit::kCover;
+  picture.background = core::Background::kWhite;
+  picture.auto_orientation = false;
+  picture.orientation = {core::Rotation::k270, core::Flip::kVertical};
+  options.conversion.threshold = 1;
+  options.conversion.dither = core::Dither::kAtkinson;
+  options.conversion.invert = true;
+  options.encode.layout = core::Layout::kRowsLsb;
+  options.encode.format = core::Format::kPbm;
+  options.encode.target = core::Target::kPlain;
+  options.encode.name = "splash_2";
+  options.sketch = core::SketchLibrary::kAdafruitPcd8544;
+  return options;
+}
+
+TEST(StudioSettingsTest, OptionsComeBackAsWritten) {
+  for (const StudioOptions& options : {StudioOptions{}, Unusual()}) {
+    MemorySettings store;
+    WriteOptions(options, store);
+    EXPECT_EQ(ReadOptions(store), options);
+  }
+  // The values are the command line's words.
+  MemorySettings store;
+  WriteOptions(Unusual(), store);
+  EXPECT_EQ(store.values()["picture/size"], "257x33");
+  EXPECT_EQ(store.values()["picture/rotate"], "270");
+  EXPECT_EQ(store.values()["picture/dither"], "atkinson");
+  EXPECT_EQ(store.values()["output/sketch"], "adafruit-pcd8544");
+  WriteOptions(StudioOptions{}, store);
+  EXPECT_EQ(store.values()["picture/rotate"], "auto");
+  EXPECT_EQ(store.values()["output/sketch"], "none");
+}
+
+TEST(StudioSettingsTest, NothingStoredGivesTheDefaults) {
+  const StudioOptions options = ReadOptions(MemorySettings{});
+  EXPECT_EQ(options, StudioOptions{});
+  EXPECT_TRUE(options.conversion.picture.auto_orientation);
+  EXPECT_EQ(options.conversion.picture.width, 128);
+  EXPECT_EQ(options.conversion.picture.height, 64);
+  EXPECT_EQ(options.conversion.threshold, 127);
+  EXPECT_FALSE(options.sketch.has_value());
+}
+
+// A value the option cannot have leaves that option, and only it, at its default.
+TEST(StudioSettingsTest, UnreadableValuesKeepTheDefault) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"picture/size", "0x64"},        {"picture/size", "1025x8"},  {"picture/size", "128x"},
+      {"picture/size", "128x64x2"},    {"picture/size", " 12x8"},   {"picture/fit", "squash"},
+      {"picture/background", "grey"},  {"picture/rotate", "45"},    {"picture/flip", "both"},
+      {"picture/dither", "random"},    {"picture/threshold", "0"},  {"picture/threshold", "255"},
+      {"picture/threshold", "12a"},    {"picture/invert", "yes"},   {"output/layout", "columns"},
+      {"output/format", "png"},        {"output/target", "arm"},    {"output/sketch", "ssd1306"},
+  };
+  for (const auto& [key, value] : cases) {
+    SCOPED_TRACE(key + "=" + value);
+    MemorySettings store;
+    WriteOptions(Unusual(), store);
+    store.SetValue(key, value);
+    StudioOptions expected = Unusual();
+    const StudioOptions defaults;
+    if (key == "picture/size") {
+      expected.conversion.picture.width = defaults.conversion.picture.width;
+      expected.conversion.picture.height = defaults.conversion.picture.height;
+    }
+    if (key == "picture/fit") expected.conversion.picture.fit = defaults.conversion.picture.fit;
+    if (key == "picture/background") expected.conversion.picture.background = defaults.conversion.picture.background;
+    if (key == "picture/rotate") {
+      expected.conversion.picture.auto_orientation = true;
+      expected.conversion.picture.orientation.rotation = core::Rotation::k0;
+    }
+    if (key == "picture/flip") expected.conversion.picture.orientation.flip = core::Flip::kNone;
+    if (key == "picture/dither") expected.conversion.dither = defaults.conversion.dither;
+    if (key == "picture/threshold") expected.conversion.threshold = 127;
+    if (key == "picture/invert") expected.conversion.invert = false;
+    if (key == "output/layout") expected.encode.layout = core::Layout::kPages;
+    if (key == "output/format") expected.encode.format = core::Format::kC;
+    if (key == "output/target") expected.encode.target = core::Target::kAvr;
+    if (key == "output/sketch") expected.sketch.reset();
+    // Read into defaults: a value that cannot be read is the default's.
+    MemorySettings only_bad;
+    for (const auto& [k, v] : store.values()) {
+      if (k != key) only_bad.SetValue(k, v);
+    }
+    only_bad.SetValue(key, value);
+    EXPECT_EQ(ReadOptions(only_bad), expected);
+  }
+}
+
+TEST(StudioSettingsTest, RecentFilesKeepTheNewestFirst) {
+  std::vector<std::string> files;
+  for (int i = 1; i <= 10; ++i) files = WithRecentFile(files, "/p/" + std::to_string(i) + ".png");
+  ASSERT_EQ(files.size(), kMaxRecentFiles);
+  EXPECT_EQ(files.front(), "/p/10.png");
+  EXPECT_EQ(files.back(), "/p/3.png");
+  files = WithRecentFile(files, "/p/5.png");
+  EXPECT_EQ(files[0], "/p/5.png");
+  EXPECT_EQ(files[1], "/p/10.png");
+  EXPECT_EQ(files.size(), kMaxRecentFiles);
+
+  MemorySettings store;
+  WriteRecentFiles(files, store);
+  EXPECT_EQ(ReadRecentFiles(store), files);
+  // Names with spaces and non-ASCII letters come back whole; empty entries are skipped.
+  store.SetValue("recent/files", "/дом/мой рисунок.png\n\n/b.gif");
+  EXPECT_EQ(ReadRecentFiles(store), (std::vector<std::string>{"/дом/мой рисунок.png", "/b.gif"}));
+  EXPECT_TRUE(ReadRecentFiles(MemorySettings{}).empty());
+}
+
+}  // namespace
+}  // namespace pagebits::studio

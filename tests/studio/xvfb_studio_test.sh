@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Drives the real pagebits-studio under a private Xvfb server, as a user
+# would: start it with a picture, open another with Ctrl+O and the file
+# dialog, choose a dither and a display size with
+# the keyboard (the labels' mnemonics, then arrow keys), save with Ctrl+S
+# through Qt's save dialog, and quit with Ctrl+Q. The saved file must equal,
+# byte for byte, what `pagebits` writes with the same options, and the
+# program must end with exit code 0.
+#
+#   xvfb_studio_test.sh STUDIO PAGEBITS X11_TEST_TOOL
+set -euo pipefail
+
+studio=$1 pagebits=$2 tool=$3
+fail() { echo "FAIL: $*" >&2; [ -f "$work/program.log" ] && cat "$work/program.log" >&2; exit 1; }
+. "$(dirname "$0")/../support/xvfb_session.sh"
+start_xvfb 1400x1000x24
+
+# A fresh home: no remembered options, English texts.
+export HOME="$work/home" LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE=en
+unset XDG_CONFIG_HOME
+mkdir -p "$HOME"
+picture="$work/picture.bmp"
+"$tool" bmp "$work/first.bmp" 120 90
+"$tool" bmp "$picture" 300 170
+
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/../shell/lsan_system_libraries.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+QT_QPA_PLATFORM=xcb "$studio" "$work/first.bmp" >"$work/program.log" 2>&1 &
+app_pid=$!
+window=$(wait_main_window '^first\.bmp')
+xdotool windowfocus --sync "$window"
+
+# Another picture through Ctrl+O and the open dialog; the title names it once it is loaded.
+xdotool key ctrl+o
+answer_file_dialog "$(wait_other_window)" "$picture"
+for _ in $(seq 200); do
+  case "$(xdotool getwindowname "$window")" in picture.bmp*) break ;; esac
+  sleep 0.05
+done
+case "$(xdotool getwindowname "$window")" in picture.bmp*) ;; *) fail "title '$(xdotool getwindowname "$window")'" ;; esac
+xdotool windowfocus --sync "$window"
+
+# Dither: Alt+D gives the dither box the focus, Down picks Floyd-Steinberg.
+# Size: Alt+S gives the size box the focus, Down picks 128 x 32.
+xdotool key --delay 50 alt+d Down alt+s Down
+sleep 0.3
+
+# Save through the dialog: the path in place of the name it suggests, then Return.
+saved="$work/out/screen.c"
+mkdir -p "$work/out"
+xdotool key ctrl+s
+dialog=$(wait_other_window)
+answer_file_dialog "$dialog" "$saved" replace
+for _ in $(seq 100); do [ -s "$saved" ] && break; sleep 0.05; done
+[ -s "$saved" ] || fail "nothing was saved at $saved"
+
+"$pagebits" -q -s 128x32 -d floyd-steinberg --rotate auto -o "$work/reference" "$picture"
+cmp "$saved" "$work/reference/graphics.c" || fail "the saved file differs from pagebits -s 128x32 -d floyd-steinberg"
+"$pagebits" -q -s 128x32 --rotate auto -o "$work/undithered" "$picture"
+cmp -s "$saved" "$work/undithered/graphics.c" && fail "the dither did not reach the saved file"
+echo "saved file equals pagebits -s 128x32 -d floyd-steinberg"
+
+# Ctrl+Q ends the program with exit code 0, and the options are remembered.
+xdotool windowfocus --sync "$window" key ctrl+q
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "exit code $status"
+config="$HOME/.config/pagebits/pagebits-studio.conf"
+grep -q '^dither=floyd-steinberg' "$config" || fail "the dither is not remembered in $config"
+grep -q '^size=128x32' "$config" || fail "the size is not remembered in $config"
+echo "PASS: pagebits-studio"
