@@ -13,26 +13,14 @@ wine=${PAGEBITS_WINE:-wine}
 if [ "$edition" = 128x64 ]; then prefix="Конт "; saved=(demo_graphics/graphics.c demo_graphics/demo_graphics.ino)
 else prefix="Кон "; saved=(graphics.c); fi
 
-work=$(mktemp -d)
-xvfb_pid="" app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   [ -n "${PAGEBITS_FAILURE_SHOT:-}" ] && import -window root "$PAGEBITS_FAILURE_SHOT" 2>/dev/null
   exit 1
 }
-
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+. "$(dirname "$0")/../support/xvfb_session.sh"
+trap 'WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true; cleanup' EXIT
+start_xvfb 800x600x24
 
 # A Wine prefix of our own, without the Mono and Gecko installers.
 export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
