@@ -60,14 +60,14 @@ class Win32Toolkit final : public Toolkit {
   HWND window() const { return window_; }
   HWND toolbar() const { return toolbar_; }
   HWND control(int id) const;
-  // The border of an image view on each side, in pixels.
-  static int ViewBorder();
 
  private:
   struct View {
     const imaging::Picture* picture = nullptr;  // painted as it is, see Win32ViewHeader
   };
 
+  // The sunken border of an image view on each side, in pixels.
+  static int ViewBorder();
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK ViewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
