@@ -52,6 +52,8 @@ fi
 # has just lost its last client shuts down can fail to start.
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
+# Wine's own services started once, before anything is timed.
+wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 
 # The Linux pagebits the Windows output is compared with.
 sh scripts/build.sh build/normal -DPAGEBITS_WERROR=ON >/dev/null
