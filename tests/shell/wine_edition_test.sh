@@ -18,15 +18,8 @@ fail() {
   [ -n "${PAGEBITS_FAILURE_SHOT:-}" ] && import -window root "$PAGEBITS_FAILURE_SHOT" 2>/dev/null
   exit 1
 }
-. "$(dirname "$0")/../support/xvfb_session.sh"
-trap 'WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true; cleanup' EXIT
-start_xvfb 800x600x24
-
-# A Wine prefix of our own, without the Mono and Gecko installers.
-export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$HOME"
-wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(tail -n 5 "$work/wineboot.log")"
-wineserver -w
+. "$(dirname "$0")/wine_session.sh"
+start_wine_session 800x600x24
 
 # The desktop the program will find, from the same registry value it reads.
 desktop_win=$("$wine" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' /v Desktop \
