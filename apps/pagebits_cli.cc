@@ -1,9 +1,5 @@
 #include "apps/pagebits_cli.h"
 
-#include <sched.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -17,10 +13,12 @@
 #include <vector>
 
 #include "apps/preview_output.h"
+#include "apps/usable_cores.h"
 #include "core/conversion.h"
 #include "core/output_file.h"
 #include "core/output_plan.h"
 #include "core/sketch_folder_writer.h"
+#include "imaging/file_system.h"
 #include "imaging/load_status.h"
 
 namespace pagebits::apps {
@@ -57,14 +55,6 @@ Converted ConvertPicture(const std::string& path, const CliOptions& options) {
   }
   converted.rendered = true;
   return converted;
-}
-
-// The cores this process may run on (taskset and cgroups narrow them).
-std::size_t UsableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 // Every picture, on all cores when there are several; the results in the
@@ -139,24 +129,12 @@ std::optional<std::string> CombinationProblem(CliOptions& options, std::string& 
   return std::nullopt;
 }
 
-struct FileIdentity {
-  dev_t device;
-  ino_t inode;
-};
-
-std::optional<FileIdentity> IdentityOf(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-  return FileIdentity{info.st_dev, info.st_ino};
-}
-
 // The input picture that `output` is (the same file, whatever the names), or nullptr.
 const std::string* InputAt(const std::string& output, const std::vector<std::string>& pictures) {
-  const auto out = IdentityOf(output);
+  const auto out = imaging::IdentifyFile(output);
   if (!out) return nullptr;
   for (const std::string& picture : pictures) {
-    const auto in = IdentityOf(picture);
-    if (in && in->device == out->device && in->inode == out->inode) return &picture;
+    if (imaging::IdentifyFile(picture) == out) return &picture;
   }
   return nullptr;
 }
@@ -164,8 +142,9 @@ const std::string* InputAt(const std::string& output, const std::vector<std::str
 bool MakeFolders(const std::string& folder, std::string& error) {
   if (folder.empty()) return true;
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec || !std::filesystem::is_directory(folder)) {
+  const std::filesystem::path native = imaging::FileSystemPath(folder);
+  std::filesystem::create_directories(native, ec);
+  if (ec || !std::filesystem::is_directory(native)) {
     error = ec ? ec.message() : "a file of that name is in the way";
     return false;
   }
@@ -271,7 +250,7 @@ int RunPagebits(int argc, char** argv) {
   }
   if (!options.preview_png.empty()) {
     std::string error;
-    const std::string preview_folder = std::filesystem::path(options.preview_png).parent_path().string();
+    const std::string preview_folder = imaging::Utf8FromPath(imaging::FileSystemPath(options.preview_png).parent_path());
     if (!MakeFolders(preview_folder, error)) {
       return Fail(kExitOutputFailed, "cannot create folder " + preview_folder + " for the preview", error);
     }
@@ -284,7 +263,7 @@ int RunPagebits(int argc, char** argv) {
   if (options.to_stdout) {
     std::fflush(stdout);
     core::OutputFile out;
-    out.AttachDescriptor(STDOUT_FILENO);
+    out.AttachDescriptor(imaging::BinaryStandardOutput());
     const bool written = out.Write(files.front().text);
     if (!out.Close() || !written) return Fail(kExitOutputFailed, "standard output", ErrorText(out.error()));
     return kExitOk;

@@ -1,3 +1,13 @@
-#include "apps/pagebits_cli.h"
+#include <string>
+#include <vector>
 
-int main(int argc, char** argv) { return pagebits::apps::RunPagebits(argc, argv); }
+#include "apps/pagebits_cli.h"
+#include "apps/utf8_arguments.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments = pagebits::apps::Utf8Arguments(argc, argv);
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  return pagebits::apps::RunPagebits(static_cast<int>(arguments.size()), pointers.data());
+}

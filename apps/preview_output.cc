@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/file_system.h"
+
 namespace pagebits::apps {
 
 namespace {
@@ -61,7 +63,7 @@ bool WritePreviewPng(std::span<const core::Bitmap> frames, const std::string& pa
     error = "there is no preview";
     return false;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = imaging::OpenFileStream(path, "wb");
   if (file == nullptr) {
     error = std::strerror(errno);
     return false;

@@ -1,12 +1,13 @@
 #include "core/output_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "imaging/file_system.h"
 
 namespace pagebits::core {
 
@@ -20,9 +21,11 @@ std::string NativePath(std::string_view path) {
 
 bool CreateFolder(std::string_view path) {
   const std::string native = NativePath(path);
-  if (::mkdir(native.c_str(), 0777) == 0) return true;
-  struct stat info {};
-  return errno == EEXIST && ::stat(native.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  const int error = imaging::MakeFolder(native);
+  if (error == 0) return true;
+  const bool folder = error == EEXIST && imaging::InspectPath(native).kind == imaging::PathKind::kFolder;
+  errno = error;
+  return folder;
 }
 
 OutputFile::~OutputFile() {
@@ -39,14 +42,7 @@ bool OutputFile::Create(std::string_view path) {
   const std::string native = NativePath(path);
   // Replace what is there; if the folder entry cannot be made anew (a file
   // we may write but not re-create), open the existing file and cut it.
-  int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    fd = ::open(native.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
-      ::close(fd);
-      fd = -1;
-    }
-  }
+  const int fd = imaging::CreateFileForWriting(native);
   if (fd < 0) return Fail(errno);
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -75,7 +71,12 @@ bool OutputFile::Fail(int error) {
 
 bool OutputFile::WriteOut(const char* data, std::size_t size) {
   while (size > 0) {
+#ifdef _WIN32
+    // The Windows runtime writes at most an unsigned int at a time.
+    const auto written = ::write(fd_, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+#else
     const ssize_t written = ::write(fd_, data, size);
+#endif
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return Fail(written < 0 ? errno : EIO);
     data += written;

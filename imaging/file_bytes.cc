@@ -1,11 +1,7 @@
 #include "imaging/file_bytes.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <new>
 
 namespace pagebits::imaging {
@@ -15,28 +11,7 @@ std::FILE* OpenPictureFile(const std::string& path) {
   return OpenPictureFile(path, why);
 }
 
-std::FILE* OpenPictureFile(const std::string& path, LoadStatus& why) {
-  // Non-blocking, so that opening a pipe does not wait for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    why = LoadStatus::Failure(errno == EISDIR ? LoadProblem::kNotRegularFile : LoadProblem::kCannotOpen,
-                              errno == EISDIR ? "is a folder, not a picture file" : std::strerror(errno));
-    return nullptr;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    why = LoadStatus::Failure(LoadProblem::kNotRegularFile,
-                              S_ISDIR(info.st_mode) ? "is a folder, not a picture file" : "is not a regular file");
-    ::close(fd);
-    return nullptr;
-  }
-  // Back to ordinary blocking reads for the file itself.
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (file == nullptr) ::close(fd);
-  return file;
-}
+// The two-argument OpenPictureFile is in the file-system layer (file_system_*.cc).
 
 std::optional<std::uint64_t> FileLength(std::FILE* file) {
   if (file == nullptr) return std::nullopt;

@@ -150,7 +150,7 @@ std::optional<std::pair<Status, std::string>> RefuseSizes(const GifLayout& layou
     return {{Status::kTooLarge, "a screen of " + screen + " is more than the " + std::to_string(file_length) +
                                     " bytes of the file could fill"}};
   const std::uint64_t pictures = layout.images + (layout.restores_previous ? 1 : 0);
-  const auto bytes = CheckedMul(pictures, pixels, 4);
+  const auto bytes = CheckedMul64(pictures, pixels, 4);
   if (!bytes || *bytes > budget) {
     const std::string need = bytes ? std::to_string(*bytes) + " bytes" : "more bytes than can be counted";
     return {{Status::kTooLarge, std::to_string(layout.images) + " frames of " + screen + " need " + need +

@@ -41,6 +41,7 @@
 #include "imaging/byte_cursor.h"
 #include "imaging/checked_size.h"
 #include "imaging/file_bytes.h"
+#include "imaging/file_system.h"
 #include "imaging/picture_limits.h"
 
 namespace pagebits::imaging {
@@ -159,7 +160,7 @@ bool ReadHeaderAndSetUpRows(PngData& data, std::FILE* file, std::uint64_t budget
 // The most pixels a file of `file_length` bytes could fill: every byte
 // inflated as far as deflate goes.
 std::uint64_t MostPixelsFromData(const PngHeader& header, std::uint64_t file_length) {
-  const auto bits = CheckedMul(file_length, kMostInflatedBytesPerByte, 8);
+  const auto bits = CheckedMul64(file_length, kMostInflatedBytesPerByte, 8);
   if (!bits) return UINT64_MAX;
   return *bits / static_cast<std::uint64_t>(std::max(header.stored_bits_per_pixel, 1));
 }
@@ -313,9 +314,7 @@ const PictureDecoder kPngDecoder = {"PNG", CheckPng, DecodeIntoMemory<DecodePngR
 void RegisterPngDecoder(DecoderRegistry& registry) { registry.RegisterDecoder(&kPngDecoder); }
 
 std::unique_ptr<Picture> DecodePngBytes(std::span<const std::uint8_t> bytes, int& source_depth) {
-  if (bytes.empty()) return nullptr;
-  // fmemopen only reads through the pointer in "rb" mode.
-  std::FILE* file = fmemopen(const_cast<std::uint8_t*>(bytes.data()), bytes.size(), "rb");
+  std::FILE* file = OpenMemoryStream(bytes);
   if (file == nullptr) return nullptr;
   DecodeState state;
   state.file = file;

@@ -134,7 +134,7 @@ std::uint64_t MostPixelsFromData(const TgaHeader& header, std::size_t file_lengt
 bool DeclaredSizeFitsFile(const TgaHeader& header, std::size_t file_length) {
   const std::uint64_t declared = std::uint64_t{header.width} * header.height;
   // A file cut to 1 / kTgaTruncationFactor of its data still loads.
-  const auto fillable = CheckedMul(MostPixelsFromData(header, file_length), kTgaTruncationFactor);
+  const auto fillable = CheckedMul64(MostPixelsFromData(header, file_length), kTgaTruncationFactor);
   return !fillable || DataCanFillPicture(declared, *fillable);
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "shell/desktop_folder.h"
+#include "shell/edition.h"
 #include "shell/main_window.h"
 #include "shell/qt_toolkit.h"
 
@@ -13,5 +14,7 @@ int RunQtEdition(int argc, char** argv, const core::EditionProfile& profile) {
   QtToolkit toolkit;
   return RunMainWindow(toolkit, profile, [] { return FindDesktopFolder(); });
 }
+
+int RunEdition(int argc, char** argv, const core::EditionProfile& profile) { return RunQtEdition(argc, argv, profile); }
 
 }  // namespace pagebits::shell

@@ -44,7 +44,11 @@ TEST(OutputFileTest, BackslashesBecomeSlashes) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "sub");
   const std::string windows_style = dir.path().string() + "\\sub\\file.c";
+#ifdef _WIN32
+  EXPECT_EQ(NativePath(windows_style), windows_style);  // the system's own separator
+#else
   EXPECT_EQ(NativePath(windows_style), dir.path().string() + "/sub/file.c");
+#endif
   OutputFile out;
   ASSERT_TRUE(out.Create(windows_style));
   out.Write("x");

@@ -132,7 +132,8 @@ TEST(SketchFolderTextsTest, WritesBothTextsIntoTheSketchFolder) {
   const std::string missing = (dir.path() / "absent").string() + "/";
   const WriteResult result = WriteSketchFolderTexts(missing, "a", "b");
   EXPECT_EQ(result.status, WriteResult::Status::kFailed);
-  EXPECT_EQ(result.failed_path, (dir.path() / "absent" / "demo_graphics").string());
+  // The folder is named as given, with the parent's own separator (Windows paths mix them).
+  EXPECT_EQ(result.failed_path, missing + "demo_graphics");
 }
 
 TEST(SketchFolderTextsTest, SavingABitmapWritesWhatSavingTheSamePreviewWrites) {

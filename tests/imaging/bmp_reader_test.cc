@@ -374,6 +374,7 @@ TEST(BmpReaderTest, OtherFilesAreRejectedAfterTheirFirstTwoBytes) {
   stream.bytes.assign(100000, 0x42);
   stream.bytes[1] = 'A';  // "BA..."
   std::FILE* file = OpenCounting(stream);
+  if (!testing::kHasCountingStream) GTEST_SKIP() << "no counting stream on this platform";
   ASSERT_NE(file, nullptr);
   int depth = -1;
   EXPECT_EQ(ReadBmpFile(file, depth), nullptr);
@@ -389,6 +390,7 @@ TEST(BmpReaderTest, OnlyHeadersAndPixelsAreReadFromTheFile) {
   const std::size_t length = stream.bytes.size();
   stream.bytes.resize(length + (1u << 20), 0x55);
   std::FILE* file = OpenCounting(stream);
+  if (!testing::kHasCountingStream) GTEST_SKIP() << "no counting stream on this platform";
   ASSERT_NE(file, nullptr);
   int depth = 0;
   const auto picture = ReadBmpFile(file, depth);

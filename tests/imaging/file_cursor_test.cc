@@ -1,4 +1,5 @@
 #include "imaging/file_cursor.h"
+#include "imaging/file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ TEST(FileCursorTest, ReadsTheFileInOrderAcrossItsWindow) {
   for (std::size_t window = 1; window <= 7; ++window) {
     for (std::size_t step = 1; step <= 5; ++step) {
       SCOPED_TRACE("window " + std::to_string(window) + ", reads of " + std::to_string(step));
-      std::FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
+      std::FILE* file = OpenMemoryStream(bytes);
       ASSERT_NE(file, nullptr);
       FileCursor cursor(file, window);
       ASSERT_TRUE(cursor.Seek(2));

@@ -239,6 +239,7 @@ TEST(IconReaderTest, OtherFilesAreRejectedAfterTheirFirstSixBytes) {
     stream.bytes = head;
     stream.bytes.resize(100000, 0x11);
     std::FILE* file = OpenCounting(stream);
+    if (!testing::kHasCountingStream) GTEST_SKIP() << "no counting stream on this platform";
     ASSERT_NE(file, nullptr);
     int depth = -1;
     EXPECT_EQ(ReadIconFile(file, depth), nullptr);
@@ -253,6 +254,7 @@ TEST(IconReaderTest, OnlyTheDirectoryAndTheChosenImageAreRead) {
   CountingStream stream;
   stream.bytes = BuildIcon(f);
   std::FILE* file = OpenCounting(stream);
+  if (!testing::kHasCountingStream) GTEST_SKIP() << "no counting stream on this platform";
   ASSERT_NE(file, nullptr);
   int depth = 0;
   const auto picture = ReadIconFile(file, depth);

@@ -137,10 +137,15 @@ TEST(PictureLoaderTest, AFailedLoadEmptiesTheSlotAndLeavesTheOthers) {
       dir.File("folder"),
       dir.Write("zero.tga", testing::TgaBuilder(2, 0, 5, 24).Build()),
       dir.Write("not_a_jpeg.jpg", std::string("\xFF\xD8 this is no JPEG at all, only text", 37)),
+#ifdef _WIN32
+      "NUL",  // the null device: no file at all
+  };
+#else
       "/dev/zero",          // endless, and no file at all
       dir.File("pipe.bmp"),  // opening a pipe must not wait for a writer
   };
   ASSERT_EQ(mkfifo(bad.back().c_str(), 0600), 0);
+#endif
   const int descriptors = OpenDescriptors();
   for (const std::string& path : bad) {
     ASSERT_NE(LoadPicture(store, kWorkingSlot, good, registry), nullptr);

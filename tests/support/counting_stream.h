@@ -3,7 +3,9 @@
 #pragma once
 
 #include <stdio.h>
+#ifndef _WIN32
 #include <sys/types.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -18,7 +20,18 @@ struct CountingStream {
   std::size_t handed_out = 0;
 };
 
+// Windows' C library cannot make a stream over callbacks: there OpenCounting gives nullptr.
+#ifdef _WIN32
+inline constexpr bool kHasCountingStream = false;
+#else
+inline constexpr bool kHasCountingStream = true;
+#endif
+
 inline std::FILE* OpenCounting(CountingStream& stream) {
+#ifdef _WIN32
+  (void)stream;
+  return nullptr;
+#else
   cookie_io_functions_t io{};
   io.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
     auto* s = static_cast<CountingStream*>(cookie);
@@ -40,6 +53,7 @@ inline std::FILE* OpenCounting(CountingStream& stream) {
   std::FILE* file = fopencookie(&stream, "rb", io);
   if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
   return file;
+#endif
 }
 
 }  // namespace pagebits::testing

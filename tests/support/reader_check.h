@@ -14,6 +14,7 @@
 
 #include "imaging/image_store.h"
 #include "imaging/picture.h"
+#include "tests/support/temporary_file.h"
 
 namespace pagebits::testing {
 
@@ -36,7 +37,7 @@ inline Loaded ReadBoth(const std::vector<std::uint8_t>& bytes, SpanReader read_s
 
   Loaded file;
   file.source_depth = -1;
-  std::FILE* f = std::tmpfile();
+  std::FILE* f = TemporaryFile();
   if (f == nullptr) {
     ADD_FAILURE() << "no temporary file";
     return span;

@@ -6,7 +6,8 @@ set -eu
 tool=$1 convert=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/pagebits-images-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-"$tool" "$work"
+# PAGEBITS_RUNNER runs a cross-built tool (Wine for the Windows build).
+${PAGEBITS_RUNNER:-} "$tool" "$work"
 cd "$work"
 failures=0 checked=0
 

@@ -9,7 +9,8 @@ set -eu
 tool=$1 avr_gcc=$2 avr_gxx=$3 avr_ar=$4 avr_nm=$5 arduino=$6 fakes=$7
 work=$(mktemp -d "${TMPDIR:-/tmp}/pagebits-sketches-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-"$tool" "$work"
+# PAGEBITS_RUNNER runs a cross-built tool (Wine for the Windows build).
+${PAGEBITS_RUNNER:-} "$tool" "$work"
 cd "$work"
 
 core=$arduino/cores/arduino

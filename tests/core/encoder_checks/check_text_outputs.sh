@@ -8,7 +8,8 @@ set -eu
 tool=$1 avr_gcc=$2 avr_nm=$3 gcc=$4 gxx=$5 nm=$6
 work=$(mktemp -d "${TMPDIR:-/tmp}/pagebits-text-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-"$tool" "$work"
+# PAGEBITS_RUNNER runs a cross-built tool (Wine for the Windows build).
+${PAGEBITS_RUNNER:-} "$tool" "$work"
 cd "$work"
 failures=0 checked=0
 

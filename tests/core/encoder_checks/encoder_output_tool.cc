@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   fs::create_directories(root / "text");
   fs::create_directories(root / "images");
   fs::create_directories(root / "sketches");
-  std::ofstream list(root / "outputs.txt");
+  std::ofstream list(root / "outputs.txt", std::ios::binary);  // plain line ends on Windows too
   bool ok = true;
 
   // Text formats. List line: text FILE TARGET ARRAY_SYMBOL ARRAY_BYTES DELAYS_SYMBOL DELAY_BYTES

@@ -1,0 +1,84 @@
+// The file-system layer on POSIX: paths go to the narrow calls unchanged.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "imaging/file_bytes.h"
+#include "imaging/file_system.h"
+
+namespace pagebits::imaging {
+
+PathStatus InspectPath(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return {PathKind::kMissing, 0, errno};
+  const PathKind kind = S_ISREG(info.st_mode)   ? PathKind::kRegularFile
+                        : S_ISDIR(info.st_mode) ? PathKind::kFolder
+                                                : PathKind::kOther;
+  return {kind, static_cast<std::uint64_t>(info.st_size), 0};
+}
+
+std::optional<FileIdentity> IdentifyFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+int ReadAccessError(const std::string& path) { return ::access(path.c_str(), R_OK) == 0 ? 0 : errno; }
+
+int MakeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
+
+int CreateFileForWriting(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      fd = -1;
+    }
+  }
+  return fd;
+}
+
+std::FILE* OpenFileStream(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+std::filesystem::path FileSystemPath(const std::string& path) { return std::filesystem::path(path); }
+
+std::string Utf8FromPath(const std::filesystem::path& path) { return path.string(); }
+
+std::FILE* OpenMemoryStream(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return nullptr;
+  // fmemopen only reads through the pointer in "rb" mode.
+  return fmemopen(const_cast<std::uint8_t*>(bytes.data()), bytes.size(), "rb");
+}
+
+int BinaryStandardOutput() { return STDOUT_FILENO; }
+
+std::FILE* OpenPictureFile(const std::string& path, LoadStatus& why) {
+  // Non-blocking, so that opening a pipe does not wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = LoadStatus::Failure(errno == EISDIR ? LoadProblem::kNotRegularFile : LoadProblem::kCannotOpen,
+                              errno == EISDIR ? "is a folder, not a picture file" : std::strerror(errno));
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    why = LoadStatus::Failure(LoadProblem::kNotRegularFile,
+                              S_ISDIR(info.st_mode) ? "is a folder, not a picture file" : "is not a regular file");
+    ::close(fd);
+    return nullptr;
+  }
+  // Back to ordinary blocking reads for the file itself.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) ::close(fd);
+  return file;
+}
+
+}  // namespace pagebits::imaging

@@ -1,0 +1,121 @@
+// The file-system layer on Windows: UTF-8 paths become UTF-16 for the wide
+// functions of the C runtime and the system.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <cwchar>
+
+#include "imaging/file_bytes.h"
+#include "imaging/file_system.h"
+#include "imaging/wide_text.h"
+
+namespace pagebits::imaging {
+
+PathStatus InspectPath(const std::string& path) {
+  struct _stat64 info {};
+  if (::_wstat64(WideFromUtf8(path).c_str(), &info) != 0) return {PathKind::kMissing, 0, errno};
+  const PathKind kind = (info.st_mode & _S_IFMT) == _S_IFREG   ? PathKind::kRegularFile
+                        : (info.st_mode & _S_IFMT) == _S_IFDIR ? PathKind::kFolder
+                                                               : PathKind::kOther;
+  return {kind, static_cast<std::uint64_t>(info.st_size), 0};
+}
+
+std::optional<FileIdentity> IdentifyFile(const std::string& path) {
+  // Opening with no access right still gives the handle the file index needs;
+  // FILE_FLAG_BACKUP_SEMANTICS lets it open a folder too.
+  const HANDLE handle = ::CreateFileW(WideFromUtf8(path).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const BOOL known = ::GetFileInformationByHandle(handle, &info);
+  ::CloseHandle(handle);
+  if (!known) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+int ReadAccessError(const std::string& path) {
+  return ::_waccess(WideFromUtf8(path).c_str(), 4) == 0 ? 0 : errno;
+}
+
+int MakeFolder(const std::string& path) { return ::_wmkdir(WideFromUtf8(path).c_str()) == 0 ? 0 : errno; }
+
+int CreateFileForWriting(const std::string& path) {
+  const std::wstring wide = WideFromUtf8(path);
+  int fd = ::_wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  if (fd < 0) {
+    fd = ::_wopen(wide.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+    if (fd >= 0 && ::_chsize_s(fd, 0) != 0) {
+      const int error = errno;
+      ::_close(fd);
+      errno = error;
+      fd = -1;
+    }
+  }
+  return fd;
+}
+
+std::FILE* OpenFileStream(const std::string& path, const char* mode) {
+  return ::_wfopen(WideFromUtf8(path).c_str(), WideFromUtf8(mode).c_str());
+}
+
+std::filesystem::path FileSystemPath(const std::string& path) { return std::filesystem::path(WideFromUtf8(path)); }
+
+std::string Utf8FromPath(const std::filesystem::path& path) { return Utf8FromWide(path.wstring()); }
+
+std::FILE* OpenMemoryStream(std::span<const std::uint8_t> bytes) {
+  // Windows has no stream over memory: a temporary file, deleted when closed, holds a copy.
+  if (bytes.empty()) return nullptr;
+  wchar_t folder[MAX_PATH + 1] = {};
+  wchar_t name[MAX_PATH + 1] = {};
+  if (::GetTempPathW(MAX_PATH + 1, folder) == 0 || ::GetTempFileNameW(folder, L"pgb", 0, name) == 0) return nullptr;
+  std::FILE* file = ::_wfopen(name, L"w+bTD");
+  if (file == nullptr) {
+    ::DeleteFileW(name);
+    return nullptr;
+  }
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0 ||
+      std::fseek(file, 0, SEEK_SET) != 0) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
+int BinaryStandardOutput() {
+  ::_setmode(1, _O_BINARY);
+  return 1;
+}
+
+std::FILE* OpenPictureFile(const std::string& path, LoadStatus& why) {
+  // Windows opens a pipe or a device without waiting, so the file is opened
+  // first and then checked to be a regular one. A folder cannot be opened
+  // at all (EACCES): it is named as such.
+  constexpr const char* kFolder = "is a folder, not a picture file";
+  std::FILE* file = ::_wfopen(WideFromUtf8(path).c_str(), L"rbN");
+  if (file == nullptr) {
+    const int error = errno;
+    if (InspectPath(path).kind == PathKind::kFolder) {
+      why = LoadStatus::Failure(LoadProblem::kNotRegularFile, kFolder);
+    } else {
+      why = LoadStatus::Failure(LoadProblem::kCannotOpen, std::strerror(error));
+    }
+    return nullptr;
+  }
+  struct _stat64 info {};
+  if (::_fstat64(::_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+    why = LoadStatus::Failure(LoadProblem::kNotRegularFile,
+                              (info.st_mode & _S_IFMT) == _S_IFDIR ? kFolder : "is not a regular file");
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
+}  // namespace pagebits::imaging
