@@ -483,10 +483,7 @@ TEST_F(PngDecoderTest, RefusalsOfPngFilesSaySizeOrWhatLibpngFound) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const testing::DecoderRun run = RunPng(dir_, c.bytes, /*decode=*/false);
-    EXPECT_EQ(run.accepted, 0);
-    EXPECT_EQ(run.problem, c.problem);
-    EXPECT_EQ(run.detail.empty(), c.problem == LoadProblem::kNone) << run.detail;
-    for (const std::string& part : c.detail_holds) EXPECT_NE(run.detail.find(part), std::string::npos) << run.detail;
+    testing::ExpectRefusal(run, c.problem, c.detail_holds);
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }

@@ -454,10 +454,7 @@ TEST_F(TiffDecoderTest, RefusalsOfTiffFilesSayWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const DecoderRun run = RunDecoder(dir_.Write("refused.tif", c.bytes), /*decode=*/false);
-    EXPECT_EQ(run.accepted, 0);
-    EXPECT_EQ(run.problem, c.problem);
-    EXPECT_EQ(run.detail.empty(), c.problem == LoadProblem::kNone) << run.detail;
-    for (const std::string& part : c.detail_holds) EXPECT_NE(run.detail.find(part), std::string::npos) << run.detail;
+    ExpectRefusal(run, c.problem, c.detail_holds);
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }

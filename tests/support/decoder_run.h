@@ -3,6 +3,8 @@
 // own run, and keeps what happened, with what the load's state was told.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -55,6 +57,17 @@ inline DecoderRun RunDecoder(const imaging::PictureDecoder& decoder, const std::
   run.orientation = state.orientation;
   std::fclose(state.file);
   return run;
+}
+
+
+// A refusal as the refusal tables expect it: rejected, with `problem`, a
+// detail exactly when there is a problem, and every part of `detail_holds` in it.
+inline void ExpectRefusal(const DecoderRun& run, imaging::LoadProblem problem,
+                          const std::vector<std::string>& detail_holds) {
+  EXPECT_EQ(run.accepted, 0);
+  EXPECT_EQ(run.problem, problem);
+  EXPECT_EQ(run.detail.empty(), problem == imaging::LoadProblem::kNone) << run.detail;
+  for (const std::string& part : detail_holds) EXPECT_NE(run.detail.find(part), std::string::npos) << run.detail;
 }
 
 }  // namespace pagebits::testing
