@@ -94,6 +94,18 @@ DecoderRun RunDecoder(const std::string& path, bool decode = true) {
   return testing::RunDecoder(JpegDecoder(), path, decode);
 }
 
+// A 16 x 16 JPEG whose frame header claims w x h, padded after its EOI (never
+// read) to `length` bytes when that is longer.
+std::vector<std::uint8_t> ResizedJpeg(int w, int h, std::size_t length) {
+  JpegWriteOptions options;
+  options.width = 16;
+  options.height = 16;
+  std::vector<std::uint8_t> bytes = WriteJpeg(options, Pattern);
+  EXPECT_TRUE(pagebits::testing::SetJpegFrameSize(bytes, w, h));
+  if (length > bytes.size()) bytes.resize(length, 0);
+  return bytes;
+}
+
 class JpegDecoderTest : public ::testing::Test {
  protected:
   std::string Write(const std::vector<std::uint8_t>& bytes, const std::string& name = "picture.jpg") {
@@ -383,16 +395,7 @@ TEST_F(JpegDecoderTest, LibraryErrorWhileDecodingKeepsTheRowsWritten) {
 }
 
 TEST_F(JpegDecoderTest, SizeLimits) {
-  JpegWriteOptions options;
-  options.width = 16;
-  options.height = 16;
-  const auto small = WriteJpeg(options, Pattern);
-  auto resized = [&](int w, int h, std::size_t length) {
-    std::vector<std::uint8_t> bytes = small;
-    EXPECT_TRUE(pagebits::testing::SetJpegFrameSize(bytes, w, h));
-    if (length > bytes.size()) bytes.resize(length, 0);  // after EOI: never read
-    return bytes;
-  };
+  auto resized = ResizedJpeg;
   const std::size_t needed = (4096 * 2048) / kJpegPixelsPerFileByte;
   struct Case {
     const char* name;
@@ -413,6 +416,7 @@ TEST_F(JpegDecoderTest, SizeLimits) {
     EXPECT_EQ(RunDecoder(Write(c.bytes), /*decode=*/false).accepted, c.accepted);
   }
   // The limit does not hold back a large picture whose file is merely small.
+  JpegWriteOptions options;
   options.width = 2100;
   options.height = 2100;
   options.input = JCS_GRAYSCALE;
@@ -450,16 +454,8 @@ TEST_F(JpegDecoderTest, FilesWithTooManyScansAreRejected) {
 // Every refusal of a file that starts with FF D8 says why; files of other
 // formats are left without a word for the decoders after this one.
 TEST_F(JpegDecoderTest, RefusalsOfJpegFilesSaySizeOrWhatLibjpegFound) {
-  JpegWriteOptions options;
-  options.width = 16;
-  options.height = 16;
-  const auto small = WriteJpeg(options, Pattern);
-  auto resized = [&](int w, int h, std::size_t length) {
-    std::vector<std::uint8_t> bytes = small;
-    EXPECT_TRUE(pagebits::testing::SetJpegFrameSize(bytes, w, h));
-    if (length > bytes.size()) bytes.resize(length, 0);
-    return bytes;
-  };
+  const auto small = ResizedJpeg(16, 16, 0);
+  auto resized = ResizedJpeg;
   const std::size_t needed = (4096 * 2048) / kJpegPixelsPerFileByte;
   const auto tiny_huge = resized(20000, 20000, 0);
   JpegWriteOptions many;
