@@ -71,7 +71,10 @@ run_target() {
   cmake --build "$dir" -j "$jobs"
   cmake --build "$dir" --target windows_zip
   echo "== test $dir under Wine"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
+  # A test that fails is run once more: a 32-bit program under Wine has been
+  # seen to crash once in a parallel run and pass on every rerun. A failure
+  # that comes back still fails the suite.
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2
   echo "== $triplet: $(($(now) - target_started)) s"
 }
 
