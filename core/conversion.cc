@@ -4,6 +4,7 @@
 
 #include "core/fit_rows.h"
 #include "core/invert.h"
+#include "core/mirror_rows.h"
 #include "imaging/picture_loader.h"
 
 namespace pagebits::core {
@@ -46,7 +47,8 @@ imaging::ColourWord OutsideColour(const PictureOptions& options) {
 }
 
 // Where the rows of a load at known picture options go: straight into the
-// fit when the picture needs no turning, else into a whole picture.
+// fit (through a mirror for a half turn or a flip) unless the picture needs
+// a quarter turn, else into a whole picture.
 class ConversionRows final : public imaging::LoadRowSink {
  public:
   ConversionRows(const PictureOptions& options, std::uint64_t memory_budget)
@@ -55,9 +57,11 @@ class ConversionRows final : public imaging::LoadRowSink {
   void SetOrientationTag(int tag) override {
     Orientation turn = options_.orientation;
     if (options_.auto_orientation) turn = Then(FromExifOrientation(tag), turn);
+    mirror_.reset();
     fit_.reset();
-    if (turn == Orientation{}) {
+    if (TurnsRowsIntoRows(turn)) {
       fit_.emplace(options_.width, options_.height, options_.fit, OutsideColour(options_), budget_);
+      if (turn != Orientation{}) mirror_.emplace(*fit_, turn);
     }
   }
   bool Begin(int width, int height, int depth, imaging::RowOrder order) override {
@@ -84,6 +88,7 @@ class ConversionRows final : public imaging::LoadRowSink {
 
  private:
   imaging::RowSink& Rows() {
+    if (mirror_) return *mirror_;
     if (fit_) return *fit_;
     return whole_;
   }
@@ -91,6 +96,7 @@ class ConversionRows final : public imaging::LoadRowSink {
   PictureOptions options_;
   std::uint64_t budget_;
   std::optional<FitRows> fit_;
+  std::optional<MirrorRows> mirror_;  // in front of fit_
   imaging::PictureRows whole_;
   std::unique_ptr<imaging::Picture> picture_;
 };

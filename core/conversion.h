@@ -75,7 +75,8 @@ class Conversion {
   // Loads `path`, dropping whatever was loaded before, even when this load fails.
   imaging::LoadStatus Load(const std::string& path);
   // Loads `path` for one set of picture options, as one-shot callers want:
-  // when the picture needs no turning, its rows go straight into the fit as
+  // unless the picture needs a quarter turn, its rows go straight into the
+  // fit (mirrored on the way for a half turn or a flip) as
   // they are decoded and only the grey picture at `options` is kept (the
   // whole picture never is); otherwise, and while the source is kept or for
   // a GIF file read frame by frame, as Load. Either way Grey(options)

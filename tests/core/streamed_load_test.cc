@@ -13,6 +13,7 @@
 #include <tiffio.h>
 
 #include "core/conversion.h"
+#include "core/mirror_rows.h"
 #include "imaging/bicubic_paths.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/icon_builder.h"
@@ -231,6 +232,21 @@ std::vector<std::pair<std::string, PictureOptions>> OptionSets() {
   PictureOptions turned;
   turned.orientation = Orientation{Rotation::k90, Flip::kNone};
   sets.push_back({"turned 90", turned});
+  PictureOptions half;
+  half.orientation = Orientation{Rotation::k180, Flip::kNone};
+  half.width = 50;
+  half.height = 21;
+  sets.push_back({"turned 180 50x21", half});
+  PictureOptions across;
+  across.orientation = Orientation{Rotation::k0, Flip::kHorizontal};
+  across.fit = Fit::kCover;
+  sets.push_back({"flipped horizontally, cover", across});
+  PictureOptions down;
+  down.orientation = Orientation{Rotation::k0, Flip::kVertical};
+  down.width = 300;
+  down.height = 200;
+  down.fit = Fit::kCentre;
+  sets.push_back({"flipped vertically 300x200 centre", down});
   PictureOptions automatic;
   automatic.auto_orientation = true;
   automatic.fit = Fit::kContain;
@@ -273,9 +289,9 @@ TEST(StreamedLoadTest, GivesTheGreyPictureOfTheWholePictureLoad) {
           // Only the grey picture is kept: no other options can follow.
           PictureOptions other = options;
           other.width += 1;
-          const bool turned = options.orientation != Orientation{} ||
-                              (options.auto_orientation && status.orientation > 1);
-          if (!turned) {
+          Orientation turn = options.orientation;
+          if (options.auto_orientation) turn = Then(FromExifOrientation(status.orientation), turn);
+          if (TurnsRowsIntoRows(turn)) {
             EXPECT_EQ(streamed.Grey(other), nullptr);
           }
         }
