@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/orientation.h"
 #include "imaging/row_sink.h"
@@ -38,6 +39,7 @@ class MirrorRows final : public imaging::RowSink {
   int height_ = 0;
   int pixel_bytes_ = 3;
   std::uint8_t* row_ = nullptr;  // the row handed out last
+  std::vector<std::uint8_t> scratch_;  // one row, while reversing it
 };
 
 }  // namespace pagebits::core
