@@ -38,10 +38,11 @@ struct Output {
   std::vector<core::Frame> frames;
 };
 
-Converted ConvertPicture(const std::string& path, const CliOptions& options) {
+Converted ConvertPicture(const std::string& path, const CliOptions& options, bool background_fit) {
   Converted converted;
   core::Conversion conversion;
   conversion.set_read_gif(true);
+  conversion.set_background_fit(background_fit);
   conversion.set_memory_budget(options.max_memory);
   converted.status = conversion.LoadFor(path, options.conversion.picture);
   if (!converted.status.ok()) return converted;
@@ -61,9 +62,14 @@ Converted ConvertPicture(const std::string& path, const CliOptions& options) {
 // order of the arguments, the same as one at a time.
 std::vector<Converted> ConvertAll(const CliOptions& options) {
   std::vector<Converted> results(options.pictures.size());
-  const std::size_t workers = std::min<std::size_t>(UsableCores(), results.size());
+  const std::size_t cores = UsableCores();
+  const std::size_t workers = std::min<std::size_t>(cores, results.size());
+  // With a core to spare for each picture, each fits its rows on one more thread.
+  const bool background_fit = cores >= 2 * results.size();
   if (workers <= 1) {
-    for (std::size_t i = 0; i < results.size(); ++i) results[i] = ConvertPicture(options.pictures[i], options);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      results[i] = ConvertPicture(options.pictures[i], options, background_fit);
+    }
     return results;
   }
   std::atomic<std::size_t> next{0};
@@ -71,7 +77,7 @@ std::vector<Converted> ConvertAll(const CliOptions& options) {
   for (std::size_t w = 0; w < workers; ++w) {
     threads.emplace_back([&] {
       for (std::size_t i = next++; i < results.size(); i = next++) {
-        results[i] = ConvertPicture(options.pictures[i], options);
+        results[i] = ConvertPicture(options.pictures[i], options, background_fit);
       }
     });
   }

@@ -5,6 +5,7 @@
 #include "core/fit_rows.h"
 #include "core/invert.h"
 #include "core/mirror_rows.h"
+#include "imaging/background_rows.h"
 #include "imaging/picture_loader.h"
 
 namespace pagebits::core {
@@ -51,17 +52,24 @@ imaging::ColourWord OutsideColour(const PictureOptions& options) {
 // a quarter turn, else into a whole picture.
 class ConversionRows final : public imaging::LoadRowSink {
  public:
-  ConversionRows(const PictureOptions& options, std::uint64_t memory_budget)
-      : options_(options), budget_(memory_budget), whole_(memory_budget) {}
+  ConversionRows(const PictureOptions& options, std::uint64_t memory_budget, bool background)
+      : options_(options), budget_(memory_budget), background_wanted_(background), whole_(memory_budget) {}
 
   void SetOrientationTag(int tag) override {
     Orientation turn = options_.orientation;
     if (options_.auto_orientation) turn = Then(FromExifOrientation(tag), turn);
+    background_.reset();
     mirror_.reset();
     fit_.reset();
     if (TurnsRowsIntoRows(turn)) {
       fit_.emplace(options_.width, options_.height, options_.fit, OutsideColour(options_), budget_);
       if (turn != Orientation{}) mirror_.emplace(*fit_, turn);
+      // The rows waiting between the threads take at most kRingBytes, a small
+      // part of any budget it is used under.
+      if (background_wanted_ && budget_ >= 16 * kRingBytes) {
+        imaging::RowSink& next = mirror_ ? static_cast<imaging::RowSink&>(*mirror_) : *fit_;
+        background_.emplace(next, kRingBytes);
+      }
     }
   }
   bool Begin(int width, int height, int depth, imaging::RowOrder order) override {
@@ -87,7 +95,10 @@ class ConversionRows final : public imaging::LoadRowSink {
   }
 
  private:
+  static constexpr std::size_t kRingBytes = std::size_t{4} << 20;
+
   imaging::RowSink& Rows() {
+    if (background_) return *background_;
     if (mirror_) return *mirror_;
     if (fit_) return *fit_;
     return whole_;
@@ -97,6 +108,8 @@ class ConversionRows final : public imaging::LoadRowSink {
   std::uint64_t budget_;
   std::optional<FitRows> fit_;
   std::optional<MirrorRows> mirror_;  // in front of fit_
+  bool background_wanted_;
+  std::optional<imaging::BackgroundRows> background_;  // in front of both
   imaging::PictureRows whole_;
   std::unique_ptr<imaging::Picture> picture_;
 };
@@ -140,7 +153,7 @@ imaging::LoadStatus Conversion::Load(const std::string& path) {
 imaging::LoadStatus Conversion::LoadFor(const std::string& path, const PictureOptions& options) {
   if (keep_source_) return Load(path);
   DropSources();
-  ConversionRows rows(options, memory_budget_);
+  ConversionRows rows(options, memory_budget_, background_fit_);
   imaging::LoadStatus status = imaging::LoadPictureRows(path, decoders_, rows);
   if (!status.ok()) {
     // GIF files, when read, are read frame by frame.
