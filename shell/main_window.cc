@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "core/monochrome.h"
@@ -13,7 +14,10 @@ MainWindow::MainWindow(Toolkit& toolkit, const core::EditionProfile& profile,
     : toolkit_(toolkit),
       profile_(profile),
       find_desktop_folder_(std::move(find_desktop_folder)),
-      threshold_(core::kInitialThreshold) {}
+      threshold_(core::kInitialThreshold) {
+  // Open fits the rows on a second thread while they are decoded, where there is a core for it.
+  conversion_.set_background_fit(std::thread::hardware_concurrency() > 1);
+}
 
 void MainWindow::Start() {
   toolkit_.OpenWindow(kMainWindow, profile_.WindowClientWidth, profile_.WindowClientHeight, core::kInitialTitle);
