@@ -54,6 +54,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -174,6 +175,16 @@ class PixelSequence {
     return pixel;
   }
 
+  bool at_row_start() const { return column_ == 0 && !done(); }
+  // The whole next row to write, at a row's start only (at_row_start()).
+  std::uint8_t* NextRow() {
+    HandOver();
+    produced_ += static_cast<std::uint64_t>(width_);
+    row_complete_ = true;
+    ++file_row_;
+    return row_;
+  }
+
   // Hands over the last complete row, and the row under way when the data
   // ended inside it.
   void Finish() {
@@ -224,9 +235,17 @@ void StorePixel(std::span<const std::uint8_t> value, std::uint8_t* out, std::siz
   if (value.size() == 4 && out_bytes == 4) out[3] = value[3];
 }
 
-void DecodeUncompressed(FileCursor& cursor, std::size_t pixel_bytes, PixelSequence& sequence,
-                        std::size_t out_bytes) {
+// Pixels stored as the picture keeps them (24 and 32 bits) are copied a
+// whole row at a time while the file holds whole rows; the rest, and other
+// depths, pixel by pixel.
+void DecodeUncompressed(FileCursor& cursor, std::size_t pixel_bytes, PixelSequence& sequence, std::size_t out_bytes,
+                        std::size_t row_bytes) {
   std::span<const std::uint8_t> value;
+  if (pixel_bytes == out_bytes) {
+    while (sequence.at_row_start() && cursor.ReadSpan(row_bytes, value)) {
+      std::memcpy(sequence.NextRow(), value.data(), row_bytes);
+    }
+  }
   while (!sequence.done() && cursor.ReadSpan(pixel_bytes, value)) StorePixel(value, sequence.Next(), out_bytes);
 }
 
@@ -295,7 +314,9 @@ int DecodeTgaRows(DecodeState& state, RowSink& sink) {
   const TgaHeader& header = data->header;
   const std::size_t pixel_bytes = DecodedPixelBytes(header.pixel_depth);
   const auto start = PixelDataStart(header);
-  FileCursor cursor(data->file);
+  // A window that holds at least a whole row (at most 32767 x 4 bytes).
+  const std::size_t row_bytes = static_cast<std::size_t>(state.width) * pixel_bytes;
+  FileCursor cursor(data->file, std::max(row_bytes, std::size_t{64} << 10));
   if (pixel_bytes == 0) {
     state.Warn("TGA pictures of " + std::to_string(header.pixel_depth) + " bits a pixel are not decoded; the picture is black");
     return 1;
@@ -309,7 +330,7 @@ int DecodeTgaRows(DecodeState& state, RowSink& sink) {
   const std::size_t out_bytes = state.depth == 32 ? 4 : 3;
   PixelSequence sequence(sink, state.width, state.height, (header.descriptor & kTopFirstBit) != 0, out_bytes);
   if (header.image_type == kUncompressedTrueColour) {
-    DecodeUncompressed(cursor, pixel_bytes, sequence, out_bytes);
+    DecodeUncompressed(cursor, pixel_bytes, sequence, out_bytes, row_bytes);
   } else {
     DecodeRunLength(cursor, pixel_bytes, sequence, out_bytes);
   }
