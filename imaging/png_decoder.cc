@@ -197,7 +197,8 @@ bool RowsHaveDepth(const PngData& data, int width, int depth) {
   const int colour_type =
       depth == 32 ? PNG_COLOR_TYPE_RGB_ALPHA : depth == 24 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY;
   const int sample_bits = depth == 8 ? std::min(data.file_bits, 8) : 8;
-  const std::uint64_t row_bits = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(depth == 8 ? sample_bits : depth);
+  const std::uint64_t row_bits =
+      static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(depth == 8 ? sample_bits : depth);
   return data.bit_depth == sample_bits && data.colour_type == colour_type && data.row_bytes == (row_bits + 7) / 8;
 }
 

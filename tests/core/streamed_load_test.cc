@@ -110,7 +110,8 @@ std::vector<std::uint8_t> MakeGreyPng(int width, int height, int bits, bool inte
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const unsigned sample = Sample(x, y, 1);
-      image.Sample(x, y, 0) = static_cast<std::uint16_t>(bits == 16 ? sample * 257 + Sample(x, y, 2) : sample >> (8 - bits));
+      image.Sample(x, y, 0) =
+          static_cast<std::uint16_t>(bits == 16 ? sample * 257 + Sample(x, y, 2) : sample >> (8 - bits));
     }
   }
   if (key >= 0) {

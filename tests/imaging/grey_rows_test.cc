@@ -99,13 +99,14 @@ TEST(GreyRowsTest, GreyPngFilesGiveOneByteAPixelToASinkThatTakesThem) {
       {1, 1, 1, false},    {7, 3, 1, false},   {257, 33, 1, false}, {9, 5, 2, false},  {257, 33, 2, false},
       {7, 3, 4, false},    {257, 33, 4, false}, {1, 1, 8, false},   {9, 5, 8, false},  {257, 33, 8, false},
       {7, 3, 16, false},   {257, 33, 16, false}, {9, 5, 1, true},   {257, 33, 1, true}, {257, 33, 8, true},
-      {7, 3, 16, true},
+      {7, 3, 16, true},    {9, 5, 4, true},    {257, 33, 2, true},
   };
   for (const Case& c : cases) {
     const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + "-" + std::to_string(c.bits) +
                              (c.interlaced ? "-interlaced" : "");
     SCOPED_TRACE(name);
-    const std::string path = dir.Write(name + ".png", testing::WritePng(GreyPng(c.width, c.height, c.bits, c.interlaced)));
+    const std::string path =
+        dir.Write(name + ".png", testing::WritePng(GreyPng(c.width, c.height, c.bits, c.interlaced)));
     const KeepingSink grey = Load(path, true);
     const KeepingSink widened = Load(path, false);
     ASSERT_EQ(grey.depth(), 8);
@@ -181,8 +182,8 @@ TEST(GreyRowsTest, GreyJpegFilesGiveOneByteAPixelToASinkThatTakesThem) {
     options.height = c.height;
     options.progressive = c.progressive;
     options.input = JCS_GRAYSCALE;
-    const std::string path = dir.Write(
-        name + ".jpg", testing::WriteJpeg(options, [](int x, int y, int) { return static_cast<std::uint8_t>(x * 5 + y * 9); }));
+    const auto sample = [](int x, int y, int) { return static_cast<std::uint8_t>(x * 5 + y * 9); };
+    const std::string path = dir.Write(name + ".jpg", testing::WriteJpeg(options, sample));
     const KeepingSink grey = Load(path, true);
     const KeepingSink widened = Load(path, false);
     ASSERT_EQ(grey.depth(), 8);
