@@ -8,7 +8,9 @@
 // 1.15 times the plain libjpeg decode; the PNG and TIFF Open paths (4000x3000,
 // RGBA PNG and LZW TIFF, through the bicubic filter) within 1.5 times the
 // plain decode; the peak memory of a TIFF Open at most 2.2 times the 32-bit
-// picture (4000 x 3000 x 4 bytes). After the runs a summary prints each
+// picture (4000 x 3000 x 4 bytes). Grey files (a 6000x4000 JPEG, a
+// 4000x3000 8-bit PNG, an 8000x6000 1-bit PNG) are timed for context, whole
+// and streamed (one byte a pixel). After the runs a summary prints each
 // ratio (medians when repetitions are asked for) against its target; the
 // console table comes from this program's own reporter, so
 // --benchmark_format leaves it as it is (--benchmark_out still writes JSON).
@@ -102,9 +104,23 @@ void SceneRow(int y, int w, int h, int channels, std::uint8_t* row) {
     for (int c = 0; c < channels; ++c) row[x * channels + c] = SceneSample(x, y, c, w, h);
 }
 
+// One top-down row of grey samples of `bits` bits (8 or 1, packed from the
+// high bit as PNG packs them): the scene's green, cut at half for 1 bit.
+void GreySceneRow(int y, int w, int h, int bits, std::uint8_t* row) {
+  if (bits == 8) {
+    for (int x = 0; x < w; ++x) row[x] = SceneSample(x, y, 1, w, h);
+    return;
+  }
+  std::memset(row, 0, static_cast<std::size_t>(w + 7) / 8);
+  for (int x = 0; x < w; ++x) {
+    if (SceneSample(x, y, 1, w, h) >= 128) row[x / 8] = static_cast<std::uint8_t>(row[x / 8] | (0x80 >> (x % 8)));
+  }
+}
+
 // --- Writers, with the libraries' own encoders --------------------------------
 
-bool WriteJpegFile(const std::string& path, int w, int h, bool progressive) {
+// RGB, or one grey component when `grey`.
+bool WriteJpegFile(const std::string& path, int w, int h, bool progressive, bool grey = false) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
   jpeg_compress_struct compressor{};
@@ -114,15 +130,19 @@ bool WriteJpegFile(const std::string& path, int w, int h, bool progressive) {
   jpeg_stdio_dest(&compressor, file);
   compressor.image_width = static_cast<JDIMENSION>(w);
   compressor.image_height = static_cast<JDIMENSION>(h);
-  compressor.input_components = 3;
-  compressor.in_color_space = JCS_RGB;
+  compressor.input_components = grey ? 1 : 3;
+  compressor.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&compressor);
   jpeg_set_quality(&compressor, kJpegQuality, TRUE);
   if (progressive) jpeg_simple_progression(&compressor);
   jpeg_start_compress(&compressor, TRUE);
   std::vector<JSAMPLE> row(static_cast<std::size_t>(w) * 3);
   for (int y = 0; y < h; ++y) {
-    SceneRow(y, w, h, 3, row.data());
+    if (grey) {
+      GreySceneRow(y, w, h, 8, row.data());
+    } else {
+      SceneRow(y, w, h, 3, row.data());
+    }
     JSAMPROW pointer = row.data();
     jpeg_write_scanlines(&compressor, &pointer, 1);
   }
@@ -131,18 +151,24 @@ bool WriteJpegFile(const std::string& path, int w, int h, bool progressive) {
   return std::fclose(file) == 0;
 }
 
-bool WritePngFile(const std::string& path, int w, int h) {
+// RGBA, or grey of `grey_bits` bits (8 or 1) when that is not 0.
+bool WritePngFile(const std::string& path, int w, int h, int grey_bits = 0) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), grey_bits != 0 ? grey_bits : 8,
+               grey_bits != 0 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   std::vector<png_byte> row(static_cast<std::size_t>(w) * 4);
   for (int y = 0; y < h; ++y) {
-    SceneRow(y, w, h, 4, row.data());
+    if (grey_bits != 0) {
+      GreySceneRow(y, w, h, grey_bits, row.data());
+    } else {
+      SceneRow(y, w, h, 4, row.data());
+    }
     png_write_row(png, row.data());
   }
   png_write_end(png, info);
@@ -181,6 +207,9 @@ struct Fixtures {
   std::string jpeg_progressive;
   std::string png_rgba;
   std::string tiff_lzw;
+  std::string jpeg_grey;    // 6000 x 4000, one component
+  std::string png_grey;     // 4000 x 3000, 8 bits
+  std::string png_bilevel;  // 8000 x 6000, 1 bit
   std::unique_ptr<Picture> picture32;  // what the PNG Open path resamples
   DecoderRegistry registry;
 };
@@ -246,8 +275,9 @@ void RunLoad(benchmark::State& state, const std::string& path) {
 
 // --- Plain decodes by the libraries alone ----------------------------------
 
-// libjpeg from the file, as our decoder sets it up (JDCT_ISLOW, RGB out), one
-// row at a time into a row buffer that is copied into a full-size buffer.
+// libjpeg from the file, as our decoder sets it up (JDCT_ISLOW, RGB out, a
+// grey file grey), one row at a time into a row buffer that is copied into a
+// full-size buffer.
 bool PlainJpeg(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
@@ -258,7 +288,7 @@ bool PlainJpeg(const std::string& path) {
   jpeg_stdio_src(&decompressor, file);
   jpeg_read_header(&decompressor, TRUE);
   decompressor.dct_method = JDCT_ISLOW;
-  decompressor.out_color_space = JCS_RGB;
+  decompressor.out_color_space = decompressor.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_start_decompress(&decompressor);
   const std::size_t line = std::size_t{decompressor.output_width} * decompressor.output_components;
   std::vector<JSAMPLE> row(line);
@@ -276,7 +306,7 @@ bool PlainJpeg(const std::string& path) {
 }
 
 // libpng from the file, with the BGR transformation our decoder asks for,
-// every row into a full-size buffer.
+// every row into a full-size buffer (grey rows as the file packs them).
 bool PlainPng(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
@@ -360,6 +390,16 @@ void BM_JpegProgressive_StreamedOpen(benchmark::State& state) {
 }
 void BM_PngRgba_StreamedOpen(benchmark::State& state) { RunOpen(state, fixtures->png_rgba, StreamedOpenPath); }
 void BM_TiffLzw_StreamedOpen(benchmark::State& state) { RunOpen(state, fixtures->tiff_lzw, StreamedOpenPath); }
+// Grey files: the whole-picture Open gets 24-bit rows, the streamed one one byte a pixel.
+void BM_JpegGrey_Plain(benchmark::State& state) { RunPlain(state, PlainJpeg, fixtures->jpeg_grey); }
+void BM_JpegGrey_Open(benchmark::State& state) { RunOpen(state, fixtures->jpeg_grey); }
+void BM_JpegGrey_StreamedOpen(benchmark::State& state) { RunOpen(state, fixtures->jpeg_grey, StreamedOpenPath); }
+void BM_PngGrey_Plain(benchmark::State& state) { RunPlain(state, PlainPng, fixtures->png_grey); }
+void BM_PngGrey_Open(benchmark::State& state) { RunOpen(state, fixtures->png_grey); }
+void BM_PngGrey_StreamedOpen(benchmark::State& state) { RunOpen(state, fixtures->png_grey, StreamedOpenPath); }
+void BM_PngBilevel_Plain(benchmark::State& state) { RunPlain(state, PlainPng, fixtures->png_bilevel); }
+void BM_PngBilevel_Open(benchmark::State& state) { RunOpen(state, fixtures->png_bilevel); }
+void BM_PngBilevel_StreamedOpen(benchmark::State& state) { RunOpen(state, fixtures->png_bilevel, StreamedOpenPath); }
 
 BENCHMARK(BM_JpegBaseline_Plain)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_JpegBaseline_Open)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -378,6 +418,15 @@ BENCHMARK(BM_JpegBaseline_StreamedOpen)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(BM_JpegProgressive_StreamedOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PngRgba_StreamedOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TiffLzw_StreamedOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JpegGrey_Plain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JpegGrey_Open)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JpegGrey_StreamedOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngGrey_Plain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngGrey_Open)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngGrey_StreamedOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngBilevel_Plain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngBilevel_Open)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngBilevel_StreamedOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The bicubic filter on its own, 4000 x 3000 x 32 bits to the display, by
 // each path this CPU has.
@@ -524,6 +573,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         {"JPEG progressive, streamed", "BM_JpegProgressive_StreamedOpen", "BM_JpegProgressive_Plain", 1.05},
         {"PNG RGBA, streamed", "BM_PngRgba_StreamedOpen", "BM_PngRgba_Plain", 1.0},
         {"TIFF LZW, streamed", "BM_TiffLzw_StreamedOpen", "BM_TiffLzw_Plain", 1.05},
+        // Grey files, for context (no target: the plain decode leaves 1-bit rows packed).
+        {"JPEG grey, streamed", "BM_JpegGrey_StreamedOpen", "BM_JpegGrey_Plain", 0},
+        {"PNG grey, streamed", "BM_PngGrey_StreamedOpen", "BM_PngGrey_Plain", 0},
+        {"PNG 1-bit, streamed", "BM_PngBilevel_StreamedOpen", "BM_PngBilevel_Plain", 0},
     };
     std::printf("\nOpen path against the plain decode (real time, %s):\n",
                 any_median_ ? "medians" : "single runs");
@@ -532,6 +585,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       const auto plain = times_.find(r.plain);
       if (open == times_.end() || plain == times_.end() || plain->second <= 0) continue;
       const double ratio = open->second / plain->second;
+      if (r.target <= 0) {
+        std::printf("  %-28s %9.1f / %9.1f ms = %.3f\n", r.what, open->second, plain->second, ratio);
+        continue;
+      }
       std::printf("  %-28s %9.1f / %9.1f ms = %.3f  (target %.2f: %s)\n", r.what, open->second, plain->second, ratio,
                   r.target, ratio <= r.target ? "met" : "MISSED");
     }
@@ -564,6 +621,9 @@ bool MakeFixtures(Fixtures& made) {
   made.jpeg_progressive = (made.folder / "progressive.jpg").string();
   made.png_rgba = (made.folder / "rgba.png").string();
   made.tiff_lzw = (made.folder / "lzw.tif").string();
+  made.jpeg_grey = (made.folder / "grey.jpg").string();
+  made.png_grey = (made.folder / "grey.png").string();
+  made.png_bilevel = (made.folder / "bilevel.png").string();
   const struct {
     const std::string& path;
     bool ok;
@@ -572,6 +632,9 @@ bool MakeFixtures(Fixtures& made) {
       {made.jpeg_progressive, WriteJpegFile(made.jpeg_progressive, kJpegWidth, kJpegHeight, true)},
       {made.png_rgba, WritePngFile(made.png_rgba, kWidth, kHeight)},
       {made.tiff_lzw, WriteTiffFile(made.tiff_lzw, kWidth, kHeight)},
+      {made.jpeg_grey, WriteJpegFile(made.jpeg_grey, kJpegWidth, kJpegHeight, false, true)},
+      {made.png_grey, WritePngFile(made.png_grey, kWidth, kHeight, 8)},
+      {made.png_bilevel, WritePngFile(made.png_bilevel, 2 * kWidth, 2 * kHeight, 1)},
   };
   for (const auto& w : written) {
     if (!w.ok) {

@@ -1,6 +1,6 @@
 #!/bin/sh
 # pagebits --stdout against the programs that only decode the same files, in
-# one run: djpeg for JPEG, a plain libpng decode (bench/png_decode_peer, built
+# one run: djpeg for JPEG (grey files too), a plain libpng decode (bench/png_decode_peer, built
 # beside pagebits) for PNG, tifftopnm for TIFF, cat for BMP and TGA (reading
 # the file), and vips thumbnail to 128 pixels.
 # Prints each median (hyperfine), pagebits' time as a ratio of the peer's,
@@ -66,6 +66,14 @@ stripes = [bytes([0xF0]) * 3125, bytes([0x3C]) * 3125]
 write("bilevel.png", 25000, 25000, 1, 0, lambda y: stripes[(y // 100) % 2])
 PY
 fi
+# The grey pictures: a 6000x4000 one-component JPEG and a 4000x3000 8-bit grey PNG.
+if [ ! -f grey.png ]; then
+  convert -size 1000x750 -seed 11 plasma:fractal -resize 6000x4000! -attenuate 0.3 +noise Gaussian -colorspace Gray \
+    -depth 8 grey.pgm
+  cjpeg -quality 90 -grayscale -outfile grey.jpg grey.pgm
+  convert grey.pgm -resize 4000x3000! -define png:color-type=0 -define png:bit-depth=8 grey.png
+  rm grey.pgm
+fi
 ls -l "$work" >&2
 
 # name, the file, the peer command
@@ -74,6 +82,8 @@ set -- \
   "JPEG 6000x4000 progressive|progressive.jpg|djpeg -outfile /dev/null progressive.jpg" \
   "PNG 4000x3000 RGB|rgb.png|$png_peer rgb.png" \
   "PNG 4000x3000 RGBA|rgba.png|$png_peer rgba.png" \
+  "PNG 4000x3000 grey|grey.png|$png_peer grey.png" \
+  "JPEG 6000x4000 grey|grey.jpg|djpeg -outfile /dev/null grey.jpg" \
   "TIFF 4000x3000 LZW|lzw.tif|tifftopnm lzw.tif" \
   "BMP 4000x3000|picture.bmp|cat picture.bmp" \
   "TGA 4000x3000|picture.tga|cat picture.tga" \

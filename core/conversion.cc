@@ -81,6 +81,7 @@ class ConversionRows final : public imaging::LoadRowSink {
   void RowDone(int y) override { Rows().RowDone(y); }
   void End() override { Rows().End(); }
   bool KeepsRows() const override { return !fit_; }
+  bool TakesGreyRows() const override { return fit_ && fit_->TakesGreyRows(); }
   bool TakePicture(std::unique_ptr<imaging::Picture> picture) override {
     if (fit_) return LoadRowSink::TakePicture(std::move(picture));
     picture_ = std::move(picture);

@@ -26,6 +26,8 @@ class FitRows final : public imaging::RowSink {
   std::uint8_t* RowBuffer(int y) override { return resample_->RowBuffer(y); }
   void RowDone(int y) override { resample_->RowDone(y); }
   void End() override;
+  // The resample takes grey rows, and its result is 24-bit all the same.
+  bool TakesGreyRows() const override { return true; }
 
   // The fitted picture, or nullptr when memory ran out.
   std::unique_ptr<imaging::Picture> TakeResult() { return std::move(result_); }

@@ -27,7 +27,7 @@ void AddRow(std::uint16_t* sums, const std::uint8_t* row, std::size_t length);
 inline constexpr int kRowsPerFlush = 257;
 
 // One destination row from the weighted column sums of its source rows
-// (`channels` values a pixel): each byte the sum of its taps across, divided
+// (`channels` values a pixel: 1, 3 or 4): each byte the sum of its taps across, divided
 // by `divisor` (the product of both axes' weight sums), rounded half up.
 void ReduceColumns(const std::uint32_t* column, const AxisTaps& across, std::uint64_t divisor, int channels,
                    int columns_out, std::uint8_t* out);

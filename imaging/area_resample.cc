@@ -115,6 +115,8 @@ void ReduceColumns(const std::uint32_t* column, const AxisTaps& across, std::uin
                    int columns_out, std::uint8_t* out) {
   if (channels == 4) {
     ReduceColumns<4>(column, across, divisor, columns_out, out);
+  } else if (channels == 1) {
+    ReduceColumns<1>(column, across, divisor, columns_out, out);
   } else {
     ReduceColumns<3>(column, across, divisor, columns_out, out);
   }

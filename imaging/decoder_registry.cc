@@ -34,6 +34,7 @@ bool DecodeAcceptedRows(const PictureDecoder& decoder, DecodeState& state, RowSi
     return false;
   }
   bool begun = false;
+  if (state.grey_rows && sink.TakesGreyRows()) state.depth = 8;
   if (state.width < 1 || state.height < 1) {
     state.Refuse(LoadProblem::kDamaged, "the file gives a size of " + std::to_string(state.width) + " x " +
                                             std::to_string(state.height) + " pixels");
@@ -126,6 +127,7 @@ bool DecoderRegistry::TryDecoders() {
     // A rejecting Check has released its data; make sure nothing of it lingers.
     state_.data.reset();
     state_.width = state_.height = state_.depth = state_.source_depth = 0;
+    state_.grey_rows = false;
     state_.problem = LoadProblem::kNone;
     state_.problem_detail.clear();
     state_.warnings.clear();

@@ -63,7 +63,8 @@ std::unique_ptr<Picture> DecodeAccepted(const PictureDecoder& decoder, DecodeSta
 
 // The same with the rows handed to `sink` (Begin to End) instead of kept: the
 // decoder's DecodeRows when it has one, else its whole picture sent on row
-// by row. False (with the problem in `state`) when no row could be had.
+// by row. Grey rows (depth 8) when the decoder offers them and the sink
+// takes them. False (with the problem in `state`) when no row could be had.
 bool DecodeAcceptedRows(const PictureDecoder& decoder, DecodeState& state, RowSink& sink, int* decoded = nullptr);
 
 // The length of the load's file: state.file_length when whoever opened the

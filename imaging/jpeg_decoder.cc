@@ -8,12 +8,15 @@
 // Check (after the first two bytes have shown FF D8, so other files cost a
 // two-byte read) takes the Exif orientation from the marker segments before
 // the first scan, feeds the file to libjpeg a buffer at a time through a
-// source of its own, reads the header, asks for RGB output (grey
-// becomes RGB; four-component CMYK and YCCK files come out as CMYK and are
-// turned into RGB here) and starts the decompression. Decode reads one scan
-// line at a time into a one-row buffer and hands it over as blue, green, red;
+// source of its own, reads the header, asks for RGB output (four-component
+// CMYK and YCCK files come out as CMYK and are turned into RGB here; grey
+// files stay grey) and starts the decompression. Decode reads one scan line
+// at a time into a one-row buffer and hands it over as blue, green, red;
 // where libjpeg-turbo offers blue, green, red output itself, the scan lines
-// go straight into the sink's rows instead (the same samples).
+// go straight into the sink's rows instead (the same samples). The scan
+// lines of a grey file go straight into the rows of a sink that takes grey
+// rows, and are widened here for any other: each byte as blue, green and
+// red, which is what libjpeg's own grey to RGB does.
 //
 // libjpeg reports errors through error_exit, which must not return: ours
 // jumps back to the jump point that Check or Decode set, whichever is
@@ -81,7 +84,7 @@ enum class StartFailure {
   kNone,
   kLibrary,         // libjpeg's error: error.message, error.manager.msg_code
   kSides,           // a side of 0 or above kMaxPictureSide
-  kComponents,      // neither three nor four output components
+  kComponents,      // neither three nor four output components, nor one of a grey file
   kBeyondData,      // more pixels than the file could fill
   kBudget,          // the whole-picture buffers and the file need more than the load's budget
   kNoMemory,
@@ -110,7 +113,7 @@ struct JpegData final : DecoderData {
   // The place in `warnings` of the data-ended note, which becomes a stronger
   // one when the entropy-coded data were cut as well.
   std::size_t data_end_warning = SIZE_MAX;
-  int components = 0;           // 3 (RGB) or 4 (CMYK)
+  int components = 0;           // 3 (RGB), 4 (CMYK) or 1 (grey)
   bool inverted_cmyk = false;   // Adobe files store CMYK with 255 meaning no ink
   bool rows_in_picture_order = false;  // libjpeg writes blue, green, red rows itself
   std::uint64_t budget = 0;            // the load's memory budget; 0 for none
@@ -251,7 +254,8 @@ bool StartDecompression(JpegData& data) {
     return false;
   }
   decompressor.dct_method = JDCT_ISLOW;
-  if (decompressor.jpeg_color_space == JCS_GRAYSCALE) decompressor.out_color_space = JCS_RGB;
+  const bool grey = decompressor.jpeg_color_space == JCS_GRAYSCALE;
+  decompressor.out_color_space = grey ? JCS_GRAYSCALE : decompressor.out_color_space;
 #ifdef JCS_EXTENSIONS
   // libjpeg-turbo can hand out the same samples in the picture's blue, green,
   // red order, so the rows go straight into the picture.
@@ -269,7 +273,7 @@ bool StartDecompression(JpegData& data) {
     return false;
   }
   const int components = decompressor.output_components;
-  if (components != 3 && components != 4) {
+  if (components != 3 && components != 4 && !(grey && components == 1)) {
     data.failure = StartFailure::kComponents;
     return false;
   }
@@ -314,6 +318,10 @@ std::uint8_t Scale(unsigned a, unsigned b) { return static_cast<std::uint8_t>((a
 
 void WriteRow(const JpegData& data, std::uint8_t* out, int width) {
   const JSAMPLE* in = data.row.get();
+  if (data.components == 1) {
+    ExpandGreyRow(in, width, out);
+    return;
+  }
   if (data.components == 3) {
     for (int x = 0; x < width; ++x, in += 3, out += 3) {
       out[0] = in[2];
@@ -493,7 +501,9 @@ int CheckJpeg(DecodeState& state) {
   state.width = static_cast<int>(data->decompressor.output_width);
   state.height = static_cast<int>(data->decompressor.output_height);
   state.depth = 24;
-  state.source_depth = 8 * data->decompressor.output_components;
+  state.grey_rows = data->components == 1;
+  // A grey file counts as 24 bits, as when libjpeg widened it.
+  state.source_depth = 8 * (state.grey_rows ? 3 : data->components);
   state.orientation = orientation;
   state.data = std::move(data);
   return 1;
@@ -502,6 +512,8 @@ int CheckJpeg(DecodeState& state) {
 int DecodeJpegRows(DecodeState& state, RowSink& sink) {
   auto* data = dynamic_cast<JpegData*>(state.data.get());
   if (data == nullptr) return 0;
+  // Grey scan lines are the sink's own rows when it takes them.
+  if (data->components == 1) data->rows_in_picture_order = state.depth == 8;
   int stopped_at = 0;
   if (ReadRows(*data, sink, state.height, stopped_at)) return 1;
   std::string text = stopped_at < state.height ? "libjpeg stopped at row " + std::to_string(stopped_at + 1) + " of " +

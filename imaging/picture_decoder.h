@@ -47,7 +47,11 @@ struct DecodeState {
   std::FILE* file = nullptr;  // opened "rb", at its start before each Check
   int width = 0;
   int height = 0;
-  int depth = 0;         // 24 or 32: what Decode will write
+  int depth = 0;         // 24 or 32: what Decode will write; 8 for grey rows (see grey_rows)
+  // Check found every pixel grey: DecodeRows may then hand over one byte a
+  // pixel. DecodeAcceptedRows asks the sink, and sets depth to 8 before
+  // Begin when it takes them.
+  bool grey_rows = false;
   RowOrder row_order = RowOrder::kTopDown;  // the order DecodeRows hands the rows over in
   int source_depth = 0;  // the file's own bits per pixel, as the decoder reports it
   std::uint64_t file_length = 0;  // taken once, when the file was opened; 0 when not taken

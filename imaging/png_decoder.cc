@@ -9,6 +9,16 @@
 // gamma correction and no background are applied. The picture has 32 bits
 // exactly when the rows come out as RGBA.
 //
+// A grey file without tRNS offers grey rows: the same transformations but
+// grey to RGB, so each pixel is the one byte libpng would copy into blue,
+// green and red. Samples of 1, 2 or 4 bits are then not expanded by libpng
+// but come packed, and are widened here a whole byte of samples at a time
+// from a table, to the values libpng's expansion gives (1 bit: 0 or 255;
+// 2 bits: 85 a step; 4 bits: 17 a step). Whether the rows come grey is known
+// only when the decoding begins, so for such a file the last step of the
+// set-up (expansion and grey to RGB or not, and libpng's start of the rows)
+// waits until then.
+//
 // Decode reads every row of every pass into its picture row; in an
 // interlaced file each pass adds its own pixels to the rows. A libpng error
 // (a broken chunk, a CRC error in a critical chunk, the file ending early)
@@ -33,7 +43,9 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,9 +67,12 @@ struct PngData final : DecoderData {
   png_infop info = nullptr;
   char error[256] = {};               // libpng's text for the error that jumped
   std::vector<std::string> warnings;  // libpng's, kept for the load's state
-  int colour_type = 0;  // after the transformations: RGB or RGBA
-  int bit_depth = 0;    // after the transformations: 8
+  int file_bits = 8;    // bits a sample in the file
+  int colour_type = 0;  // after the transformations: RGB or RGBA (grey for grey rows)
+  int bit_depth = 0;    // after the transformations: 8 (1, 2 or 4 for packed grey rows)
+  png_size_t row_bytes = 0;
   int passes = 1;
+  bool rows_started = false;  // png_read_update_info has run
   ~PngData() override {
     if (png != nullptr) png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
   }
@@ -68,7 +83,7 @@ struct PngHeader {
   png_uint_32 height = 0;
   int source_depth = 0;
   int stored_bits_per_pixel = 0;  // as the file's rows hold them
-  png_size_t row_bytes = 0;
+  bool grey_rows = false;         // grey without tRNS: the rows may come grey
 };
 
 PngData& DataOf(png_structp png) { return *static_cast<PngData*>(png_get_error_ptr(png)); }
@@ -111,6 +126,27 @@ bool ReadDeclaredSize(std::FILE* file, std::uint64_t& width, std::uint64_t& heig
 // Deflate makes at most 1032 bytes out of one.
 constexpr std::uint64_t kMostInflatedBytesPerByte = 1032;
 
+// The last step of the row set-up, under a jump point of its own: for rows
+// that are not to stay grey, low bit depths expanded and grey to RGB; then
+// libpng's start of the rows, which also gives the format they will have.
+bool StartRows(PngData& data, bool grey_to_rgb) {
+  if (setjmp(png_jmpbuf(data.png)) != 0) return false;
+  if (grey_to_rgb) {
+    if (data.file_bits < 8) png_set_expand(data.png);
+    png_set_gray_to_rgb(data.png);
+  }
+  // libpng 1.6 wants the row set-up after the last transformation for every
+  // colour type.
+  png_read_update_info(data.png, data.info);
+  png_uint_32 width = 0, height = 0;
+  int interlace = 0, compression = 0, filter = 0;
+  png_get_IHDR(data.png, data.info, &width, &height, &data.bit_depth, &data.colour_type, &interlace, &compression,
+               &filter);
+  data.row_bytes = png_get_rowbytes(data.png, data.info);
+  data.rows_started = true;
+  return true;
+}
+
 // The header and the transformations under one jump point. Nothing here
 // needs destruction, so a libpng error may leave the function by its jump.
 bool ReadHeaderAndSetUpRows(PngData& data, std::FILE* file, std::uint64_t budget, PngHeader& header) {
@@ -129,11 +165,14 @@ bool ReadHeaderAndSetUpRows(PngData& data, std::FILE* file, std::uint64_t budget
   png_get_IHDR(data.png, data.info, &header.width, &header.height, &bit_depth, &colour_type, &interlace,
                &compression, &filter);
   header.stored_bits_per_pixel = png_get_channels(data.png, data.info) * bit_depth;
+  header.grey_rows = colour_type == PNG_COLOR_TYPE_GRAY && png_get_valid(data.png, data.info, PNG_INFO_tRNS) == 0;
+  data.file_bits = bit_depth;
   switch (colour_type) {
     case PNG_COLOR_TYPE_GRAY:
     case PNG_COLOR_TYPE_PALETTE:
     case PNG_COLOR_TYPE_GRAY_ALPHA:
       header.source_depth = bit_depth;
+      if (header.grey_rows) break;  // set up when the rows start
       if (bit_depth < 8) png_set_expand(data.png);
       if (colour_type == PNG_COLOR_TYPE_PALETTE) {
         png_set_palette_to_rgb(data.png);
@@ -147,15 +186,87 @@ bool ReadHeaderAndSetUpRows(PngData& data, std::FILE* file, std::uint64_t budget
   if (bit_depth == 16) png_set_strip_16(data.png);
   png_set_bgr(data.png);
   data.passes = png_set_interlace_handling(data.png);
-
-  // libpng 1.6 wants the row set-up after the last transformation for every
-  // colour type; it also gives the row format that the rows will have.
-  png_read_update_info(data.png, data.info);
-  png_get_IHDR(data.png, data.info, &header.width, &header.height, &data.bit_depth, &data.colour_type,
-               &interlace, &compression, &filter);
-  header.row_bytes = png_get_rowbytes(data.png, data.info);
   return true;
 }
+
+// The transformations always end in rows for a sink of `depth` bits a pixel:
+// 8-bit RGB or RGBA, or grey (packed as in the file below 8 bits) for grey
+// rows; anything else would not fit the sink's rows, so it is refused
+// rather than written.
+bool RowsHaveDepth(const PngData& data, int width, int depth) {
+  const int colour_type =
+      depth == 32 ? PNG_COLOR_TYPE_RGB_ALPHA : depth == 24 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY;
+  const int sample_bits = depth == 8 ? std::min(data.file_bits, 8) : 8;
+  const std::uint64_t row_bits =
+      static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(depth == 8 ? sample_bits : depth);
+  return data.bit_depth == sample_bits && data.colour_type == colour_type && data.row_bytes == (row_bits + 7) / 8;
+}
+
+// How the rows libpng gives become the sink's rows: as they are, or packed
+// grey samples (1, 2 or 4 bits) widened to a byte each, a whole byte of
+// them at a time from a table.
+class SinkRowWriter {
+ public:
+  SinkRowWriter(int sample_bits, std::size_t line) : bits_(sample_bits < 8 ? sample_bits : 0), line_(line) {
+    if (bits_ == 0) return;
+    const unsigned mask = (1u << bits_) - 1;
+    const unsigned step = 255 / mask;  // libpng's expansion: 255, 85 or 17
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      for (int i = 0; i < 8 / bits_; ++i) {
+        table_[byte][i] = static_cast<std::uint8_t>(((byte >> (8 - bits_ * (i + 1))) & mask) * step);
+      }
+    }
+  }
+
+  bool widens() const { return bits_ != 0; }
+
+  // A row of `width` pixels from libpng's row `from` into the sink's `to`.
+  void Write(const std::uint8_t* from, int width, std::uint8_t* to) const {
+    switch (bits_) {
+      case 1: Widen<8>(from, width, to); break;
+      case 2: Widen<4>(from, width, to); break;
+      case 4: Widen<2>(from, width, to); break;
+      default: std::memcpy(to, from, line_); break;
+    }
+  }
+
+ private:
+  template <int kPerByte>
+  void Widen(const std::uint8_t* from, int width, std::uint8_t* to) const {
+    const int whole = width / kPerByte;
+    for (int i = 0; i < whole; ++i) std::memcpy(to + i * kPerByte, table_[from[i]], kPerByte);
+    const int rest = width - whole * kPerByte;
+    if (rest > 0) std::memcpy(to + whole * kPerByte, table_[from[whole]], static_cast<std::size_t>(rest));
+  }
+
+  int bits_;  // bits a packed sample; 0 for rows copied as they are
+  std::size_t line_;
+  std::uint8_t table_[256][8] = {};
+};
+
+// Packed grey rows read into a row of its own, each handed on widened.
+class WidenedRows final : public RowSink {
+ public:
+  WidenedRows(RowSink& sink, const SinkRowWriter& writer, int width, std::size_t packed_bytes)
+      : sink_(sink), writer_(writer), width_(width), row_(packed_bytes) {}
+  bool Begin(int /*width*/, int /*height*/, int /*depth*/, RowOrder /*order*/) override { return true; }
+  std::uint8_t* RowBuffer(int /*y*/) override {
+    std::fill(row_.begin(), row_.end(), std::uint8_t{0});
+    return row_.data();
+  }
+  void RowDone(int y) override {
+    writer_.Write(row_.data(), width_, sink_.RowBuffer(y));
+    sink_.RowDone(y);
+  }
+
+ private:
+  RowSink& sink_;
+  const SinkRowWriter& writer_;
+  int width_;
+  std::vector<std::uint8_t> row_;
+};
+
+constexpr const char* kUnreadLayout = "libpng gives rows of a layout that is not read";
 
 // The most pixels a file of `file_length` bytes could fill: every byte
 // inflated as far as deflate goes.
@@ -203,7 +314,8 @@ int CheckPng(DecodeState& state) {
     return 0;
   }
   PngHeader header;
-  if (!ReadHeaderAndSetUpRows(*data, state.file, state.memory_budget, header)) {
+  if (!ReadHeaderAndSetUpRows(*data, state.file, state.memory_budget, header) ||
+      (!header.grey_rows && !StartRows(*data, false))) {
     RefuseHeader(state, *data);
     return 0;
   }
@@ -213,18 +325,17 @@ int CheckPng(DecodeState& state) {
     return 0;
   }
 
-  // The transformations always end in 8-bit RGB or RGBA rows; anything else
-  // would not fit the picture's rows, so it is refused rather than written.
-  const bool alpha = data->colour_type == PNG_COLOR_TYPE_RGB_ALPHA;
-  if (data->bit_depth != 8 || (data->colour_type != PNG_COLOR_TYPE_RGB && !alpha) ||
-      header.row_bytes != static_cast<png_size_t>(header.width) * (alpha ? 4u : 3u)) {
-    state.Refuse(LoadProblem::kDamaged, "libpng gives rows of a layout that is not read");
+  // A grey file's rows are checked when they are started.
+  const int depth = data->colour_type == PNG_COLOR_TYPE_RGB_ALPHA ? 32 : 24;
+  if (!header.grey_rows && !RowsHaveDepth(*data, static_cast<int>(header.width), depth)) {
+    state.Refuse(LoadProblem::kDamaged, kUnreadLayout);
     return 0;
   }
 
   state.width = static_cast<int>(header.width);
   state.height = static_cast<int>(header.height);
-  state.depth = alpha ? 32 : 24;
+  state.depth = header.grey_rows ? 24 : depth;
+  state.grey_rows = header.grey_rows;
   state.source_depth = header.source_depth;
   state.data = std::move(data);
   return 1;
@@ -254,24 +365,49 @@ int ReadRows(png_structp png, int passes, int height, RowSink& sink, RowPlace& p
   return 1;
 }
 
+// Bytes from one row to the next of the whole picture an interlaced file is
+// read into: a picture's pitch, libpng's row for grey rows.
+std::uint64_t InterlacedPitch(const DecodeState& state, const PngData& data) {
+  return state.depth == 8 ? static_cast<std::uint64_t>(data.row_bytes)
+                          : static_cast<std::uint64_t>(PicturePitch(state.width, state.depth));
+}
+
+// An interlaced file is read whole before its rows are handed over when the
+// sink does not keep its rows, or when they are widened on the way (the
+// passes add pixels to libpng's packed rows).
+bool ReadsWhole(const PngData& data, const RowSink& sink, const SinkRowWriter& writer) {
+  return data.passes > 1 && (!sink.KeepsRows() || writer.widens());
+}
+
+struct FreeMemory {
+  void operator()(std::uint8_t* p) const { std::free(p); }
+};
+
 // The rows of an interlaced file are final only after its last pass: they
 // are read into a whole picture, which is then handed over.
-int ReadInterlacedRows(png_structp png, int passes, DecodeState& state, RowSink& sink, RowPlace& place) {
-  auto picture = NewPicture(state.width, state.height, state.depth);
-  if (!picture) return 0;
-  MemoryRows rows(picture->bits(), picture->pitch(), picture->height());
-  const int result = ReadRows(png, passes, state.height, rows, place);
-  const auto bytes = static_cast<std::size_t>(picture->width()) * static_cast<std::size_t>(picture->bytes_per_pixel());
-  for (int y = 0; y < picture->height(); ++y) {
-    std::memcpy(sink.RowBuffer(y), picture->Row(y), bytes);
+int ReadInterlacedRows(const PngData& data, const SinkRowWriter& writer, DecodeState& state, RowSink& sink,
+                       RowPlace& place) {
+  const std::uint64_t pitch = InterlacedPitch(state, data);
+  const auto bytes = CheckedMul64(pitch, static_cast<std::uint64_t>(state.height));
+  if (!bytes || *bytes > SIZE_MAX) return 0;
+  // calloc hands out zeroed pages lazily, as for a picture.
+  std::unique_ptr<std::uint8_t, FreeMemory> memory(
+      static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(*bytes), 1)));
+  if (!memory) return 0;
+  MemoryRows rows(memory.get(), static_cast<int>(pitch), state.height);
+  const int result = ReadRows(data.png, data.passes, state.height, rows, place);
+  for (int y = 0; y < state.height; ++y) {
+    writer.Write(rows.RowBuffer(y), state.width, sink.RowBuffer(y));
     sink.RowDone(y);
   }
   return result;
 }
 
-int ReadPngRows(DecodeState& state, PngData& data, RowSink& sink, RowPlace& place) {
-  if (data.passes > 1 && !sink.KeepsRows()) {
-    return ReadInterlacedRows(data.png, data.passes, state, sink, place);
+int ReadPngRows(DecodeState& state, PngData& data, const SinkRowWriter& writer, RowSink& sink, RowPlace& place) {
+  if (ReadsWhole(data, sink, writer)) return ReadInterlacedRows(data, writer, state, sink, place);
+  if (writer.widens()) {
+    WidenedRows widened(sink, writer, state.width, data.row_bytes);
+    return ReadRows(data.png, data.passes, state.height, widened, place);
   }
   return ReadRows(data.png, data.passes, state.height, sink, place);
 }
@@ -279,9 +415,18 @@ int ReadPngRows(DecodeState& state, PngData& data, RowSink& sink, RowPlace& plac
 int DecodePngRows(DecodeState& state, RowSink& sink) {
   auto* data = dynamic_cast<PngData*>(state.data.get());
   if (data == nullptr) return 0;
-  if (data->passes > 1 && !sink.KeepsRows() && state.memory_budget != 0) {
-    const std::uint64_t bytes = static_cast<std::uint64_t>(PicturePitch(state.width, state.depth)) *
-                                static_cast<std::uint64_t>(state.height);
+  if (!data->rows_started && !StartRows(*data, state.depth != 8)) {
+    RefuseHeader(state, *data);
+    return 0;
+  }
+  if (!RowsHaveDepth(*data, state.width, state.depth)) {
+    state.Refuse(LoadProblem::kDamaged, kUnreadLayout);
+    return 0;
+  }
+  const SinkRowWriter writer(data->bit_depth,
+                             static_cast<std::size_t>(state.width) * static_cast<std::size_t>(state.depth / 8));
+  if (ReadsWhole(*data, sink, writer) && state.memory_budget != 0) {
+    const std::uint64_t bytes = InterlacedPitch(state, *data) * static_cast<std::uint64_t>(state.height);
     if (bytes > state.memory_budget) {
       state.Refuse(LoadProblem::kTooLarge, std::to_string(state.width) + " x " + std::to_string(state.height) +
                                                " pixels, interlaced, which " +
@@ -290,7 +435,7 @@ int DecodePngRows(DecodeState& state, RowSink& sink) {
     }
   }
   RowPlace place;
-  if (ReadPngRows(state, *data, sink, place) != 0) return 1;
+  if (ReadPngRows(state, *data, writer, sink, place) != 0) return 1;
   const std::string where = data->passes > 1 ? " in pass " + std::to_string(place.pass + 1) + " of " +
                                                    std::to_string(data->passes)
                                              : " at row " + std::to_string(place.row + 1) + " of " +

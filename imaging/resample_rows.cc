@@ -33,30 +33,41 @@ std::optional<std::size_t> Bytes(std::size_t a, std::size_t b, std::size_t c = 1
 
 }  // namespace
 
-// The exact copy at the same size: the rows go into the picture as they are.
+// The exact copy at the same size: the rows go into the picture as they
+// are, grey rows widened to the three bytes they stand for.
 class ResampleRows::Copy final : public Filter {
  public:
-  explicit Copy(std::unique_ptr<Picture> picture) : picture_(std::move(picture)) {}
+  Copy(std::unique_ptr<Picture> picture, bool grey) : picture_(std::move(picture)), grey_(grey) {}
   void Take(int memory_row, const std::uint8_t* row) override {
-    std::memcpy(picture_->MemoryRow(memory_row), row, LineBytes(picture_->width(), picture_->bytes_per_pixel()));
+    std::uint8_t* out = picture_->MemoryRow(memory_row);
+    if (grey_) {
+      ExpandGreyRow(row, picture_->width(), out);
+    } else {
+      std::memcpy(out, row, LineBytes(picture_->width(), picture_->bytes_per_pixel()));
+    }
   }
   std::unique_ptr<Picture> Finish() override { return std::move(picture_); }
 
  private:
   std::unique_ptr<Picture> picture_;
+  bool grey_;
 };
 
 // The area filter: integer sums, whose order does not matter, so each source
 // row is added to the sums of every destination row that takes it as soon as
 // it comes, and a destination row is reduced along the row once its last
-// source row in the order of arrival has come.
+// source row in the order of arrival has come. Grey rows (one channel) are
+// summed and reduced as one channel, and each destination row is widened to
+// three equal channels: every channel is summed and divided on its own, so
+// that is the row three equal channels would give.
 class ResampleRows::AreaFilter final : public Filter {
  public:
-  AreaFilter(std::unique_ptr<Picture> destination, int source_width, int source_height, bool bottom_up)
+  AreaFilter(std::unique_ptr<Picture> destination, int source_width, int source_height, int channels,
+             bool bottom_up)
       : destination_(std::move(destination)),
         across_(BuildAxis(destination_->width(), source_width)),
         down_(BuildAxis(destination_->height(), source_height)),
-        channels_(destination_->bytes_per_pixel()),
+        channels_(channels),
         line_(LineBytes(source_width, channels_)),
         bottom_up_(bottom_up),
         open_(static_cast<std::size_t>(destination_->height())) {
@@ -97,8 +108,9 @@ class ResampleRows::AreaFilter final : public Filter {
       }
       if (memory_row == (bottom_up_ ? last : first)) {
         Flush(open);
-        ReduceColumns(open.sums.data(), across_, divisor_, channels_, destination_->width(),
-                      destination_->MemoryRow(j));
+        std::uint8_t* out = destination_->MemoryRow(j);
+        ReduceColumns(open.sums.data(), across_, divisor_, channels_, destination_->width(), out);
+        if (channels_ == 1) ExpandGreyRow(out, destination_->width(), out);
         open = OpenRow{};
       }
     }
@@ -239,9 +251,11 @@ bool ResampleRows::Start(int width, int height, int depth, RowOrder order) {
     return Refuse(LoadProblem::kOutOfMemory);
   }
   const int channels = depth / 8;
+  const bool grey = depth == 8;
+  const int picture_depth = std::max(depth, 24);  // grey rows make a 24-bit picture
   const bool bottom_up = order == RowOrder::kBottomUp;
   const auto picture_bytes = [&](int w, int h) {
-    return Bytes(static_cast<std::size_t>(PicturePitch(w, depth)), static_cast<std::size_t>(h));
+    return Bytes(static_cast<std::size_t>(PicturePitch(w, picture_depth)), static_cast<std::size_t>(h));
   };
   // The bytes held while the rows come, besides the result.
   std::optional<std::size_t> held;
@@ -281,13 +295,15 @@ bool ResampleRows::Start(int width, int height, int depth, RowOrder order) {
   try {
     switch (way) {
       case Way::kCopy: {
-        auto copy = NewPicture(width, height, depth);
-        if (copy) filter_ = std::make_unique<Copy>(std::move(copy));
+        auto copy = NewPicture(width, height, picture_depth);
+        if (copy) filter_ = std::make_unique<Copy>(std::move(copy), grey);
         break;
       }
       case Way::kArea: {
-        auto destination = NewPicture(width_, height_, depth);
-        if (destination) filter_ = std::make_unique<AreaFilter>(std::move(destination), width, height, bottom_up);
+        auto destination = NewPicture(width_, height_, picture_depth);
+        if (destination) {
+          filter_ = std::make_unique<AreaFilter>(std::move(destination), width, height, channels, bottom_up);
+        }
         break;
       }
       case Way::kRowsFirst: {

@@ -21,10 +21,14 @@ namespace pagebits::imaging {
 // else the source rows its column taps still need and the column-filtered
 // picture (the source's width x height). Begin refuses, as too large, a
 // picture for which that would be more than `memory_budget` bytes.
+// Grey rows (depth 8) take the area filter or the copy, with one sum a pixel
+// instead of three; the result is the 24-bit picture of their 24-bit rows.
 class ResampleRows final : public OrderedRowSink {
  public:
   ResampleRows(int width, int height, std::uint64_t memory_budget);
   ~ResampleRows() override;
+
+  bool TakesGreyRows() const override { return true; }
 
   // After End: the resampled picture, or nullptr when Begin refused or
   // memory ran out.

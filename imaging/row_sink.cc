@@ -7,13 +7,22 @@
 
 namespace pagebits::imaging {
 
-bool MemoryRows::Begin(int /*width*/, int height, int /*depth*/, RowOrder /*order*/) {
-  return pixels_ != nullptr && height == height_;
+namespace {
+
+// The depths a sink takes: 24 and 32, and grey rows when it says so.
+bool TakesDepth(const RowSink& sink, int depth) {
+  return depth == 24 || depth == 32 || (depth == 8 && sink.TakesGreyRows());
+}
+
+}  // namespace
+
+bool MemoryRows::Begin(int /*width*/, int height, int depth, RowOrder /*order*/) {
+  return pixels_ != nullptr && height == height_ && TakesDepth(*this, depth);
 }
 
 bool OrderedRowSink::Begin(int width, int height, int depth, RowOrder order) {
   started_ = false;
-  if (width < 1 || height < 1 || (depth != 24 && depth != 32)) return false;
+  if (width < 1 || height < 1 || !TakesDepth(*this, depth)) return false;
   width_ = width;
   height_ = height;
   pixel_bytes_ = depth / 8;
@@ -57,6 +66,7 @@ void OrderedRowSink::End() {
 
 bool PictureRows::Begin(int width, int height, int depth, RowOrder /*order*/) {
   picture_.reset();
+  if (!TakesDepth(*this, depth)) return false;
   if (width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide) {
     const std::uint64_t bytes =
         static_cast<std::uint64_t>(PicturePitch(width, std::max(depth, 24))) * static_cast<std::uint64_t>(height);
@@ -67,6 +77,16 @@ bool PictureRows::Begin(int width, int height, int depth, RowOrder /*order*/) {
   }
   picture_ = NewPicture(width, height, depth);
   return picture_ != nullptr;
+}
+
+void ExpandGreyRow(const std::uint8_t* grey, int width, std::uint8_t* bgr) {
+  // From the last pixel back, so that in place no grey byte is overwritten before it is read.
+  for (auto x = static_cast<std::size_t>(width); x-- > 0;) {
+    const std::uint8_t value = grey[x];
+    bgr[3 * x] = value;
+    bgr[3 * x + 1] = value;
+    bgr[3 * x + 2] = value;
+  }
 }
 
 bool SendPicture(const Picture& picture, RowSink& sink) {

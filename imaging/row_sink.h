@@ -24,11 +24,16 @@ enum class RowOrder {
 // it produces, in the order it named, RowBuffer(y), writes the row's bytes
 // (blue, green, red (, alpha)) there and calls RowDone(y). A row may be left
 // out (its pixels are black), none comes twice, and End follows the last.
+//
+// A sink that takes grey rows may be begun with depth 8: each pixel is then
+// one byte, which stands for blue, green and red all of that value, and the
+// sink makes of such rows what it makes of the 24-bit rows they stand for.
 class RowSink {
  public:
   virtual ~RowSink() = default;
-  // The picture's size and depth (24 or 32) and the order of its rows; false
-  // when the sink cannot take such a picture (then no row follows).
+  // The picture's size and depth (24 or 32, or 8 when TakesGreyRows) and the
+  // order of its rows; false when the sink cannot take such a picture (then
+  // no row follows).
   virtual bool Begin(int width, int height, int depth, RowOrder order) = 0;
   // Where row y (0 = top) is written; every byte of it 0 when handed out.
   virtual std::uint8_t* RowBuffer(int y) = 0;
@@ -38,6 +43,9 @@ class RowSink {
   // True when each row stays where it was written until End, so that a
   // decoder may write a row again (the passes of an interlaced file).
   virtual bool KeepsRows() const { return false; }
+  // True when Begin takes depth 8: a decoder whose pixels are all grey may
+  // then hand over one byte a pixel instead of three equal ones.
+  virtual bool TakesGreyRows() const { return false; }
 
   // Why Begin refused, for the load's problem.
   LoadProblem refusal() const { return refusal_; }
@@ -73,7 +81,8 @@ class MemoryRows final : public RowSink {
 
 // Rows in one order, every row once: the base of sinks that consume rows as
 // they arrive. A row left out is handed on as a black row in its place, and
-// so is every row after the last one that came.
+// so is every row after the last one that came. It begins with depth 8 only
+// when the sink says it takes grey rows.
 class OrderedRowSink : public RowSink {
  public:
   bool Begin(int width, int height, int depth, RowOrder order) final;
@@ -84,7 +93,8 @@ class OrderedRowSink : public RowSink {
  protected:
   // The picture's size and order are known; false to refuse it.
   virtual bool Start(int width, int height, int depth, RowOrder order) = 0;
-  // Row y, in the order given to Start; `row` holds width * depth / 8 bytes.
+  // Row y, in the order given to Start; `row` holds width * depth / 8 bytes
+  // (width bytes for grey rows).
   virtual void Take(int y, const std::uint8_t* row) = 0;
   // After the last row was taken.
   virtual void Finish() = 0;
@@ -123,6 +133,11 @@ class PictureRows final : public RowSink {
   std::uint64_t budget_;
   std::unique_ptr<Picture> picture_;
 };
+
+// The 24-bit row that a grey row of `width` bytes stands for: each byte
+// three times, as blue, green and red. `bgr` holds 3 * width bytes and may
+// start where `grey` starts (the row is widened in place).
+void ExpandGreyRow(const std::uint8_t* grey, int width, std::uint8_t* bgr);
 
 // Every row of `picture`, from the top, into `sink` (Begin to End).
 bool SendPicture(const Picture& picture, RowSink& sink);

@@ -1,7 +1,8 @@
 // Conversion::LoadFor, which sends the decoded rows straight into the fit,
 // against Load and Grey, which keep the whole picture first: the same grey
-// picture for pictures of every format and every way their rows come, at
-// the editions' sizes and others, every fit, on both bicubic paths.
+// picture for pictures of every format and every way their rows come (grey
+// PNG and JPEG files one byte a pixel), at the editions' sizes and others,
+// every fit, on both bicubic paths.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -102,6 +103,26 @@ std::vector<std::uint8_t> MakePng(int width, int height, int type, bool interlac
   return testing::WritePng(image);
 }
 
+// A grey PNG of `bits` bits a pixel, every sample below 2^bits; with a
+// tRNS chunk when `key` is given.
+std::vector<std::uint8_t> MakeGreyPng(int width, int height, int bits, bool interlaced, int key = -1) {
+  testing::PngImage image = testing::PngImage::Make(width, height, PNG_COLOR_TYPE_GRAY, bits);
+  image.interlaced = interlaced;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned sample = Sample(x, y, 1);
+      image.Sample(x, y, 0) =
+          static_cast<std::uint16_t>(bits == 16 ? sample * 257 + Sample(x, y, 2) : sample >> (8 - bits));
+    }
+  }
+  if (key >= 0) {
+    png_color_16 colour{};
+    colour.gray = static_cast<png_uint_16>(key);
+    image.transparent = colour;
+  }
+  return testing::WritePng(image);
+}
+
 testing::TiffWriteImage MakeTiffImage(int width, int height, int samples, std::uint16_t orientation,
                                       std::uint32_t rows_per_strip, int tile_size, std::uint16_t compression) {
   testing::TiffWriteImage image;
@@ -141,8 +162,7 @@ std::function<std::vector<std::uint8_t>()> Cut(std::function<std::vector<std::ui
 
 // A PNG whose IDAT chunk has a wrong CRC: libpng finds it once the data of
 // the last row have been read into that row, and stops there.
-std::vector<std::uint8_t> BadCrcPng(int width, int height, int type) {
-  std::vector<std::uint8_t> file = MakePng(width, height, type, false);
+std::vector<std::uint8_t> BadCrcPng(std::vector<std::uint8_t> file) {
   const std::size_t idat = testing::PngChunkOffset(file, "IDAT");
   const std::size_t length = (std::size_t{file[idat]} << 24) | (std::size_t{file[idat + 1]} << 16) |
                              (std::size_t{file[idat + 2]} << 8) | file[idat + 3];
@@ -174,6 +194,18 @@ std::vector<PictureCase> Pictures(int w, int h) {
       Bytes("png-rgba", [=] { return MakePng(w, h, PNG_COLOR_TYPE_RGB_ALPHA, false); }),
       Bytes("png-rgba-interlaced", [=] { return MakePng(w, h, PNG_COLOR_TYPE_RGB_ALPHA, true); }),
       Bytes("png-1bit-palette", [=] { return MakePng(w, h, PNG_COLOR_TYPE_PALETTE, false); }),
+      // Grey files, whose rows come one byte a pixel into the fit; with a
+      // tRNS chunk they come as before (8 bits: 24-bit rows; 2 bits: alpha).
+      Bytes("png-grey1", [=] { return MakeGreyPng(w, h, 1, false); }),
+      Bytes("png-grey2", [=] { return MakeGreyPng(w, h, 2, false); }),
+      Bytes("png-grey4", [=] { return MakeGreyPng(w, h, 4, false); }),
+      Bytes("png-grey8", [=] { return MakeGreyPng(w, h, 8, false); }),
+      Bytes("png-grey16", [=] { return MakeGreyPng(w, h, 16, false); }),
+      Bytes("png-grey1-interlaced", [=] { return MakeGreyPng(w, h, 1, true); }),
+      Bytes("png-grey8-interlaced", [=] { return MakeGreyPng(w, h, 8, true); }),
+      Bytes("png-grey8-trns", [=] { return MakeGreyPng(w, h, 8, false, 60); }),
+      Bytes("png-grey2-trns", [=] { return MakeGreyPng(w, h, 2, false, 1); }),
+      Bytes("jpeg-grey-progressive", [=] { return MakeJpeg(w, h, true, JCS_GRAYSCALE); }),
       // Files that end inside their data or are damaged: what was decoded
       // of the row the decoder stopped in stays, the rest is black.
       Bytes("bmp24-cut", Cut([=] { return testing::MakeBmp24(w, h, Colour); }, 70)),
@@ -181,9 +213,14 @@ std::vector<PictureCase> Pictures(int w, int h) {
       Bytes("jpeg-baseline-cut", Cut([=] { return MakeJpeg(w, h, false, JCS_RGB); }, 70)),
       Bytes("jpeg-progressive-cut", Cut([=] { return MakeJpeg(w, h, true, JCS_RGB); }, 70)),
       Bytes("png-rgb-cut", Cut([=] { return MakePng(w, h, PNG_COLOR_TYPE_RGB, false); }, 70)),
-      Bytes("png-rgb-bad-crc", [=] { return BadCrcPng(w, h, PNG_COLOR_TYPE_RGB); }),
-      Bytes("png-rgba-bad-crc", [=] { return BadCrcPng(w, h, PNG_COLOR_TYPE_RGB_ALPHA); }),
+      Bytes("png-rgb-bad-crc", [=] { return BadCrcPng(MakePng(w, h, PNG_COLOR_TYPE_RGB, false)); }),
+      Bytes("png-rgba-bad-crc", [=] { return BadCrcPng(MakePng(w, h, PNG_COLOR_TYPE_RGB_ALPHA, false)); }),
       Bytes("png-rgba-interlaced-cut", Cut([=] { return MakePng(w, h, PNG_COLOR_TYPE_RGB_ALPHA, true); }, 70)),
+      Bytes("png-grey8-cut", Cut([=] { return MakeGreyPng(w, h, 8, false); }, 70)),
+      Bytes("png-grey16-interlaced-cut", Cut([=] { return MakeGreyPng(w, h, 16, true); }, 70)),
+      Bytes("png-grey1-bad-crc", [=] { return BadCrcPng(MakeGreyPng(w, h, 1, false)); }),
+      Bytes("jpeg-grey-cut", Cut([=] { return MakeJpeg(w, h, false, JCS_GRAYSCALE); }, 70)),
+      Bytes("jpeg-grey-progressive-cut", Cut([=] { return MakeJpeg(w, h, true, JCS_GRAYSCALE); }, 70)),
       Tiff("tiff-strips", MakeTiffImage(w, h, 3, ORIENTATION_TOPLEFT, 5, 0, COMPRESSION_LZW)),
       Tiff("tiff-one-strip", MakeTiffImage(w, h, 3, ORIENTATION_TOPLEFT, static_cast<std::uint32_t>(h), 0,
                                            COMPRESSION_NONE)),
@@ -213,6 +250,11 @@ std::vector<std::pair<std::string, PictureOptions>> OptionSets() {
   contain.height = 37;
   contain.fit = Fit::kContain;
   sets.push_back({"100x37 contain", contain});
+  PictureOptions contain_white = contain;
+  contain_white.width = 200;
+  contain_white.height = 100;
+  contain_white.background = Background::kWhite;
+  sets.push_back({"200x100 contain white", contain_white});
   PictureOptions cover;
   cover.width = 64;
   cover.height = 64;
@@ -307,11 +349,14 @@ TEST(StreamedLoadTest, GivesTheGreyPictureOfTheWholePictureLoad) {
 // A PNG of 2000 x 2000 black pixels (a small file): its 24-bit rows need two
 // rows of sums of 2000 x 3 x 6 bytes and the 128 x 64 result, 96576 bytes in
 // all; kept whole for a turn it needs 2000 x 6000 bytes. The budget holds on
-// every path, and a refusal names the size and the memory.
+// every path, and a refusal names the size and the memory. A grey PNG of that
+// size comes one byte a pixel: two rows of sums of 2000 x 6 bytes and the
+// result, 48576 bytes.
 TEST(StreamedLoadTest, AMemoryBudgetRefusesWhatWouldNeedMore) {
   const TempDir dir;
   const std::string path = dir.Write("black.png", MakePng(1, 1, PNG_COLOR_TYPE_RGB, false));
   const std::string big = dir.Write("big.png", testing::WritePng(testing::PngImage::Make(2000, 2000, PNG_COLOR_TYPE_RGB, 8)));
+  const std::string grey = dir.Write("grey.png", MakeGreyPng(2000, 2000, 1, false));
   PictureOptions turned;
   turned.orientation = Orientation{Rotation::k90, Flip::kNone};
   struct Case {
@@ -325,6 +370,11 @@ TEST(StreamedLoadTest, AMemoryBudgetRefusesWhatWouldNeedMore) {
       {big, PictureOptions{}, 96575, false},
       {big, turned, 12000000, true},
       {big, turned, 11999999, false},
+      {grey, PictureOptions{}, 48576, true},
+      {grey, PictureOptions{}, 48575, false},
+      // Turned, it is kept whole as the 24-bit picture.
+      {grey, turned, 12000000, true},
+      {grey, turned, 11999999, false},
       // 1 x 1 enlarged to 128 x 64: up to 130 rows of sums of 18 bytes, and the result.
       {path, PictureOptions{}, 26916, true},
       {path, PictureOptions{}, 26915, false},
@@ -337,7 +387,7 @@ TEST(StreamedLoadTest, AMemoryBudgetRefusesWhatWouldNeedMore) {
     EXPECT_EQ(status.ok(), c.loads) << status.detail;
     if (!c.loads) {
       EXPECT_EQ(status.problem, imaging::LoadProblem::kTooLarge);
-      EXPECT_NE(status.detail.find(c.file == big ? "2000 x 2000 pixels" : "1 x 1 pixels"), std::string::npos)
+      EXPECT_NE(status.detail.find(c.file == path ? "1 x 1 pixels" : "2000 x 2000 pixels"), std::string::npos)
           << status.detail;
       EXPECT_NE(status.detail.find("MiB"), std::string::npos) << status.detail;
     } else {
@@ -352,7 +402,8 @@ TEST(StreamedLoadTest, AMemoryBudgetRefusesWhatWouldNeedMore) {
 // 128 bytes: 786432), an interlaced PNG's whole picture (786432), a TIFF of
 // one LZW strip (a band of 512 x 512 x 4 bytes and the strip; libtiff cuts
 // an uncompressed one into small strips of its own) do not fit; the
-// baseline JPEG, the plain PNG and a TIFF of 8-row strips do.
+// baseline JPEG, the plain PNG, an interlaced grey PNG (its whole picture one
+// byte a pixel: 262144) and a TIFF of 8-row strips do.
 TEST(StreamedLoadTest, EachLibraryIsHeldToTheBudget) {
   const TempDir dir;
   struct Case {
@@ -371,6 +422,7 @@ TEST(StreamedLoadTest, EachLibraryIsHeldToTheBudget) {
       {"baseline.jpg", bytes(MakeJpeg(512, 512, false, JCS_RGB)), true},
       {"interlaced.png", bytes(MakePng(512, 512, PNG_COLOR_TYPE_RGB, true)), false},
       {"plain.png", bytes(MakePng(512, 512, PNG_COLOR_TYPE_RGB, false)), true},
+      {"interlaced-grey.png", bytes(MakeGreyPng(512, 512, 8, true)), true},
       {"one-strip.tif", tiff(MakeTiffImage(512, 512, 3, ORIENTATION_TOPLEFT, 512, 0, COMPRESSION_LZW)), false},
       {"strips.tif", tiff(MakeTiffImage(512, 512, 3, ORIENTATION_TOPLEFT, 8, 0, COMPRESSION_NONE)), true},
   };

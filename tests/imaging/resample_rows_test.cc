@@ -118,6 +118,89 @@ std::string DepthName(const ::testing::TestParamInfo<int>& depth) { return std::
 
 INSTANTIATE_TEST_SUITE_P(Depths, ResampleRowsTest, ::testing::Values(24, 32), DepthName);
 
+// A grey picture of random bytes, one a pixel (rows from the top), and the
+// 24-bit picture it stands for: each byte as blue, green and red.
+struct GreyNoise {
+  int width, height;
+  std::vector<std::uint8_t> bytes;
+  std::unique_ptr<Picture> widened;
+};
+
+GreyNoise MakeGreyNoise(int width, int height, unsigned seed) {
+  GreyNoise grey{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height), nullptr};
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (std::uint8_t& b : grey.bytes) b = static_cast<std::uint8_t>(byte(random));
+  grey.widened = Picture::Create(width, height, 24);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      std::uint8_t* pixel = grey.widened->Row(y) + 3 * x;
+      pixel[0] = pixel[1] = pixel[2] = grey.bytes[static_cast<std::size_t>(y) * width + x];
+    }
+  }
+  return grey;
+}
+
+// The grey rows into `sink` (depth 8) in `order`, leaving out the rows `skip` says.
+template <typename Skip>
+void SendGreyRows(const GreyNoise& grey, RowSink& sink, RowOrder order, Skip skip) {
+  ASSERT_TRUE(sink.TakesGreyRows());
+  ASSERT_TRUE(sink.Begin(grey.width, grey.height, 8, order));
+  const auto line = static_cast<std::size_t>(grey.width);
+  for (int i = 0; i < grey.height; ++i) {
+    const int y = order == RowOrder::kTopDown ? i : grey.height - 1 - i;
+    if (skip(y)) continue;
+    std::memcpy(sink.RowBuffer(y), grey.bytes.data() + line * static_cast<std::size_t>(y), line);
+    sink.RowDone(y);
+  }
+  sink.End();
+}
+
+// Grey rows, one byte a pixel, give the 24-bit picture that the whole-picture
+// resample makes of the picture they stand for: every size (the copy at the
+// same size among them), both row orders.
+TEST(ResampleRowsGreyTest, GivesTheResampleOfThePictureTheyStandFor) {
+  unsigned seed = 100;
+  for (const SizeCase& size : kSizes) {
+    const GreyNoise grey = MakeGreyNoise(size.sw, size.sh, seed++);
+    auto whole = ResamplePicture(*grey.widened, size.dw, size.dh);
+    ASSERT_NE(whole, nullptr);
+    for (RowOrder order : {RowOrder::kTopDown, RowOrder::kBottomUp}) {
+      SCOPED_TRACE(std::to_string(size.sw) + "x" + std::to_string(size.sh) + " -> " + std::to_string(size.dw) + "x" +
+                   std::to_string(size.dh) + (order == RowOrder::kTopDown ? " top-down" : " bottom-up"));
+      ResampleRows sink(size.dw, size.dh, std::uint64_t{1} << 30);
+      SendGreyRows(grey, sink, order, [](int) { return false; });
+      auto streamed = sink.TakeResult();
+      ASSERT_NE(streamed, nullptr);
+      EXPECT_EQ(streamed->bits_per_pixel(), 24);
+      EXPECT_TRUE(SamePixels(*whole, *streamed));
+    }
+  }
+}
+
+// Grey rows left out are black too, shrunk and copied.
+TEST(ResampleRowsGreyTest, RowsLeftOutAreBlack) {
+  const GreyNoise grey = MakeGreyNoise(101, 77, 9);
+  const auto missing = [](int y) { return y < 3 || (y >= 20 && y < 31) || y >= 70; };
+  auto holed = Picture::Create(101, 77, 24);
+  for (int y = 0; y < 77; ++y) {
+    if (!missing(y)) std::memcpy(holed->Row(y), grey.widened->Row(y), 3 * 101);
+  }
+  struct Target {
+    int w, h;
+  };
+  for (const Target target : {Target{30, 20}, Target{101, 77}}) {
+    auto whole = ResamplePicture(*holed, target.w, target.h);
+    for (RowOrder order : {RowOrder::kTopDown, RowOrder::kBottomUp}) {
+      ResampleRows sink(target.w, target.h, std::uint64_t{1} << 30);
+      SendGreyRows(grey, sink, order, missing);
+      auto streamed = sink.TakeResult();
+      ASSERT_NE(streamed, nullptr);
+      EXPECT_TRUE(SamePixels(*whole, *streamed)) << target.w << "x" << target.h;
+    }
+  }
+}
+
 // What the sink holds is held against its budget. 24 bits, 4000 x 100 to
 // 128 x 64: two rows of sums (2 x 4000 x 3 x 6 bytes: 32-bit weighted and
 // 16-bit plain sums) and the 128 x 64 result (24576 bytes) take 168576 bytes.
@@ -130,6 +213,13 @@ TEST(ResampleRowsBudgetTest, RefusesAPictureThatNeedsMoreThanTheBudget) {
   const Case cases[] = {
       {24, 4000, 100, 168576, true},
       {24, 4000, 100, 168575, false},
+      // Grey rows: one byte of sums a pixel instead of three (2 x 4000 x 6
+      // bytes) and the same 24-bit result.
+      {8, 4000, 100, 72576, true},
+      {8, 4000, 100, 72575, false},
+      // Grey rows copied at the same size: only the 24-bit result (384 x 64).
+      {8, 128, 64, 24576, true},
+      {8, 128, 64, 24575, false},
       // 32 bits, 8000 x 1000 filtered along the rows first: 128 x 1000 kept
       // (512000 bytes) and the result (32768).
       {32, 8000, 1000, 544768, true},
