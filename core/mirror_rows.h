@@ -28,6 +28,7 @@ class MirrorRows final : public imaging::RowSink {
   std::uint8_t* RowBuffer(int y) override { return row_ = next_.RowBuffer(Place(y)); }
   void RowDone(int y) override;
   void End() override { next_.End(); }
+  bool TakesGreyRows() const override { return next_.TakesGreyRows(); }
 
  private:
   int Place(int y) const { return reverse_rows_ ? height_ - 1 - y : y; }

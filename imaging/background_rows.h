@@ -33,6 +33,7 @@ class BackgroundRows final : public RowSink {
   void RowDone(int y) override;
   // Waits until `next` has taken every row and its End.
   void End() override;
+  bool TakesGreyRows() const override { return next_.TakesGreyRows(); }
   // True when `next` threw (memory ran out) on the thread: it took no row
   // after that and no End, so it has no result.
   bool failed() const { return failed_; }
