@@ -1,5 +1,6 @@
 #include "core/mirror_rows.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -18,7 +19,9 @@ bool ReversesRows(Orientation o) { return (o.rotation == Rotation::k180) != (o.f
 template <std::size_t N>
 void ReversePixels(std::uint8_t* row, int width, std::uint8_t* scratch) {
   const auto count = static_cast<std::size_t>(width);
-  if constexpr (N == 3) {
+  if constexpr (N == 1) {
+    std::reverse_copy(row, row + count, scratch);
+  } else if constexpr (N == 3) {
     std::memcpy(scratch, row + (count - 1) * N, N);
     for (std::size_t x = 1; x < count; ++x) std::memcpy(scratch + x * N, row + (count - 1 - x) * N, 4);
   } else {
