@@ -10,6 +10,7 @@
 # Needs hyperfine, GNU time, ImageMagick's convert, python3, and the Debian
 # packages libjpeg-turbo-progs, netpbm and libvips-tools.
 # Keeps the inputs in PEERS_INPUTS when it is set (made once, reused).
+# PEERS_ONLY keeps the entries whose name holds its text (e.g. TIFF).
 set -eu
 pagebits="$(realpath "${1:-build/normal/apps/pagebits}")"
 png_peer="$(dirname "$pagebits")/../bench/png_decode_peer"
@@ -34,10 +35,9 @@ cjpeg -quality 90 -progressive -outfile progressive.jpg photo.ppm
 convert photo.ppm -resize 4000x3000! small.ppm
 convert small.ppm rgb.png
 convert small.ppm -alpha set -channel A -fx 'i/w' +channel rgba.png
-convert small.ppm -compress lzw lzw.tif
 convert small.ppm bmp3:picture.bmp
 convert small.ppm picture.tga
-rm photo.ppm small.ppm
+rm small.ppm
 # The very large PNG files, written row by row (no tool here holds them whole).
 python3 - <<'PY'
 import struct, zlib
@@ -66,6 +66,14 @@ stripes = [bytes([0xF0]) * 3125, bytes([0x3C]) * 3125]
 write("bilevel.png", 25000, 25000, 1, 0, lambda y: stripes[(y // 100) % 2])
 PY
 fi
+# The TIFF files at 6000 x 4000: LZW strips, LZW in 256 x 256 tiles, Deflate strips.
+if [ ! -f deflate.tif ]; then
+  [ -f photo.ppm ] || convert -size 1000x750 -seed 7 plasma:fractal -resize 6000x4000! -attenuate 0.3 +noise Gaussian photo.ppm
+  convert photo.ppm -compress lzw lzw.tif
+  convert photo.ppm -compress lzw -define tiff:tile-geometry=256x256 tiled.tif
+  convert photo.ppm -compress zip deflate.tif
+fi
+rm -f photo.ppm
 ls -l "$work" >&2
 
 # name, the file, the peer command
@@ -74,7 +82,9 @@ set -- \
   "JPEG 6000x4000 progressive|progressive.jpg|djpeg -outfile /dev/null progressive.jpg" \
   "PNG 4000x3000 RGB|rgb.png|$png_peer rgb.png" \
   "PNG 4000x3000 RGBA|rgba.png|$png_peer rgba.png" \
-  "TIFF 4000x3000 LZW|lzw.tif|tifftopnm lzw.tif" \
+  "TIFF 6000x4000 LZW|lzw.tif|tifftopnm lzw.tif" \
+  "TIFF 6000x4000 LZW tiles|tiled.tif|tifftopnm tiled.tif" \
+  "TIFF 6000x4000 Deflate|deflate.tif|tifftopnm deflate.tif" \
   "BMP 4000x3000|picture.bmp|cat picture.bmp" \
   "TGA 4000x3000|picture.tga|cat picture.tga" \
   "PNG 30000x30000 RGB|huge.png|$png_peer huge.png" \
@@ -86,6 +96,7 @@ median() { python3 -c "import json,sys; print('%.3f' % json.load(open(sys.argv[1
 printf '%-28s %10s %10s %10s %7s %10s %10s %10s\n' picture pagebits peer vips ratio "pb KiB" "peer KiB" "vips KiB"
 for entry in "$@"; do
   name=${entry%%|*}
+  case "$name" in *"${PEERS_ONLY:-}"*) ;; *) continue ;; esac
   rest=${entry#*|}
   file=${rest%%|*}
   peer=${rest#*|}
