@@ -66,12 +66,12 @@ stripes = [bytes([0xF0]) * 3125, bytes([0x3C]) * 3125]
 write("bilevel.png", 25000, 25000, 1, 0, lambda y: stripes[(y // 100) % 2])
 PY
 fi
-# The TIFF files at 6000 x 4000: LZW strips, LZW in 256 x 256 tiles, Deflate strips.
+# The TIFF files at 6000 x 4000, 8 bits a sample: LZW strips, LZW in 256 x 256 tiles, Deflate strips.
 if [ ! -f deflate.tif ]; then
   [ -f photo.ppm ] || convert -size 1000x750 -seed 7 plasma:fractal -resize 6000x4000! -attenuate 0.3 +noise Gaussian photo.ppm
-  convert photo.ppm -compress lzw lzw.tif
-  convert photo.ppm -compress lzw -define tiff:tile-geometry=256x256 tiled.tif
-  convert photo.ppm -compress zip deflate.tif
+  convert photo.ppm -depth 8 -compress lzw lzw.tif
+  convert photo.ppm -depth 8 -compress lzw -define tiff:tile-geometry=256x256 tiled.tif
+  convert photo.ppm -depth 8 -compress zip deflate.tif
 fi
 rm -f photo.ppm
 ls -l "$work" >&2

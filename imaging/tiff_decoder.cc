@@ -19,9 +19,10 @@
 // strip read in part lands in the picture, where a mapped one is skipped
 // whole and its rows keep what the last strip read left), so the file is
 // mapped here as libtiff would map it. The pages read are given back to the
-// system after each band handed over (they are read again from the file if
-// libtiff comes back to them), so the peak memory of a load is that band plus
-// libtiff's buffer for one strip or tile, and no longer grows with the file.
+// system after each strip or tile libtiff puts (they are read again from the
+// file if libtiff comes back to them), so the peak memory of a load is the
+// band plus libtiff's buffer for one strip or tile, and no longer grows with
+// the file. On Windows the view keeps its pages until the system wants them.
 //
 // Nothing libtiff says is printed: every handle gets handlers that keep its
 // messages in the decoder's data, and the process-wide handlers are switched
@@ -76,7 +77,7 @@ struct TiffSource {
   std::uint64_t size = 0;  // the file's length when the load opened it
   std::optional<FileView> view;
 
-  // After a band handed over: the pages of the file read so far go back.
+  // After a strip or tile put: the pages of the file read so far go back.
   void ReleaseReadPages() const {
     if (view) ReleaseFileViewPages(*view);
   }
@@ -330,10 +331,13 @@ struct BandReader {
     return band.data() + static_cast<std::size_t>(y - lowest) * image.width + x;
   }
 
-  // After a put that reached the raster's right edge: its rows, in the order
-  // put; then the pages of the file read for them go back to the system.
+  // After each put: the pages of the file read so far go back to the system,
+  // and when the put reached the raster's right edge, its rows are handed
+  // over in the order put.
   void HandOver(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t rows, std::int32_t to_skew,
                 std::uint32_t lowest) {
+    // The file's pages read for this piece go back to the system at once.
+    source->ReleaseReadPages();
     if (x + width != image.width) return;
     const bool upward = std::int64_t{width} + to_skew < 0;
     const std::size_t words = image.width;
@@ -352,7 +356,6 @@ struct BandReader {
       }
       sink->RowDone(picture_row);
     }
-    source->ReleaseReadPages();
   }
 
   static void PutContig(TIFFRGBAImage* image, std::uint32_t* /*raster*/, std::uint32_t x, std::uint32_t y,
