@@ -10,6 +10,7 @@
 # Needs hyperfine, GNU time, ImageMagick's convert, python3, and the Debian
 # packages libjpeg-turbo-progs, netpbm and libvips-tools.
 # Keeps the inputs in PEERS_INPUTS when it is set (made once, reused).
+# PEERS_ONLY keeps the entries whose name holds its text (e.g. TIFF).
 set -eu
 pagebits="$(realpath "${1:-build/normal/apps/pagebits}")"
 png_peer="$(dirname "$pagebits")/../bench/png_decode_peer"
@@ -34,10 +35,9 @@ cjpeg -quality 90 -progressive -outfile progressive.jpg photo.ppm
 convert photo.ppm -resize 4000x3000! small.ppm
 convert small.ppm rgb.png
 convert small.ppm -alpha set -channel A -fx 'i/w' +channel rgba.png
-convert small.ppm -compress lzw lzw.tif
 convert small.ppm bmp3:picture.bmp
 convert small.ppm picture.tga
-rm photo.ppm small.ppm
+rm small.ppm
 # The very large PNG files, written row by row (no tool here holds them whole).
 python3 - <<'PY'
 import struct, zlib
@@ -74,6 +74,14 @@ if [ ! -f grey.png ]; then
   convert grey.pgm -resize 4000x3000! -define png:color-type=0 -define png:bit-depth=8 grey.png
   rm grey.pgm
 fi
+# The TIFF files at 6000 x 4000, 8 bits a sample: LZW strips, LZW in 256 x 256 tiles, Deflate strips.
+if [ ! -f deflate.tif ]; then
+  [ -f photo.ppm ] || convert -size 1000x750 -seed 7 plasma:fractal -resize 6000x4000! -attenuate 0.3 +noise Gaussian photo.ppm
+  convert photo.ppm -depth 8 -compress lzw lzw.tif
+  convert photo.ppm -depth 8 -compress lzw -define tiff:tile-geometry=256x256 tiled.tif
+  convert photo.ppm -depth 8 -compress zip deflate.tif
+fi
+rm -f photo.ppm
 ls -l "$work" >&2
 
 # name, the file, the peer command
@@ -84,7 +92,9 @@ set -- \
   "PNG 4000x3000 RGBA|rgba.png|$png_peer rgba.png" \
   "PNG 4000x3000 grey|grey.png|$png_peer grey.png" \
   "JPEG 6000x4000 grey|grey.jpg|djpeg -outfile /dev/null grey.jpg" \
-  "TIFF 4000x3000 LZW|lzw.tif|tifftopnm lzw.tif" \
+  "TIFF 6000x4000 LZW|lzw.tif|tifftopnm lzw.tif" \
+  "TIFF 6000x4000 LZW tiles|tiled.tif|tifftopnm tiled.tif" \
+  "TIFF 6000x4000 Deflate|deflate.tif|tifftopnm deflate.tif" \
   "BMP 4000x3000|picture.bmp|cat picture.bmp" \
   "TGA 4000x3000|picture.tga|cat picture.tga" \
   "PNG 30000x30000 RGB|huge.png|$png_peer huge.png" \
@@ -96,6 +106,7 @@ median() { python3 -c "import json,sys; print('%.3f' % json.load(open(sys.argv[1
 printf '%-28s %10s %10s %10s %7s %10s %10s %10s\n' picture pagebits peer vips ratio "pb KiB" "peer KiB" "vips KiB"
 for entry in "$@"; do
   name=${entry%%|*}
+  case "$name" in *"${PEERS_ONLY:-}"*) ;; *) continue ;; esac
   rest=${entry#*|}
   file=${rest%%|*}
   peer=${rest#*|}

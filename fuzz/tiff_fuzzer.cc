@@ -1,6 +1,6 @@
-// Feeds any bytes to the TIFF decoder record as a load would. libtiff opens
-// the file by its path, so each input is first written to a file of this
-// process's own (in $TMPDIR, else /tmp), which also stays open for the record
+// Feeds any bytes to the TIFF decoder record as a load would. libtiff maps
+// the load's file as it reads it, so each input is first written to a file of
+// this process's own (in $TMPDIR, else /tmp), which stays open for the record
 // as the load's file. Every pixel of the result is read so that a wild write
 // or a byte left undefined shows.
 //

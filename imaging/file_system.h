@@ -53,4 +53,26 @@ std::FILE* OpenMemoryStream(std::span<const std::uint8_t> bytes);
 // Standard output put into binary mode (no carriage returns added); its descriptor.
 int BinaryStandardOutput();
 
+// Moves `file` to `offset` bytes from `whence` (SEEK_SET, SEEK_CUR or
+// SEEK_END) with 64-bit offsets on every platform: the new position from the
+// start, or nullopt when the move fails.
+std::optional<std::uint64_t> SeekFile(std::FILE* file, std::int64_t offset, int whence);
+
+// A read-only view of the first `size` bytes of an open file, mapped for this
+// process alone.
+struct FileView {
+  const std::uint8_t* bytes = nullptr;
+  std::uint64_t size = 0;
+};
+// Maps the first `size` bytes of `file` (a file on disk; its position is not
+// used); nullopt when `size` is 0 or beyond the address space, when the
+// stream has no file beneath it, or when the system refuses.
+std::optional<FileView> MapFileView(std::FILE* file, std::uint64_t size);
+// Gives the pages of `view` read so far back to the system. They stay
+// readable: touched again, they are read anew from the file, so the view
+// holds the same bytes. On Windows the view is left as it is.
+void ReleaseFileViewPages(const FileView& view);
+// Ends a view MapFileView made.
+void UnmapFileView(const FileView& view);
+
 }  // namespace pagebits::imaging

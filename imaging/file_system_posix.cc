@@ -1,10 +1,14 @@
 // The file-system layer on POSIX: paths go to the narrow calls unchanged.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "imaging/file_bytes.h"
 #include "imaging/file_system.h"
@@ -57,6 +61,34 @@ std::FILE* OpenMemoryStream(std::span<const std::uint8_t> bytes) {
 }
 
 int BinaryStandardOutput() { return STDOUT_FILENO; }
+
+std::optional<std::uint64_t> SeekFile(std::FILE* file, std::int64_t offset, int whence) {
+  static_assert(sizeof(off_t) == sizeof(std::int64_t), "64-bit file offsets");
+  if (file == nullptr || ::fseeko(file, static_cast<off_t>(offset), whence) != 0) return std::nullopt;
+  const off_t at = ::ftello(file);
+  if (at < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(at);
+}
+
+std::optional<FileView> MapFileView(std::FILE* file, std::uint64_t size) {
+  if (file == nullptr || size == 0 || size > static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
+    return std::nullopt;
+  const int fd = ::fileno(file);
+  if (fd < 0) return std::nullopt;
+  // Private and read-only: pages given back are read again from the file.
+  void* base = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
+  if (base == MAP_FAILED) return std::nullopt;
+  return FileView{static_cast<const std::uint8_t*>(base), size};
+}
+
+void ReleaseFileViewPages(const FileView& view) {
+  if (view.bytes == nullptr) return;
+  ::madvise(const_cast<std::uint8_t*>(view.bytes), static_cast<std::size_t>(view.size), MADV_DONTNEED);
+}
+
+void UnmapFileView(const FileView& view) {
+  if (view.bytes != nullptr) ::munmap(const_cast<std::uint8_t*>(view.bytes), static_cast<std::size_t>(view.size));
+}
 
 std::FILE* OpenPictureFile(const std::string& path, LoadStatus& why) {
   // Non-blocking, so that opening a pipe does not wait for a writer.

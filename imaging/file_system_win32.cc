@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 
@@ -91,6 +92,36 @@ std::FILE* OpenMemoryStream(std::span<const std::uint8_t> bytes) {
 int BinaryStandardOutput() {
   ::_setmode(1, _O_BINARY);
   return 1;
+}
+
+std::optional<std::uint64_t> SeekFile(std::FILE* file, std::int64_t offset, int whence) {
+  if (file == nullptr || ::_fseeki64(file, offset, whence) != 0) return std::nullopt;
+  const __int64 at = ::_ftelli64(file);
+  if (at < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(at);
+}
+
+std::optional<FileView> MapFileView(std::FILE* file, std::uint64_t size) {
+  if (file == nullptr || size == 0 || size > SIZE_MAX) return std::nullopt;
+  const int fd = ::_fileno(file);
+  if (fd < 0) return std::nullopt;
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  const HANDLE mapping = ::CreateFileMappingW(handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  if (mapping == nullptr) return std::nullopt;
+  void* base = ::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(size));
+  // The view keeps the mapping object alive.
+  ::CloseHandle(mapping);
+  if (base == nullptr) return std::nullopt;
+  return FileView{static_cast<const std::uint8_t*>(base), size};
+}
+
+// The system takes pages of a file view back from the working set by itself
+// when memory runs short; nothing is asked for here.
+void ReleaseFileViewPages(const FileView& /*view*/) {}
+
+void UnmapFileView(const FileView& view) {
+  if (view.bytes != nullptr) ::UnmapViewOfFile(view.bytes);
 }
 
 std::FILE* OpenPictureFile(const std::string& path, LoadStatus& why) {

@@ -5,17 +5,24 @@
 // samples, photometric interpretation, where the strips or tiles lie) and the
 // offset of the next IFD. libtiff reads all of it; only the first IFD is used.
 //
-// Check opens the file with libtiff, reads the size, compression, bits per
-// sample and samples per pixel, and refuses Deflate under its old code 32946
-// and old-style JPEG (6). Decode runs libtiff's RGBA reading over the whole
-// image as TIFFReadRGBAImage does, with stop-on-error off so that strips or
-// tiles it cannot read are skipped rather than ending the picture, but with
-// its put routine wrapped: each strip or row of tiles lands in a band of
-// rows, which is handed over (bottom row first, or top row first for a file
-// stored from the top) as soon as it is complete. The peak memory of a load
-// is that band plus libtiff's buffer for one strip or tile (libtiff maps the
-// file, whose pages count as resident while it is read; reading it instead
-// would change what cut files give).
+// Check hands libtiff the load's open file, reads the size, compression, bits
+// per sample and samples per pixel, and refuses Deflate under its old code
+// 32946 and old-style JPEG (6). Decode runs libtiff's RGBA reading over the
+// whole image as TIFFReadRGBAImage does, with stop-on-error off so that
+// strips or tiles it cannot read are skipped rather than ending the picture,
+// but with its put routine wrapped: each strip or row of tiles lands in a
+// band of rows, which is handed over (bottom row first, or top row first for
+// a file stored from the top) as soon as it is complete.
+//
+// libtiff reads a file it can map from the mapping, and a file it reads
+// instead gives other results where a strip or tile runs past the end (a
+// strip read in part lands in the picture, where a mapped one is skipped
+// whole and its rows keep what the last strip read left), so the file is
+// mapped here as libtiff would map it. The pages read are given back to the
+// system after each strip or tile libtiff puts (they are read again from the
+// file if libtiff comes back to them), so the peak memory of a load is the
+// band plus libtiff's buffer for one strip or tile, and no longer grows with
+// the file. On Windows the view keeps its pages until the system wants them.
 //
 // Nothing libtiff says is printed: every handle gets handlers that keep its
 // messages in the decoder's data, and the process-wide handlers are switched
@@ -43,6 +50,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +59,7 @@
 
 #include "imaging/checked_size.h"
 #include "imaging/file_bytes.h"
+#include "imaging/file_system.h"
 #include "imaging/picture.h"
 
 namespace pagebits::imaging {
@@ -60,10 +69,64 @@ namespace {
 constexpr std::uint16_t kOldDeflate = 32946;
 constexpr std::uint16_t kOldJpeg = 6;
 
+// The load's open file as libtiff's client: reads and seeks go through the
+// stream, and libtiff's map of the file is a view of it made here. The load
+// closes the file; closing the handle does not.
+struct TiffSource {
+  std::FILE* file = nullptr;
+  std::uint64_t size = 0;  // the file's length when the load opened it
+  std::optional<FileView> view;
+
+  // After a strip or tile put: the pages of the file read so far go back.
+  void ReleaseReadPages() const {
+    if (view) ReleaseFileViewPages(*view);
+  }
+
+  static TiffSource& Of(thandle_t handle) { return *static_cast<TiffSource*>(handle); }
+
+  // As read(2) does for libtiff: the bytes read, fewer at the end, -1 on an error.
+  static tmsize_t Read(thandle_t handle, void* buffer, tmsize_t size) {
+    std::FILE* file = Of(handle).file;
+    if (size < 0) return -1;
+    const std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(size), file);
+    if (got < static_cast<std::size_t>(size) && std::ferror(file) != 0) {
+      std::clearerr(file);
+      return -1;
+    }
+    return static_cast<tmsize_t>(got);
+  }
+  static tmsize_t Write(thandle_t /*handle*/, void* /*buffer*/, tmsize_t /*size*/) { return -1; }
+  // As lseek(2) does: the new position, or all ones when the move fails.
+  static toff_t Seek(thandle_t handle, toff_t offset, int whence) {
+    constexpr auto kFailed = static_cast<toff_t>(-1);
+    if (offset > static_cast<toff_t>(INT64_MAX)) return kFailed;
+    const auto at = SeekFile(Of(handle).file, static_cast<std::int64_t>(offset), whence);
+    return at ? *at : kFailed;
+  }
+  static int Close(thandle_t /*handle*/) { return 0; }
+  static toff_t Size(thandle_t handle) { return Of(handle).size; }
+  // The whole file, as libtiff maps a file it opens itself; 0 leaves
+  // libtiff reading it instead (an empty file, or no room for the view).
+  static int Map(thandle_t handle, void** base, toff_t* size) {
+    TiffSource& source = Of(handle);
+    if (!source.view) source.view = MapFileView(source.file, source.size);
+    if (!source.view) return 0;
+    *base = const_cast<std::uint8_t*>(source.view->bytes);
+    *size = source.view->size;
+    return 1;
+  }
+  static void Unmap(thandle_t handle, void* /*base*/, toff_t /*size*/) {
+    TiffSource& source = Of(handle);
+    if (source.view) UnmapFileView(*source.view);
+    source.view.reset();
+  }
+};
+
 struct TiffData final : DecoderData {
   ~TiffData() override {
     if (handle != nullptr) TIFFClose(handle);
   }
+  TiffSource source;  // libtiff's client data, for as long as the handle lives
   TIFF* handle = nullptr;
   std::string first_error;         // the reason for a refusal
   std::vector<std::string> notes;  // libtiff's errors and warnings, in the order met
@@ -122,15 +185,19 @@ void SilenceLibtiff() {
   (void)silenced;
 }
 
-TIFF* OpenQuietly(const char* path, std::uint64_t budget, TiffData& messages) {
+// libtiff over data.source, from the file's start; `path` names the file in
+// libtiff's messages.
+TIFF* OpenQuietly(const char* path, std::uint64_t budget, TiffData& data) {
+  if (!SeekFile(data.source.file, 0, SEEK_SET)) return nullptr;
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (options == nullptr) return nullptr;
   // libtiff's largest single allocation is held to the load's budget.
   if (budget != 0) TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(std::min<std::uint64_t>(budget, INT64_MAX)));
-  TIFFOpenOptionsSetErrorHandlerExtR(options, KeepError, &messages);
-  TIFFOpenOptionsSetWarningHandlerExtR(options, KeepWarning, &messages);
-  // "r" reads; libtiff's "b" would only choose the byte order of a new file.
-  TIFF* tiff = TIFFOpenExt(path, "r", options);
+  TIFFOpenOptionsSetErrorHandlerExtR(options, KeepError, &data);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, KeepWarning, &data);
+  // "r" reads, mapped; libtiff's "b" would only choose the byte order of a new file.
+  TIFF* tiff = TIFFClientOpenExt(path, "r", &data.source, TiffSource::Read, TiffSource::Write, TiffSource::Seek,
+                                 TiffSource::Close, TiffSource::Size, TiffSource::Map, TiffSource::Unmap, options);
   TIFFOpenOptionsFree(options);
   return tiff;
 }
@@ -161,8 +228,7 @@ RowOrder TiffRowOrder(TIFF* tiff) {
 
 int CheckTiff(DecodeState& state) {
   SilenceLibtiff();
-  // libtiff reads the file by its path; the signature read from the open
-  // file only decides whether a refusal is ours to explain.
+  // The signature only decides whether a refusal is ours to explain.
   const bool ours = StartsLikeTiff(state.file);
   auto data = std::unique_ptr<TiffData>(new (std::nothrow) TiffData);
   if (!data) {
@@ -173,6 +239,9 @@ int CheckTiff(DecodeState& state) {
     if (ours) state.Refuse(problem, std::move(detail));
     return 0;
   };
+  const auto length = LoadFileLength(state);
+  data->source.file = state.file;
+  data->source.size = length ? *length : 0;
   data->handle = OpenQuietly(state.path.c_str(), state.memory_budget, *data);
   if (data->handle == nullptr) {
     return refuse(LoadProblem::kDamaged, data->first_error.empty() ? "libtiff cannot open the file"
@@ -199,9 +268,7 @@ int CheckTiff(DecodeState& state) {
   }
   if (width > kMaxPictureSide || height > kMaxPictureSide)
     return refuse(LoadProblem::kTooLarge, PictureSideTooLarge(width, height, kMaxPictureSide));
-  const auto length = LoadFileLength(state);
-  const TIFFSizeProc size_of = TIFFGetSizeProc(tiff);
-  const std::uint64_t file_length = length ? *length : size_of != nullptr ? size_of(TIFFClientdata(tiff)) : 0;
+  const std::uint64_t file_length = data->source.size;
   if (!FileCanFillPicture(std::uint64_t{width} * height, file_length, kTiffPixelsPerFileByte))
     return refuse(LoadProblem::kTooLarge, PictureBeyondItsData(width, height, file_length));
 
@@ -242,6 +309,7 @@ struct BandReader {
   tileContigRoutine contig = nullptr;
   tileSeparateRoutine separate = nullptr;
   RowSink* sink = nullptr;
+  const TiffSource* source = nullptr;
   std::vector<std::uint32_t> band;  // band_rows rows of the raster's width
   std::uint32_t band_rows = 0;
   bool mirror = false;
@@ -263,9 +331,13 @@ struct BandReader {
     return band.data() + static_cast<std::size_t>(y - lowest) * image.width + x;
   }
 
-  // After a put that reached the raster's right edge: its rows, in the order put.
+  // After each put: the pages of the file read so far go back to the system,
+  // and when the put reached the raster's right edge, its rows are handed
+  // over in the order put.
   void HandOver(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t rows, std::int32_t to_skew,
                 std::uint32_t lowest) {
+    // The file's pages read for this piece go back to the system at once.
+    source->ReleaseReadPages();
     if (x + width != image.width) return;
     const bool upward = std::int64_t{width} + to_skew < 0;
     const std::size_t words = image.width;
@@ -338,6 +410,7 @@ int DecodeTiffRows(DecodeState& state, RowSink& sink) {
   reader->mirror = StartsAtTheRight(image.orientation);
   image.req_orientation = reader->mirror ? ORIENTATION_BOTRIGHT : ORIENTATION_BOTLEFT;
   reader->sink = &sink;
+  reader->source = &data->source;
   reader->band_rows = BandRows(data->handle, image.height);
   const auto band_words = CheckedMul(image.width, reader->band_rows);
   if (state.memory_budget != 0) {

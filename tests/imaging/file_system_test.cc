@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "tests/support/temp_dir.h"
@@ -86,6 +88,75 @@ TEST(FileSystemTest, NamesBeyondAsciiReachTheSystemAsTheyAre) {
   EXPECT_EQ(FileSystemPath(file), Native(file));
   EXPECT_EQ(Utf8FromPath(FileSystemPath(file)), file);
   EXPECT_EQ(Utf8FromPath(FileSystemPath(file).parent_path()), folder);
+}
+
+// Bytes that differ from page to page and within each page.
+std::string PagesOfText(std::size_t length) {
+  std::string text(length, '\0');
+  for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>((i * 7 + i / 4096) & 255);
+  return text;
+}
+
+TEST(FileSystemTest, SeekFileMovesWithSixtyFourBitOffsets) {
+  TempDir dir;
+  const std::string path = dir.Write("ten.bin", "0123456789");
+  std::FILE* file = OpenFileStream(path, "rb");
+  ASSERT_NE(file, nullptr);
+  struct Case {
+    std::int64_t offset;
+    int whence;
+    std::optional<std::uint64_t> at;  // the position after the move
+    int next;                         // the byte read there, EOF past the end
+  };
+  const Case cases[] = {
+      {4, SEEK_SET, 4, '4'},
+      {2, SEEK_CUR, 7, '7'},  // from 5, after the byte read
+      {-3, SEEK_END, 7, '7'},
+      {0, SEEK_END, 10, EOF},
+      {25, SEEK_SET, 25, EOF},  // past the end, as lseek allows
+      {std::int64_t{5} << 30, SEEK_SET, std::uint64_t{5} << 30, EOF},  // beyond what 32 bits hold
+      {-1, SEEK_SET, std::nullopt, EOF},
+      {0, SEEK_SET, 0, '0'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.offset) + " from " + std::to_string(c.whence));
+    const auto at = SeekFile(file, c.offset, c.whence);
+    EXPECT_EQ(at, c.at);
+    if (at) {
+      EXPECT_EQ(std::fgetc(file), c.next);
+    }
+  }
+  std::fclose(file);
+  EXPECT_FALSE(SeekFile(nullptr, 0, SEEK_SET).has_value());
+}
+
+// A view holds the file's bytes, and the same bytes again after its pages
+// were given back; it ignores the stream's position and leaves it alone.
+TEST(FileSystemTest, FileViewHoldsTheFileBeforeAndAfterItsPagesGoBack) {
+  TempDir dir;
+  const std::string text = PagesOfText(3 * 4096 + 1001);
+  const std::string path = dir.Write("pages.bin", text);
+  std::FILE* file = OpenFileStream(path, "rb");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(std::fseek(file, 100, SEEK_SET), 0);
+  for (std::uint64_t size : {std::uint64_t{1}, std::uint64_t{4097}, std::uint64_t{text.size()}}) {
+    SCOPED_TRACE(size);
+    const auto view = MapFileView(file, size);
+    ASSERT_TRUE(view.has_value());
+    ASSERT_EQ(view->size, size);
+    const std::string expected = text.substr(0, static_cast<std::size_t>(size));
+    auto held = [&] { return std::string(reinterpret_cast<const char*>(view->bytes), static_cast<std::size_t>(size)); };
+    EXPECT_EQ(held(), expected);
+    ReleaseFileViewPages(*view);
+    EXPECT_EQ(held(), expected);
+    ReleaseFileViewPages(*view);
+    EXPECT_EQ(view->bytes[size - 1], static_cast<std::uint8_t>(text[static_cast<std::size_t>(size - 1)]));
+    UnmapFileView(*view);
+  }
+  EXPECT_EQ(std::ftell(file), 100);
+  EXPECT_FALSE(MapFileView(file, 0).has_value());
+  EXPECT_FALSE(MapFileView(nullptr, 10).has_value());
+  std::fclose(file);
 }
 
 }  // namespace

@@ -355,6 +355,203 @@ TEST_F(TiffDecoderTest, BrokenFilesFailOrDecodeInPartWithoutAWord) {
   EXPECT_EQ(jpeg.accepted, 0);
 }
 
+// A grey 8-bit picture compressed by libtiff, laid out again by hand with the
+// directory and both tables ahead of the strips or tiles, so that cutting
+// the file cuts its pieces while the directory stays whole: header,
+// directory, the offsets table, the byte counts table, then the pieces in order.
+struct DataLastTiff {
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t offsets_table = 0;
+  std::uint32_t counts_table = 0;
+  std::vector<std::uint32_t> offsets;  // of each piece, in the order libtiff reads them
+  std::vector<std::uint32_t> counts;
+};
+
+DataLastTiff LayOutDataLast(const std::string& written, const TiffWriteImage& image) {
+  DataLastTiff out;
+  std::vector<std::vector<std::uint8_t>> pieces;
+  TIFF* tiff = TIFFOpen(written.c_str(), "r");
+  if (tiff == nullptr) return out;
+  const bool tiled = TIFFIsTiled(tiff) != 0;
+  const std::uint32_t n = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    std::vector<std::uint8_t> piece(static_cast<std::size_t>(TIFFGetStrileByteCount(tiff, i)));
+    const tmsize_t got = tiled ? TIFFReadRawTile(tiff, i, piece.data(), static_cast<tmsize_t>(piece.size()))
+                               : TIFFReadRawStrip(tiff, i, piece.data(), static_cast<tmsize_t>(piece.size()));
+    EXPECT_EQ(got, static_cast<tmsize_t>(piece.size()));
+    pieces.push_back(std::move(piece));
+  }
+  TIFFClose(tiff);
+
+  const std::uint32_t entries = tiled ? 11 : 10;
+  out.offsets_table = 8 + 2 + 12 * entries + 4;
+  out.counts_table = out.offsets_table + 4 * n;
+  std::uint32_t at = out.counts_table + 4 * n;
+  for (const auto& piece : pieces) {
+    out.offsets.push_back(at);
+    out.counts.push_back(static_cast<std::uint32_t>(piece.size()));
+    at += static_cast<std::uint32_t>(piece.size());
+  }
+  ByteBuilder b;
+  b.Text("II").U16(42).U32(8).U16(entries);
+  auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t value) {
+    b.U16(tag).U16(type).U32(count);
+    if (type == 3)
+      b.U16(value).U16(0);
+    else
+      b.U32(value);
+  };
+  entry(256, 4, 1, static_cast<std::uint32_t>(image.width));
+  entry(257, 4, 1, static_cast<std::uint32_t>(image.height));
+  entry(258, 3, 1, 8);
+  entry(259, 3, 1, image.compression);
+  entry(262, 3, 1, PHOTOMETRIC_MINISBLACK);
+  if (!tiled) entry(273, 4, n, out.offsets_table);
+  entry(277, 3, 1, 1);
+  if (!tiled) entry(278, 4, 1, image.rows_per_strip);
+  if (!tiled) entry(279, 4, n, out.counts_table);
+  entry(284, 3, 1, PLANARCONFIG_CONTIG);
+  if (tiled) {
+    entry(322, 4, 1, static_cast<std::uint32_t>(image.tile_size));
+    entry(323, 4, 1, static_cast<std::uint32_t>(image.tile_size));
+    entry(324, 4, n, out.offsets_table);
+    entry(325, 4, n, out.counts_table);
+  }
+  b.U32(0);
+  for (std::uint32_t offset : out.offsets) b.U32(offset);
+  for (std::uint32_t count : out.counts) b.U32(count);
+  for (const auto& piece : pieces) b.Append(piece);
+  out.bytes = b.bytes();
+  return out;
+}
+
+// A file cut short keeps every strip or tile that lies whole in it. libtiff
+// maps the file and gives up on a piece that runs past the end before
+// reading any of it, so its place gets what the last piece read left in
+// libtiff's buffer; when even the first piece is cut, nothing is read and
+// the picture is black. A strip given up on says so; a tile does not.
+TEST_F(TiffDecoderTest, CutFilesKeepTheirWholePiecesAndRepeatTheLastOneRead) {
+  constexpr int kWidth = 37;
+  constexpr int kHeight = 29;
+  constexpr int kRowsPerStrip = 4;  // 8 strips, the last of one row
+  constexpr int kTile = 16;         // 3 x 2 tiles, those at the right and bottom in part outside
+  auto grey = [](int x, int y) { return static_cast<int>(Pattern(x, y, 0)); };
+  enum class Cut { kNone, kInFirstPiece, kInThirdPiece, kAtThirdPiece, kLastByte, kInOffsets, kInCounts };
+  struct Case {
+    const char* name;
+    std::uint16_t compression;
+    bool tiled;
+    Cut cut;
+  };
+  const Case cases[] = {
+      {"strips, none, whole", COMPRESSION_NONE, false, Cut::kNone},
+      {"strips, none, cut in the first strip", COMPRESSION_NONE, false, Cut::kInFirstPiece},
+      {"strips, none, cut in the third strip", COMPRESSION_NONE, false, Cut::kInThirdPiece},
+      {"strips, none, cut where the third strip starts", COMPRESSION_NONE, false, Cut::kAtThirdPiece},
+      {"strips, none, last byte missing", COMPRESSION_NONE, false, Cut::kLastByte},
+      {"strips, LZW, cut in the first strip", COMPRESSION_LZW, false, Cut::kInFirstPiece},
+      {"strips, LZW, cut in the third strip", COMPRESSION_LZW, false, Cut::kInThirdPiece},
+      {"strips, LZW, last byte missing", COMPRESSION_LZW, false, Cut::kLastByte},
+      {"strips, Deflate, cut in the third strip", COMPRESSION_ADOBE_DEFLATE, false, Cut::kInThirdPiece},
+      {"strips, Deflate, cut where the third strip starts", COMPRESSION_ADOBE_DEFLATE, false, Cut::kAtThirdPiece},
+      {"strips, LZW, cut in the offsets table", COMPRESSION_LZW, false, Cut::kInOffsets},
+      {"strips, none, cut in the byte counts table", COMPRESSION_NONE, false, Cut::kInCounts},
+      {"tiles, none, whole", COMPRESSION_NONE, true, Cut::kNone},
+      {"tiles, none, cut in the third tile", COMPRESSION_NONE, true, Cut::kInThirdPiece},
+      {"tiles, LZW, cut in the first tile", COMPRESSION_LZW, true, Cut::kInFirstPiece},
+      {"tiles, LZW, cut in the third tile", COMPRESSION_LZW, true, Cut::kInThirdPiece},
+      {"tiles, Deflate, last byte missing", COMPRESSION_ADOBE_DEFLATE, true, Cut::kLastByte},
+      {"tiles, Deflate, cut where the third tile starts", COMPRESSION_ADOBE_DEFLATE, true, Cut::kAtThirdPiece},
+      {"tiles, LZW, cut in the offsets table", COMPRESSION_LZW, true, Cut::kInOffsets},
+  };
+  ::testing::internal::CaptureStderr();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TiffWriteImage image = Image(kWidth, kHeight, 1, 8, PHOTOMETRIC_MINISBLACK, Pattern);
+    image.compression = c.compression;
+    image.rows_per_strip = kRowsPerStrip;
+    image.tile_size = c.tiled ? kTile : 0;
+    const DataLastTiff file = LayOutDataLast(Write({image}, "written.tif"), image);
+    ASSERT_EQ(file.offsets.size(), c.tiled ? 6u : 8u);
+    std::size_t length = file.bytes.size();
+    switch (c.cut) {
+      case Cut::kNone: break;
+      case Cut::kInFirstPiece: length = file.offsets[0] + file.counts[0] / 2; break;
+      case Cut::kInThirdPiece: length = file.offsets[2] + file.counts[2] / 3; break;
+      case Cut::kAtThirdPiece: length = file.offsets[2]; break;
+      case Cut::kLastByte: length = file.bytes.size() - 1; break;
+      case Cut::kInOffsets: length = file.offsets_table + 6; break;
+      case Cut::kInCounts: length = file.counts_table + 6; break;
+    }
+    const std::vector<std::uint8_t> bytes(file.bytes.begin(), file.bytes.begin() + static_cast<std::ptrdiff_t>(length));
+    const DecoderRun run = RunDecoder(dir_.Write("cut.tif", bytes));
+
+    if (c.cut == Cut::kInOffsets || c.cut == Cut::kInCounts) {
+      const std::string table = c.cut == Cut::kInCounts ? "StripByteCounts" : c.tiled ? "TileOffsets" : "StripOffsets";
+      ExpectRefusal(run, LoadProblem::kDamaged, {"libtiff: IO error during reading of \"" + table + "\""});
+      continue;
+    }
+    ASSERT_EQ(run.accepted, 1);
+    ASSERT_TRUE(run.picture);
+    EXPECT_EQ(run.decoded, 1);
+    EXPECT_EQ(run.problem, LoadProblem::kNone);
+
+    // Which pieces lie whole in the file, and the warnings the cut ones give.
+    const std::size_t pieces = file.offsets.size();
+    std::vector<bool> whole(pieces);
+    std::vector<std::string> warnings;
+    for (std::size_t i = 0; i < pieces; ++i) whole[i] = std::uint64_t{file.offsets[i]} + file.counts[i] <= length;
+    for (std::size_t i = 0; i < pieces && !c.tiled; ++i) {
+      if (whole[i]) continue;
+      // What libtiff counts as there: the file's length less the offset, in 64 unsigned bits.
+      const std::uint64_t there = std::uint64_t{length} - file.offsets[i];
+      warnings.push_back("libtiff: Read error on strip " + std::to_string(i) + "; got " + std::to_string(there) +
+                         " bytes, expected " + std::to_string(file.counts[i]));
+      if (i == 0) break;  // nothing read: libtiff stops at once
+    }
+    if (!whole[0]) warnings.push_back("libtiff could not read the picture; it is black");
+    EXPECT_EQ(run.warnings, warnings);
+
+    // The piece read last before `piece`, or -1 when none was.
+    auto last_read = [&](std::size_t piece) {
+      int last = -1;
+      for (std::size_t j = 0; j < piece; ++j)
+        if (whole[j]) last = static_cast<int>(j);
+      return last;
+    };
+    const int across = (kWidth + kTile - 1) / kTile;
+    int differences = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        Rgba expected{0, 0, 0, 0};  // nothing written: the picture's memory as it was made
+        if (whole[0]) {
+          int from_x = x;
+          int from_y = y;
+          if (c.tiled) {
+            const std::size_t tile = static_cast<std::size_t>((y / kTile) * across + x / kTile);
+            if (!whole[tile]) {
+              const int last = last_read(tile);
+              from_x = (last % across) * kTile + x % kTile;
+              from_y = (last / across) * kTile + y % kTile;
+            }
+          } else {
+            const std::size_t strip = static_cast<std::size_t>(y / kRowsPerStrip);
+            if (!whole[strip]) from_y = last_read(strip) * kRowsPerStrip + y % kRowsPerStrip;
+          }
+          // A tile's part outside the picture holds the zeros it was written with.
+          const int v = from_x < kWidth && from_y < kHeight ? grey(from_x, from_y) : 0;
+          expected = Rgba{v, v, v, 255};
+        }
+        if (!(PixelAt(*run.picture, x, y) == expected) && differences++ == 0)
+          ADD_FAILURE() << "first difference at " << x << "," << y << ": " << PixelAt(*run.picture, x, y)
+                        << " instead of " << expected;
+      }
+    }
+    EXPECT_EQ(differences, 0);
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
 // Samples per pixel and bits per sample are 16 bits each; their product is
 // the source depth, which must not overflow an int for any pair libtiff takes.
 TEST_F(TiffDecoderTest, SourceDepthOfHugeSampleFieldsSaturates) {
