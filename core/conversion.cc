@@ -96,7 +96,7 @@ class ConversionRows final : public imaging::LoadRowSink {
   }
 
  private:
-  static constexpr std::size_t kRingBytes = std::size_t{4} << 20;
+  static constexpr std::size_t kRingBytes = std::size_t{1} << 20;
 
   imaging::RowSink& Rows() {
     if (background_) return *background_;
