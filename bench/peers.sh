@@ -66,6 +66,9 @@ stripes = [bytes([0xF0]) * 3125, bytes([0x3C]) * 3125]
 write("bilevel.png", 25000, 25000, 1, 0, lambda y: stripes[(y // 100) % 2])
 PY
 fi
+# An 8-bit run-length BMP of the same picture (made apart, so that a kept
+# folder of inputs gains it too).
+[ -f rle8.bmp ] || convert picture.bmp -colors 256 -compress rle bmp3:rle8.bmp
 ls -l "$work" >&2
 
 # name, the file, the peer command
@@ -76,6 +79,7 @@ set -- \
   "PNG 4000x3000 RGBA|rgba.png|$png_peer rgba.png" \
   "TIFF 4000x3000 LZW|lzw.tif|tifftopnm lzw.tif" \
   "BMP 4000x3000|picture.bmp|cat picture.bmp" \
+  "BMP 4000x3000 RLE8|rle8.bmp|cat rle8.bmp" \
   "TGA 4000x3000|picture.tga|cat picture.tga" \
   "PNG 30000x30000 RGB|huge.png|$png_peer huge.png" \
   "PNG 25000x25000 1-bit|bilevel.png|$png_peer bilevel.png"

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -536,32 +537,42 @@ TEST(StreamedLoadTest, BmpAndIconFilesAreNotHeldWhole) {
   };
   struct Case {
     std::string name;
-    std::function<std::vector<std::uint8_t>()> make;
-    std::uint64_t picture_bytes;  // of the whole picture the old readers made
+    std::function<std::vector<std::uint8_t>(int w, int h)> make;
+    int w, h;
+    int pixel_bytes;  // of the whole picture the old readers made
   };
   const Case cases[] = {
-      {"24-bit.bmp", [] { return testing::MakeBmp24(3001, 2000, Colour); }, 9004ull * 2000},
-      {"8-bit-top-down.bmp", [] { return MakeFormatBmp(testing::kFormats[2], 3001, 2000, true); }, 9004ull * 2000},
-      {"rle8.bmp", [&] { return long_runs(4000, 3000); }, 12000ull * 3000},
+      {"24-bit.bmp", [](int w, int h) { return testing::MakeBmp24(w, h, Colour); }, 3001, 2000, 3},
+      {"8-bit-top-down.bmp", [](int w, int h) { return MakeFormatBmp(testing::kFormats[2], w, h, true); }, 3001, 2000, 3},
+      {"rle8.bmp", long_runs, 4000, 3000, 3},
       // Icons become 32-bit pictures, which the bicubic filter takes, keeping
       // a 128-pixel-wide band of the picture's height.
-      {"32-bit.ico", [] { return IconOf(testing::BuildIconDib(MaskedDib(3001, 3000, 32)), 0, 0, 32); },
-       12004ull * 3000},
-      {"8-bit-masked.ico", [] { return IconOf(testing::BuildIconDib(MaskedDib(3001, 3000, 8)), 0, 0, 8); },
-       12004ull * 3000},
+      {"32-bit.ico", [](int w, int h) { return IconOf(testing::BuildIconDib(MaskedDib(w, h, 32)), 0, 0, 32); }, 3001,
+       3000, 4},
+      {"8-bit-masked.ico", [](int w, int h) { return IconOf(testing::BuildIconDib(MaskedDib(w, h, 8)), 0, 0, 8); },
+       3001, 3000, 4},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    // Made and written in a child of its own: memory this process freed
-    // stays resident, and a load that reused it would grow by nothing.
-    const std::string path = dir.File(c.name);
-    ASSERT_TRUE(testing::PeakGrowthBytes([&] { return testing::WriteBytes(path, c.make()); }).has_value());
-    const auto growth = testing::PeakGrowthBytes([&] {
+  // The growth of a streamed load of the file made at w x h. The file is made
+  // and written in a child of its own: memory this process freed stays
+  // resident, and a load that reused it would grow by nothing.
+  const auto load_growth = [&](const Case& c, int w, int h) -> std::optional<std::uint64_t> {
+    const std::string path = dir.File(std::to_string(w) + "-" + c.name);
+    if (!testing::PeakGrowthBytes([&] { return testing::WriteBytes(path, c.make(w, h)); })) return std::nullopt;
+    return testing::PeakGrowthBytes([&] {
       Conversion conversion;
       return conversion.LoadFor(path, PictureOptions{}).ok() && conversion.Grey(PictureOptions{}) != nullptr;
     });
-    ASSERT_TRUE(growth.has_value());
-    EXPECT_LT(*growth, c.picture_bytes / 4) << *growth << " bytes";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // What a load of a small file of the kind takes (the sanitizers' own
+    // memory among it) is not the picture's.
+    const auto small = load_growth(c, 64, 48);
+    const auto large = load_growth(c, c.w, c.h);
+    ASSERT_TRUE(small.has_value() && large.has_value());
+    const std::uint64_t picture_bytes = std::uint64_t{static_cast<unsigned>(c.w * c.pixel_bytes)} * static_cast<unsigned>(c.h);
+    const std::uint64_t growth = *large > *small ? *large - *small : 0;
+    EXPECT_LT(growth, picture_bytes / 4) << *large << " bytes, " << *small << " for a small file";
   }
 }
 
