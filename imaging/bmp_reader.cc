@@ -304,18 +304,25 @@ void DecodeRle(const BmpLayout& layout, FileCursor& cursor, PaintedRows& rows) {
   const int width = layout.width;
   int x = 0;
   int y = 0;
-  auto put = [&](int at, unsigned index) {
-    if (at < width) std::memcpy(rows.Row(y) + 3 * at, layout.palette[index].data(), 3);
+  // The first n pixels from x on of row y, pixel i of index `index(i)`.
+  auto paint = [&](int n, auto index) {
+    std::uint8_t* out = rows.Row(y) + 3 * static_cast<std::size_t>(x);
+    for (int i = 0; i < n; ++i) std::memcpy(out + 3 * i, layout.palette[index(i)].data(), 3);
   };
   while (y < layout.height) {
-    std::uint8_t count, value;
-    if (!cursor.ReadU8(count) || !cursor.ReadU8(value)) return;
+    std::span<const std::uint8_t> code;
+    if (!cursor.ReadSpan(2, code)) return;
+    const std::uint8_t count = code[0];
+    const std::uint8_t value = code[1];
+    // Pixels past the end of the row are clipped; x never passes it.
     if (count > 0) {
-      for (int i = 0; i < count && x + i < width; ++i) {
-        const unsigned index = rle4 ? (i % 2 == 0 ? value >> 4 : value & 15u) : value;
-        put(x + i, index);
+      const int n = std::min<int>(count, width - x);
+      if (n > 0) {
+        const unsigned high = rle4 ? value >> 4 : value;
+        const unsigned low = rle4 ? value & 15u : value;
+        paint(n, [&](int i) { return i % 2 == 0 ? high : low; });
       }
-      x = std::min(x + count, width);
+      x += n;
       continue;
     }
     switch (value) {
@@ -336,11 +343,15 @@ void DecodeRle(const BmpLayout& layout, FileCursor& cursor, PaintedRows& rows) {
         const std::size_t bytes = rle4 ? (value + 1u) / 2 : value;
         std::span<const std::uint8_t> run;
         if (!cursor.ReadSpan(bytes, run)) return;
-        for (int i = 0; i < value && x + i < width; ++i) {
-          const unsigned index = rle4 ? (i % 2 == 0 ? run[i / 2] >> 4 : run[i / 2] & 15u) : run[i];
-          put(x + i, index);
+        const int n = std::min<int>(value, width - x);
+        if (n > 0) {
+          if (rle4) {
+            paint(n, [&](int i) { return i % 2 == 0 ? run[i / 2] >> 4 : run[i / 2] & 15u; });
+          } else {
+            paint(n, [&](int i) { return run[i]; });
+          }
         }
-        x = std::min(x + value, width);
+        x += n;
         if (bytes % 2 == 1 && !cursor.Skip(1)) return;
         break;
       }
