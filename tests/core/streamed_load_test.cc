@@ -507,12 +507,22 @@ TEST(StreamedLoadTest, EachLibraryIsHeldToTheBudget) {
   }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer keeps what is freed resident for a while, and that
+// grows with the rows.
+constexpr std::uint64_t kHeldShare = 2;
+#else
+constexpr std::uint64_t kHeldShare = 4;
+#endif
+
 // BMP and icon files are read from the file a window at a time and their
 // rows go on as they come: a streamed load of a large picture grows the
-// resident set by less than a quarter of the picture (a whole picture of these
-// is 18 to 36 MB; what the load needs is a few rows of sums, or for the
-// icons' 32-bit pictures a band of the bicubic filter, a window of the file
-// and the 128 x 64 result). The load runs in a child process.
+// resident set by less than a quarter of the picture (half with the address
+// sanitizer), where a reader that made the whole picture grows it by all of
+// the picture and more. A whole picture of these is 18 to 36 MB; what the
+// load needs is a few rows of sums (for the icons' 32-bit pictures a band of
+// the bicubic filter), a window of the file and the 128 x 64 result. The
+// load runs in a child process.
 TEST(StreamedLoadTest, BmpAndIconFilesAreNotHeldWhole) {
   if (!testing::kHasPeakMemory) GTEST_SKIP() << "no measure of the resident set on this platform";
   const TempDir dir;
@@ -572,7 +582,7 @@ TEST(StreamedLoadTest, BmpAndIconFilesAreNotHeldWhole) {
     ASSERT_TRUE(small.has_value() && large.has_value());
     const std::uint64_t picture_bytes = std::uint64_t{static_cast<unsigned>(c.w * c.pixel_bytes)} * static_cast<unsigned>(c.h);
     const std::uint64_t growth = *large > *small ? *large - *small : 0;
-    EXPECT_LT(growth, picture_bytes / 4) << *large << " bytes, " << *small << " for a small file";
+    EXPECT_LT(growth, picture_bytes / kHeldShare) << *large << " bytes, " << *small << " for a small file";
   }
 }
 
