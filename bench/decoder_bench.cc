@@ -35,11 +35,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
-#include <sys/resource.h>
-#include <sys/types.h>
-#include <sys/wait.h>
 #include <tiffio.h>
-#include <unistd.h>
 
 #include "core/conversion.h"
 #include "core/edition_profile.h"
@@ -50,6 +46,7 @@
 #include "imaging/picture.h"
 #include "imaging/picture_loader.h"
 #include "imaging/resample.h"
+#include "tests/support/peak_memory.h"
 
 namespace {
 
@@ -455,36 +452,13 @@ BENCHMARK(BM_Bicubic4000x3000)
 // --- Peak memory --------------------------------------------------------------
 
 // The growth of the resident set over one Open of `path`, in bytes, measured
-// in a child process: its high-water mark at exit (from wait4) less its
-// high-water mark just before the load, which a forked child starts at the
-// pages it shares with this process. 0 when the child failed.
+// in a child process; 0 when the child failed.
 double OpenPeakBytes(const std::string& path, OpenFunction open) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return 0;
-  const pid_t child = fork();
-  if (child < 0) {
-    close(pipe_ends[0]);
-    close(pipe_ends[1]);
-    return 0;
-  }
-  if (child == 0) {
-    close(pipe_ends[0]);
+  const auto growth = pagebits::testing::PeakGrowthBytes([&] {
     pagebits::core::Conversion conversion;
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
-    const long baseline = open(conversion, path) ? before.ru_maxrss : -1;
-    const bool sent = write(pipe_ends[1], &baseline, sizeof baseline) == static_cast<ssize_t>(sizeof baseline);
-    _exit(sent ? 0 : 1);
-  }
-  close(pipe_ends[1]);
-  long baseline = -1;
-  const bool got = read(pipe_ends[0], &baseline, sizeof baseline) == static_cast<ssize_t>(sizeof baseline);
-  close(pipe_ends[0]);
-  int status = 0;
-  rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
-  if (!got || baseline < 0) return 0;
-  return static_cast<double>(usage.ru_maxrss - baseline) * 1024.0;  // ru_maxrss is in KiB
+    return open(conversion, path);
+  });
+  return growth ? static_cast<double>(*growth) : 0;
 }
 
 void RunPeak(benchmark::State& state, const std::string& path, double picture_bytes, OpenFunction open = OpenPath) {

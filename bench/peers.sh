@@ -82,6 +82,9 @@ if [ ! -f deflate.tif ]; then
   convert photo.ppm -depth 8 -compress zip deflate.tif
 fi
 rm -f photo.ppm
+# An 8-bit run-length BMP of the same picture (made apart, so that a kept
+# folder of inputs gains it too).
+[ -f rle8.bmp ] || convert picture.bmp -colors 256 -compress rle bmp3:rle8.bmp
 ls -l "$work" >&2
 
 # name, the file, the peer command
@@ -96,6 +99,7 @@ set -- \
   "TIFF 6000x4000 LZW tiles|tiled.tif|tifftopnm tiled.tif" \
   "TIFF 6000x4000 Deflate|deflate.tif|tifftopnm deflate.tif" \
   "BMP 4000x3000|picture.bmp|cat picture.bmp" \
+  "BMP 4000x3000 RLE8|rle8.bmp|cat rle8.bmp" \
   "TGA 4000x3000|picture.tga|cat picture.tga" \
   "PNG 30000x30000 RGB|huge.png|$png_peer huge.png" \
   "PNG 25000x25000 1-bit|bilevel.png|$png_peer bilevel.png"

@@ -1,4 +1,6 @@
-// Windows BMP files, read into a 24-bit picture.
+// Windows BMP files, read into a 24-bit picture: the headers and the colour
+// table from the start of the file, then the pixel data in file order through
+// a window of the file, each row handed over as soon as it is complete.
 //
 // Layout (all numbers little-endian):
 //   file header, 14 bytes: "BM", file size (u32, ignored), 4 reserved bytes,
@@ -45,7 +47,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <new>
 #include <optional>
 #include <vector>
 
@@ -53,6 +54,7 @@
 #include "imaging/checked_size.h"
 #include "imaging/dib_rows.h"
 #include "imaging/file_bytes.h"
+#include "imaging/file_cursor.h"
 
 namespace pagebits::imaging {
 
@@ -255,41 +257,72 @@ void ConvertRow(const BmpLayout& layout, const Channel (&channels)[3], std::span
   }
 }
 
-bool DecodeUncompressed(const BmpLayout& layout, std::span<const std::uint8_t> data, Picture& picture) {
+// Hands over the rows of an uncompressed picture as the file holds them.
+bool SendUncompressed(const BmpLayout& layout, FileCursor& cursor, RowSink& sink) {
   const Channel channels[3] = {Channel(layout.masks[0]), Channel(layout.masks[1]), Channel(layout.masks[2])};
-  ByteCursor cursor(data);
-  for (int r = 0; r < layout.height; ++r) {
-    // Each row is taken whole from the cursor; ConvertRow indexes within it only.
-    std::span<const std::uint8_t> row;
-    if (!cursor.ReadSpan(layout.row_bytes, row)) return false;
-    if (r + 1 < layout.height && !cursor.Skip(layout.row_stride - layout.row_bytes)) return false;
-    ConvertRow(layout, channels, row, layout.top_down ? picture.Row(r) : picture.MemoryRow(r));
-  }
-  return true;
+  const DibRowSize size{layout.row_stride, layout.row_bytes};
+  return ReadDibRows(cursor, size, layout.height, [&](int r, std::span<const std::uint8_t> row) {
+    const int y = layout.top_down ? r : layout.height - 1 - r;
+    ConvertRow(layout, channels, row, sink.RowBuffer(y));
+    sink.RowDone(y);
+  });
 }
+
+// The rows of a bottom-up picture that run-length codes paint, each handed
+// over once the codes have moved above it; rows no code reaches are never
+// handed over, and so stay black.
+class PaintedRows {
+ public:
+  PaintedRows(RowSink& sink, int height) : sink_(sink), height_(height) {}
+  // Row r (0 = the bottom row), which is the row under way or one above it.
+  std::uint8_t* Row(int r) {
+    if (r != current_) {
+      Finish();
+      current_ = r;
+      row_ = sink_.RowBuffer(height_ - 1 - r);
+    }
+    return row_;
+  }
+  void Finish() {
+    if (current_ >= 0) sink_.RowDone(height_ - 1 - current_);
+    current_ = -1;
+  }
+
+ private:
+  RowSink& sink_;
+  int height_;
+  int current_ = -1;
+  std::uint8_t* row_ = nullptr;
+};
 
 // Run-length codes, two bytes each, rows from the bottom:
 //   n > 0, v: n pixels of index v (RLE8) or of the nibbles of v in turn, high first (RLE4);
 //   0, 0: end of row; 0, 1: end of picture; 0, 2, dx, dy: move right dx and up dy;
 //   0, n >= 3: n literal indices (bytes or nibbles), padded to an even number of bytes.
-void DecodeRle(const BmpLayout& layout, std::span<const std::uint8_t> data, Picture& picture) {
+void DecodeRle(const BmpLayout& layout, FileCursor& cursor, PaintedRows& rows) {
   const bool rle4 = layout.compression == kRle4;
   const int width = layout.width;
-  ByteCursor cursor(data);
   int x = 0;
   int y = 0;
-  auto put = [&](int at, unsigned index) {
-    if (at < width) std::memcpy(picture.MemoryRow(y) + 3 * at, layout.palette[index].data(), 3);
+  // The first n pixels from x on of row y, pixel i of index `index(i)`.
+  auto paint = [&](int n, auto index) {
+    std::uint8_t* out = rows.Row(y) + 3 * static_cast<std::size_t>(x);
+    for (int i = 0; i < n; ++i) std::memcpy(out + 3 * i, layout.palette[index(i)].data(), 3);
   };
   while (y < layout.height) {
-    std::uint8_t count, value;
-    if (!cursor.ReadU8(count) || !cursor.ReadU8(value)) return;
+    std::span<const std::uint8_t> code;
+    if (!cursor.ReadSpan(2, code)) return;
+    const std::uint8_t count = code[0];
+    const std::uint8_t value = code[1];
+    // Pixels past the end of the row are clipped; x never passes it.
     if (count > 0) {
-      for (int i = 0; i < count && x + i < width; ++i) {
-        const unsigned index = rle4 ? (i % 2 == 0 ? value >> 4 : value & 15u) : value;
-        put(x + i, index);
+      const int n = std::min<int>(count, width - x);
+      if (n > 0) {
+        const unsigned high = rle4 ? value >> 4 : value;
+        const unsigned low = rle4 ? value & 15u : value;
+        paint(n, [&](int i) { return i % 2 == 0 ? high : low; });
       }
-      x = std::min(x + count, width);
+      x += n;
       continue;
     }
     switch (value) {
@@ -310,11 +343,15 @@ void DecodeRle(const BmpLayout& layout, std::span<const std::uint8_t> data, Pict
         const std::size_t bytes = rle4 ? (value + 1u) / 2 : value;
         std::span<const std::uint8_t> run;
         if (!cursor.ReadSpan(bytes, run)) return;
-        for (int i = 0; i < value && x + i < width; ++i) {
-          const unsigned index = rle4 ? (i % 2 == 0 ? run[i / 2] >> 4 : run[i / 2] & 15u) : run[i];
-          put(x + i, index);
+        const int n = std::min<int>(value, width - x);
+        if (n > 0) {
+          if (rle4) {
+            paint(n, [&](int i) { return i % 2 == 0 ? run[i / 2] >> 4 : run[i / 2] & 15u; });
+          } else {
+            paint(n, [&](int i) { return run[i]; });
+          }
         }
-        x = std::min(x + value, width);
+        x += n;
         if (bytes % 2 == 1 && !cursor.Skip(1)) return;
         break;
       }
@@ -322,90 +359,47 @@ void DecodeRle(const BmpLayout& layout, std::span<const std::uint8_t> data, Pict
   }
 }
 
-std::unique_ptr<Picture> DecodePixels(const BmpLayout& layout, std::span<const std::uint8_t> data) {
-  auto picture = Picture::Create(layout.width, layout.height, 24);
-  if (!picture) return nullptr;
-  if (layout.compressed()) {
-    DecodeRle(layout, data, *picture);
-  } else if (!DecodeUncompressed(layout, data, *picture)) {
-    return nullptr;
-  }
-  return picture;
-}
-
-// The common 24-bit picture has our own row layout: its rows go straight from
-// the file into the picture's memory.
-std::unique_ptr<Picture> ReadRawRows(const BmpLayout& layout, std::FILE* file) {
-  auto picture = Picture::Create(layout.width, layout.height, 24);
-  if (!picture || std::fseek(file, static_cast<long>(layout.data_offset), SEEK_SET) != 0) return nullptr;
-  const std::size_t pitch = static_cast<std::size_t>(picture->pitch());
-  if (!layout.top_down) {
-    if (std::fread(picture->bits(), 1, layout.data_size, file) != layout.data_size) return nullptr;
-  } else {
-    for (int y = 0; y < layout.height; ++y) {
-      const std::size_t n = y + 1 < layout.height ? pitch : layout.row_bytes;
-      if (std::fread(picture->Row(y), 1, n, file) != n) return nullptr;
-    }
-  }
-  // The padding bytes came from the file; the picture keeps them 0.
-  if (pitch != layout.row_bytes) {
-    for (int r = 0; r < layout.height; ++r)
-      std::memset(picture->MemoryRow(r) + layout.row_bytes, 0, pitch - layout.row_bytes);
-  }
-  return picture;
-}
-
 }  // namespace
 
-std::unique_ptr<Picture> ReadBmp(std::span<const std::uint8_t> bytes, int& source_depth) {
-  BmpLayout layout;
-  if (!ParseBmpHeaders(bytes, bytes.size(), layout)) return nullptr;
-  auto picture = DecodePixels(layout, bytes.subspan(layout.data_offset, layout.data_size));
-  if (picture) source_depth = layout.bits;
-  return picture;
-}
-
-namespace {
-
-// Both entry points: the length is taken here unless the caller knows it.
-std::unique_ptr<Picture> ReadBmpFrom(std::FILE* file, std::optional<std::uint64_t> length, int& source_depth) {
-  if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0) return nullptr;
+RowsRead ReadBmpRows(std::FILE* file, std::uint64_t length, RowSink& sink, int& source_depth) {
+  if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0) return RowsRead::kNotTaken;
   std::uint8_t magic[2];
-  if (std::fread(magic, 1, 2, file) != 2 || magic[0] != 'B' || magic[1] != 'M') return nullptr;
-  if (!length) length = FileLength(file);
-  if (!length || *length > SIZE_MAX) return nullptr;
-  const auto file_length = static_cast<std::size_t>(*length);
+  if (std::fread(magic, 1, 2, file) != 2 || magic[0] != 'B' || magic[1] != 'M') return RowsRead::kNotTaken;
+  if (length > SIZE_MAX) return RowsRead::kNotTaken;
+  const auto file_length = static_cast<std::size_t>(length);
   const auto prefix = ReadFilePrefix(file, std::min(file_length, kHeaderPrefix));
   BmpLayout layout;
-  if (!ParseBmpHeaders(prefix, file_length, layout)) return nullptr;
+  if (!ParseBmpHeaders(prefix, file_length, layout)) return RowsRead::kNotTaken;
 
-  std::unique_ptr<Picture> picture;
-  if (layout.bits == 24 && layout.compression == kRgb) {
-    picture = ReadRawRows(layout, file);
-  } else {
-    std::vector<std::uint8_t> data;
-    try {
-      data.resize(layout.data_size);
-    } catch (const std::bad_alloc&) {
-      return nullptr;
-    }
-    if (std::fseek(file, static_cast<long>(layout.data_offset), SEEK_SET) != 0 ||
-        std::fread(data.data(), 1, data.size(), file) != data.size())
-      return nullptr;
-    picture = DecodePixels(layout, data);
+  if (!sink.Begin(layout.width, layout.height, 24, layout.top_down ? RowOrder::kTopDown : RowOrder::kBottomUp))
+    return RowsRead::kRefused;
+  // Nothing after the pixel data is read.
+  const std::uint64_t data_end = std::uint64_t{layout.data_offset} + layout.data_size;
+  FileCursor cursor(file, DibRowWindow({layout.row_stride, layout.row_bytes}), data_end);
+  bool whole = cursor.Seek(layout.data_offset);
+  if (whole && layout.compressed()) {
+    PaintedRows rows(sink, layout.height);
+    DecodeRle(layout, cursor, rows);
+    rows.Finish();
+  } else if (whole) {
+    whole = SendUncompressed(layout, cursor, sink);
   }
-  if (picture) source_depth = layout.bits;
-  return picture;
+  sink.End();
+  if (!whole) return RowsRead::kCutShort;
+  source_depth = layout.bits;
+  return RowsRead::kRead;
 }
 
-}  // namespace
+std::unique_ptr<Picture> ReadBmp(std::span<const std::uint8_t> bytes, int& source_depth) {
+  return ReadWholePicture(ReadBmpRows, bytes, source_depth);
+}
 
 std::unique_ptr<Picture> ReadBmpFile(std::FILE* file, int& source_depth) {
-  return ReadBmpFrom(file, std::nullopt, source_depth);
+  return ReadWholePicture(ReadBmpRows, file, std::nullopt, source_depth);
 }
 
 std::unique_ptr<Picture> ReadBmpFileOfLength(std::FILE* file, std::uint64_t length, int& source_depth) {
-  return ReadBmpFrom(file, length, source_depth);
+  return ReadWholePicture(ReadBmpRows, file, length, source_depth);
 }
 
 }  // namespace pagebits::imaging

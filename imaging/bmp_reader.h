@@ -7,8 +7,16 @@
 #include <span>
 
 #include "imaging/picture.h"
+#include "imaging/row_sink.h"
+#include "imaging/rows_reader.h"
 
 namespace pagebits::imaging {
+
+// Hands the rows of the BMP in `file`, a file of `length` bytes (any
+// position; it is read from its start), to `sink` as the file gives them:
+// 24 bits, bottom-up unless the file is top-down. Only the headers, the
+// colour table and a window of the pixel data are held, never the picture.
+RowsRead ReadBmpRows(std::FILE* file, std::uint64_t length, RowSink& sink, int& source_depth);
 
 // Reads the BMP held in `file` (any position; it is read from its start).
 // nullptr when it is no BMP this reader takes; `source_depth` is the file's

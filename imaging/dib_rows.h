@@ -5,6 +5,7 @@
 // green, red and a fourth byte.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <span>
 
 #include "imaging/byte_cursor.h"
+#include "imaging/file_cursor.h"
 
 namespace pagebits::imaging {
 
@@ -45,5 +47,24 @@ inline unsigned DibPixelValue(std::span<const std::uint8_t> row, int x, int bits
 // blue, green, red are left as they are. `row` holds DibRowSizeOf().bytes bytes.
 void ConvertDibRow(std::span<const std::uint8_t> row, int width, int bits, const DibPalette& palette,
                    std::uint8_t* out, int out_step);
+
+// A window over the file that holds a whole row of `size`, and never less
+// than a cursor's usual window.
+inline std::size_t DibRowWindow(const DibRowSize& size) { return std::max(FileCursor::kDefaultWindow, size.stride); }
+
+// Reads `height` rows of `size` through `cursor` (made with DibRowWindow),
+// handing the pixel bytes of each, without its padding, to `take(r, row)`, r
+// counting the rows in file order; the padding after the last row may be
+// missing. False when the file ends before.
+template <typename Take>
+bool ReadDibRows(FileCursor& cursor, const DibRowSize& size, int height, Take&& take) {
+  for (int r = 0; r < height; ++r) {
+    std::span<const std::uint8_t> row;
+    if (!cursor.ReadSpan(size.bytes, row)) return false;
+    take(r, row);
+    if (r + 1 < height && !cursor.Skip(size.stride - size.bytes)) return false;
+  }
+  return true;
+}
 
 }  // namespace pagebits::imaging

@@ -47,11 +47,11 @@ class FileCursor {
   bool Skip(std::uint64_t n) {
     if (n <= cursor_.remaining()) return cursor_.Skip(static_cast<std::size_t>(n));
     const std::uint64_t at = offset();
-    return n <= end_ - at && Seek(at + n);
+    return n <= Left(at) && Seek(at + n);
   }
   bool ReadU8(std::uint8_t& out) { return Fill(1) && cursor_.ReadU8(out); }
   // The next n bytes (n no more than the window), valid until the next read;
-  // false, and nothing read, when the file ends first.
+  // false, and nothing read, when the file (or the end) comes first.
   bool ReadSpan(std::size_t n, std::span<const std::uint8_t>& out) { return Fill(n) && cursor_.ReadSpan(n, out); }
   // The offset from the file's start of the next byte to read.
   std::uint64_t offset() const { return next_ - cursor_.remaining(); }
@@ -64,16 +64,18 @@ class FileCursor {
     const std::size_t kept = cursor_.remaining();
     if (kept > 0) std::memmove(buffer_.data(), buffer_.data() + cursor_.position(), kept);
     std::size_t want = buffer_.size() - kept;
-    if (end_ - next_ < want) want = static_cast<std::size_t>(end_ - next_);
+    if (Left(next_) < want) want = static_cast<std::size_t>(Left(next_));
     // Back to this cursor's place, which another reader of the file may have moved.
-    if (placed_ && (next_ > static_cast<std::uint64_t>(LONG_MAX) ||
-                    std::fseek(file_, static_cast<long>(next_), SEEK_SET) != 0))
+    if (want > 0 && placed_ &&
+        (next_ > static_cast<std::uint64_t>(LONG_MAX) || std::fseek(file_, static_cast<long>(next_), SEEK_SET) != 0))
       want = 0;
     const std::size_t got = want == 0 ? 0 : std::fread(buffer_.data() + kept, 1, want, file_);
     next_ += got;
     cursor_ = ByteCursor(std::span<const std::uint8_t>(buffer_.data(), kept + got));
     return cursor_.remaining() >= n;
   }
+  // Bytes from `at` to the end.
+  std::uint64_t Left(std::uint64_t at) const { return at < end_ ? end_ - at : 0; }
 
   std::FILE* file_;
   std::vector<std::uint8_t> buffer_;

@@ -34,12 +34,18 @@ LoadStatus LoadOpenFileRows(std::FILE* file, std::uint64_t length, const std::st
                             DecoderRegistry& registry, LoadRowSink& sink, int& source_depth) {
   // The two readers that stand in for the platform's bitmap and icon loaders.
   source_depth = 0;
-  auto picture = ReadBmpFileOfLength(file, length, source_depth);
-  if (!picture) picture = ReadIconFileOfLength(file, length, source_depth);
-  if (picture) {
-    sink.SetOrientationTag(0);
-    if (!sink.TakePicture(std::move(picture))) return LoadStatus::Failure(sink.refusal(), sink.refusal_detail());
-    return {};
+  sink.SetOrientationTag(0);
+  for (const RowsReader read : {ReadBmpRows, ReadIconRows}) {
+    switch (read(file, length, sink, source_depth)) {
+      case RowsRead::kNotTaken:
+        continue;
+      case RowsRead::kRefused:
+        return LoadStatus::Failure(sink.refusal(), sink.refusal_detail());
+      case RowsRead::kCutShort:
+        return LoadStatus::Failure(LoadProblem::kDamaged, "the file could not be read to the end of its pixels");
+      case RowsRead::kRead:
+        return {};
+    }
   }
 
   if (registry.FindDecoder(file, length, path)) {

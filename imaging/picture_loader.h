@@ -46,8 +46,9 @@ LoadStatus LoadPictureFrames(ImageStore& store, int n, const std::string& path, 
 class LoadRowSink : public RowSink {
  public:
   virtual void SetOrientationTag(int tag) = 0;
-  // A picture a reader made whole (BMP and icon files): by default its rows
-  // are sent on (Begin to End); false when Begin refused.
+  // A picture made whole before it reaches the sink (no reader of this load
+  // makes one; every format hands over rows): by default its rows are sent
+  // on (Begin to End); false when Begin refused.
   virtual bool TakePicture(std::unique_ptr<Picture> picture) { return SendPicture(*picture, *this); }
 };
 

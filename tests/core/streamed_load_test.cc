@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@
 #include "core/mirror_rows.h"
 #include "imaging/bicubic_paths.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/bmp_formats.h"
 #include "tests/support/icon_builder.h"
 #include "tests/support/jpeg_writer.h"
+#include "tests/support/peak_memory.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tga_builder.h"
@@ -60,6 +63,106 @@ std::vector<std::uint8_t> MakeRle8Bmp(int width, int height) {
   f.pixels.push_back(0);
   f.pixels.push_back(1);
   return testing::BuildBmp(f);
+}
+
+// A run-length BMP (RLE8, or RLE4 with `rle4`) of width x height that uses
+// every kind of code: runs of up to three pixels, literal runs (odd lengths
+// padded), a run past the end of its row (clipped), rows ended half-way, and
+// deltas that move right and up over a whole row, which stays black; then
+// the end of the picture. Indices 0..15 of a palette of colours.
+std::vector<std::uint8_t> MakeRleBmp(int width, int height, bool rle4) {
+  testing::BmpFile f;
+  f.width = width;
+  f.height = height;
+  f.bits = rle4 ? 4 : 8;
+  f.compression = rle4 ? 2 : 1;
+  for (int i = 0; i < 16; ++i) f.palette.push_back(Colour(i * 13, i * 7));
+  f.colours_used = 16;
+  std::vector<std::uint8_t>& codes = f.pixels;
+  const auto index = [](int x, int row) { return static_cast<std::uint8_t>((x * 3 + row * 5) % 16); };
+  // Runs of at most three pixels over [from, to) of file row `row`.
+  const auto runs = [&](int from, int to, int row) {
+    for (int x = from; x < to; x += 3) {
+      codes.push_back(static_cast<std::uint8_t>(std::min(3, to - x)));
+      codes.push_back(rle4 ? static_cast<std::uint8_t>(index(x, row) << 4 | index(x + 1, row)) : index(x, row));
+    }
+  };
+  const auto end_row = [&] {
+    codes.push_back(0);
+    codes.push_back(0);
+  };
+  for (int row = 0; row < height;) {
+    if (row % 4 == 1 && width >= 3) {
+      const int n = std::min(width, 255);
+      codes.push_back(0);
+      codes.push_back(static_cast<std::uint8_t>(n));
+      std::vector<std::uint8_t> literal;
+      for (int x = 0; x < n; ++x) {
+        if (!rle4) {
+          literal.push_back(index(x, row));
+        } else if (x % 2 == 0) {
+          literal.push_back(static_cast<std::uint8_t>(index(x, row) << 4));
+        } else {
+          literal.back() = static_cast<std::uint8_t>(literal.back() | index(x, row));
+        }
+      }
+      if (literal.size() % 2 == 1) literal.push_back(0);
+      codes.insert(codes.end(), literal.begin(), literal.end());
+      runs(n, width, row);
+      end_row();
+      row += 1;
+    } else if (row % 4 == 2 && width > 4 && row + 2 < height) {
+      // Two pixels, then one to the right and two rows up: row + 1 is skipped.
+      runs(0, 2, row);
+      codes.insert(codes.end(), {0, 2, 1, 2});
+      runs(3, width, row + 2);
+      end_row();
+      row += 3;
+    } else if (row % 4 == 3) {
+      codes.push_back(static_cast<std::uint8_t>(std::min(255, width + 5)));
+      codes.push_back(static_cast<std::uint8_t>(index(0, row) << 4 | index(1, row)));
+      end_row();
+      row += 1;
+    } else {
+      runs(0, (width + 1) / 2, row);
+      end_row();
+      row += 1;
+    }
+  }
+  codes.push_back(0);
+  codes.push_back(1);
+  return testing::BuildBmp(f);
+}
+
+// A BMP of one of the reader's pixel formats (every depth, with and without
+// masks), in either row order.
+std::vector<std::uint8_t> MakeFormatBmp(const testing::Format& format, int width, int height, bool top_down) {
+  return testing::BuildBmp(testing::FormatFixture(format, testing::BmpHeader::kInfo, width, height, top_down).file);
+}
+
+// An icon file of one image (bitmap or PNG bytes) whose directory says
+// width x height (sides over 255 wrap, as only the image's own header counts).
+std::vector<std::uint8_t> IconOf(std::vector<std::uint8_t> image, int width, int height, int bits) {
+  testing::IconFile f;
+  f.images.push_back({width, height, bits, std::move(image), {}, {}});
+  return testing::BuildIcon(f);
+}
+
+// A bitmap icon image of `bits` with a pattern of mask bits; a 32-bit one
+// with alpha 0 everywhere takes its alpha from the mask too.
+testing::IconDib MaskedDib(int width, int height, int bits) {
+  testing::IconDib dib;
+  dib.width = width;
+  dib.height = height;
+  dib.bits = bits;
+  dib.transparent = [](int x, int y) { return (x + 2 * y) % 3 == 0; };
+  if (bits <= 8) {
+    for (int i = 0; i < (1 << bits); ++i) dib.palette.push_back(Colour(i * 5, i * 3));
+    dib.pixel = [bits](int x, int y) { return static_cast<std::uint32_t>(x * 7 + y * 3) % (1u << bits); };
+  } else {
+    dib.pixel = [](int x, int y) { return Colour(x, y); };
+  }
+  return dib;
 }
 
 // A TGA file of true colour, stored from the top or the bottom, raw or as
@@ -182,6 +285,10 @@ std::vector<PictureCase> Pictures(int w, int h) {
       Bytes("bmp24-top-down", [=] { return testing::MakeBmp24(w, h, Colour, true); }),
       Bytes("bmp32-alpha", [=] { return testing::MakeBmp32(w, h, ColourWithAlpha); }),
       Bytes("bmp-rle8", [=] { return MakeRle8Bmp(w, h); }),
+      Bytes("bmp-rle8-deltas", [=] { return MakeRleBmp(w, h, false); }),
+      Bytes("bmp-rle4-deltas", [=] { return MakeRleBmp(w, h, true); }),
+      Bytes("bmp-rle8-deltas-cut", Cut([=] { return MakeRleBmp(w, h, false); }, 60)),
+      Bytes("bmp8-cut", Cut([=] { return MakeFormatBmp(testing::kFormats[2], w, h, false); }, 90)),
       Bytes("tga24-bottom", [=] { return MakeTga(w, h, 24, false, false); }),
       Bytes("tga24-top", [=] { return MakeTga(w, h, 24, true, false); }),
       Bytes("tga32-rle-bottom", [=] { return MakeTga(w, h, 32, false, true); }),
@@ -230,6 +337,32 @@ std::vector<PictureCase> Pictures(int w, int h) {
       Tiff("tiff-bottom-right-tiles", MakeTiffImage(w, h, 3, ORIENTATION_BOTRIGHT, 0, 16, COMPRESSION_NONE)),
       Tiff("tiff-right-top", MakeTiffImage(w, h, 3, ORIENTATION_RIGHTTOP, 4, 0, COMPRESSION_NONE)),
   };
+  for (const testing::Format& format : testing::kFormats) {
+    for (const bool top_down : {false, true}) {
+      cases.push_back(Bytes(std::string("bmp-") + format.name + (top_down ? "-top-down" : "-bottom-up"),
+                            [=, &format] { return MakeFormatBmp(format, w, h, top_down); }));
+    }
+  }
+  for (const int bits : {1, 4, 8, 24, 32}) {
+    cases.push_back(Bytes("icon-masked-" + std::to_string(bits), [=] {
+      return IconOf(testing::BuildIconDib(MaskedDib(w, h, bits)), w, h, bits);
+    }));
+  }
+  cases.push_back(Bytes("icon-mask-cut", [=] {
+    testing::IconDib dib = MaskedDib(w, h, 24);
+    dib.mask_rows = h / 2;
+    return IconOf(testing::BuildIconDib(dib), w, h, 24);
+  }));
+  cases.push_back(Bytes("icon-png-rgb", [=] { return IconOf(MakePng(w, h, PNG_COLOR_TYPE_RGB, false), w, h, 32); }));
+  cases.push_back(Bytes("icon-png-rgba", [=] { return IconOf(MakePng(w, h, PNG_COLOR_TYPE_RGB_ALPHA, false), w, h, 32); }));
+  cases.push_back(Bytes("icon-png-interlaced", [=] { return IconOf(MakePng(w, h, PNG_COLOR_TYPE_RGB, true), w, h, 32); }));
+  // The rows after the cut are opaque black for RGB, all 0 for RGBA.
+  cases.push_back(Bytes("icon-png-rgb-cut", [=] {
+    return IconOf(Cut([=] { return MakePng(w, h, PNG_COLOR_TYPE_RGB, false); }, 70)(), w, h, 32);
+  }));
+  cases.push_back(Bytes("icon-png-rgba-cut", [=] {
+    return IconOf(Cut([=] { return MakePng(w, h, PNG_COLOR_TYPE_RGB_ALPHA, false); }, 70)(), w, h, 32);
+  }));
   if (w <= 256 && h <= 256) {
     testing::IconDib dib;
     dib.width = w;
@@ -442,6 +575,85 @@ TEST(StreamedLoadTest, EachLibraryIsHeldToTheBudget) {
     // The default budget takes every one of them.
     Conversion roomy;
     EXPECT_TRUE(roomy.LoadFor(path, PictureOptions{}).ok());
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer keeps what is freed resident for a while, and that
+// grows with the rows.
+constexpr std::uint64_t kHeldShare = 2;
+#else
+constexpr std::uint64_t kHeldShare = 4;
+#endif
+
+// BMP and icon files are read from the file a window at a time and their
+// rows go on as they come: a streamed load of a large picture grows the
+// resident set by less than a quarter of the picture (half with the address
+// sanitizer), where a reader that made the whole picture grows it by all of
+// the picture and more. A whole picture of these is 18 to 36 MB; what the
+// load needs is a few rows of sums (for the icons' 32-bit pictures a band of
+// the bicubic filter), a window of the file and the 128 x 64 result. The
+// load runs in a child process.
+TEST(StreamedLoadTest, BmpAndIconFilesAreNotHeldWhole) {
+  if (!testing::kHasPeakMemory) GTEST_SKIP() << "no measure of the resident set on this platform";
+  const TempDir dir;
+  // A long run of one index: a run-length file of a few bytes a row.
+  const auto long_runs = [](int width, int height) {
+    testing::BmpFile f;
+    f.width = width;
+    f.height = height;
+    f.bits = 8;
+    f.compression = 1;
+    f.palette = {0x102030, 0xF0E0D0};
+    f.colours_used = 2;
+    for (int row = 0; row < height; ++row) {
+      for (int x = 0; x < width; x += 255) {
+        f.pixels.push_back(static_cast<std::uint8_t>(std::min(255, width - x)));
+        f.pixels.push_back(static_cast<std::uint8_t>((x / 255 + row / 64) % 2));
+      }
+      f.pixels.insert(f.pixels.end(), {0, 0});
+    }
+    f.pixels.insert(f.pixels.end(), {0, 1});
+    return testing::BuildBmp(f);
+  };
+  struct Case {
+    std::string name;
+    std::function<std::vector<std::uint8_t>(int w, int h)> make;
+    int w, h;
+    int pixel_bytes;  // of the whole picture the old readers made
+  };
+  const Case cases[] = {
+      {"24-bit.bmp", [](int w, int h) { return testing::MakeBmp24(w, h, Colour); }, 3001, 2000, 3},
+      {"8-bit-top-down.bmp", [](int w, int h) { return MakeFormatBmp(testing::kFormats[2], w, h, true); }, 3001, 2000, 3},
+      {"rle8.bmp", long_runs, 4000, 3000, 3},
+      // Icons become 32-bit pictures, which the bicubic filter takes, keeping
+      // a 128-pixel-wide band of the picture's height.
+      {"32-bit.ico", [](int w, int h) { return IconOf(testing::BuildIconDib(MaskedDib(w, h, 32)), 0, 0, 32); }, 3001,
+       3000, 4},
+      {"8-bit-masked.ico", [](int w, int h) { return IconOf(testing::BuildIconDib(MaskedDib(w, h, 8)), 0, 0, 8); },
+       3001, 3000, 4},
+  };
+  // The growth of a streamed load of the file made at w x h. The file is made
+  // and written in a child of its own: memory this process freed stays
+  // resident, and a load that reused it would grow by nothing.
+  const auto load_growth = [&](const Case& c, int w, int h) -> std::optional<std::uint64_t> {
+    const std::string path = dir.File(std::to_string(w) + "-" + c.name);
+    if (!testing::PeakGrowthBytes([&] { return testing::WriteBytes(path, c.make(w, h)); })) return std::nullopt;
+    return testing::PeakGrowthBytes([&] {
+      Conversion conversion;
+      return conversion.LoadFor(path, PictureOptions{}).ok() && conversion.Grey(PictureOptions{}) != nullptr;
+    });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // What a load of a small file of the kind takes (the sanitizers' own
+    // memory among it) is not the picture's.
+    const auto small = load_growth(c, 64, 48);
+    const auto large = load_growth(c, c.w, c.h);
+    ASSERT_TRUE(small.has_value() && large.has_value());
+    const std::uint64_t picture_bytes = std::uint64_t{static_cast<unsigned>(c.w * c.pixel_bytes)} * static_cast<unsigned>(c.h);
+    const std::uint64_t growth = *large > *small ? *large - *small : 0;
+    EXPECT_LT(growth, picture_bytes / kHeldShare) << *large << " bytes, " << *small << " for a small file";
   }
 }
 

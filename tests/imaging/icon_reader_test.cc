@@ -158,6 +158,45 @@ TEST(IconReaderTest, PngImagesGoThroughThePngDecoder) {
   }
 }
 
+// A PNG image whose data break off: the rows libpng gave are the pattern,
+// the rest black, opaque without alpha and all 0 with it, as the whole
+// 24-bit picture made 32 bits and the whole 32-bit picture have them.
+TEST(IconReaderTest, APngImageCutShortKeepsItsRowsAndBlackAfterThem) {
+  // Large enough that libpng reads its data in several pieces.
+  const int w = 201;
+  const int h = 160;
+  for (const bool alpha : {false, true}) {
+    SCOPED_TRACE(alpha ? "with alpha" : "without alpha");
+    // Colours that hardly compress, so that half the file holds many rows.
+    const testing::PixelColour colour = [alpha](int x, int y) {
+      const std::uint32_t noise = (static_cast<std::uint32_t>(x) * 2654435761u) ^ (static_cast<std::uint32_t>(y) * 40503u * 65537u);
+      return (noise & 0xFFFFFFu) | (alpha ? (noise >> 24 | 1u) << 24 : 0u);
+    };
+    std::vector<std::uint8_t> png = MakePng(w, h, alpha, colour);
+    ASSERT_FALSE(png.empty());
+    png.resize(png.size() / 2);
+    IconFile f;
+    f.images = {IconImage{w, h, 32, png, {}, {}}};
+    const Loaded loaded = ReadBoth(BuildIcon(f));
+    ASSERT_NE(loaded.picture, nullptr);
+    ASSERT_EQ(loaded.picture->bits_per_pixel(), 32);
+    const std::uint32_t black = alpha ? 0u : 0xFF000000u;
+    const std::uint32_t opaque = alpha ? 0u : 0xFF000000u;
+    // Rows from the top are whole until the first black one; black from there.
+    int whole_rows = 0;
+    while (whole_rows < h && testing::PictureColour(*loaded.picture, 1, whole_rows) == (colour(1, whole_rows) | opaque))
+      ++whole_rows;
+    EXPECT_GT(whole_rows, 0);
+    EXPECT_LT(whole_rows, h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const std::uint32_t want = y < whole_rows ? colour(x, y) | opaque : black;
+        ASSERT_EQ(testing::PictureColour(*loaded.picture, x, y), want) << x << ", " << y;
+      }
+    }
+  }
+}
+
 TEST(IconReaderTest, HostileAndUnsupportedFilesFail) {
   struct Case {
     const char* name;
