@@ -48,8 +48,10 @@ imaging::ColourWord OutsideColour(const PictureOptions& options) {
 }
 
 // Where the rows of a load at known picture options go: straight into the
-// fit (through a mirror for a half turn or a flip) unless the picture needs
-// a quarter turn, else into a whole picture.
+// fit, through a mirror for a half turn or a flip. A quarter turn is a
+// mirror and then a transpose, which the fit does for 24-bit and grey rows;
+// a 32-bit picture to be turned so goes into a whole picture (the bicubic
+// filter's sums must be added in the order of the turned picture's rows).
 class ConversionRows final : public imaging::LoadRowSink {
  public:
   ConversionRows(const PictureOptions& options, std::uint64_t memory_budget, bool background)
@@ -61,18 +63,24 @@ class ConversionRows final : public imaging::LoadRowSink {
     background_.reset();
     mirror_.reset();
     fit_.reset();
-    if (TurnsRowsIntoRows(turn)) {
-      fit_.emplace(options_.width, options_.height, options_.fit, OutsideColour(options_), budget_);
-      if (turn != Orientation{}) mirror_.emplace(*fit_, turn);
-      // The rows waiting between the threads take at most kRingBytes, a small
-      // part of any budget it is used under.
-      if (background_wanted_ && budget_ >= 16 * kRingBytes) {
-        imaging::RowSink& next = mirror_ ? static_cast<imaging::RowSink&>(*mirror_) : *fit_;
-        background_.emplace(next, kRingBytes);
-      }
+    transposed_ = !TurnsRowsIntoRows(turn);
+    // A turn done as a mirror and then the transpose (which is its own inverse).
+    const Orientation mirror = transposed_ ? Then(turn, kTranspose) : turn;
+    fit_.emplace(options_.width, options_.height, options_.fit, OutsideColour(options_), budget_, transposed_);
+    if (mirror != Orientation{}) mirror_.emplace(*fit_, mirror);
+    // The rows waiting between the threads take at most kRingBytes, a small
+    // part of any budget it is used under.
+    if (background_wanted_ && budget_ >= 16 * kRingBytes) {
+      imaging::RowSink& next = mirror_ ? static_cast<imaging::RowSink&>(*mirror_) : *fit_;
+      background_.emplace(next, kRingBytes);
     }
   }
   bool Begin(int width, int height, int depth, imaging::RowOrder order) override {
+    if (transposed_ && depth == 32) {
+      background_.reset();
+      mirror_.reset();
+      fit_.reset();
+    }
     imaging::RowSink& rows = Rows();
     if (rows.Begin(width, height, depth, order)) return true;
     return Refuse(rows.refusal(), rows.refusal_detail());
@@ -97,6 +105,7 @@ class ConversionRows final : public imaging::LoadRowSink {
 
  private:
   static constexpr std::size_t kRingBytes = std::size_t{1} << 20;
+  static constexpr Orientation kTranspose{Rotation::k90, Flip::kHorizontal};
 
   imaging::RowSink& Rows() {
     if (background_) return *background_;
@@ -107,6 +116,7 @@ class ConversionRows final : public imaging::LoadRowSink {
 
   PictureOptions options_;
   std::uint64_t budget_;
+  bool transposed_ = false;
   std::optional<FitRows> fit_;
   std::optional<MirrorRows> mirror_;  // in front of fit_
   bool background_wanted_;

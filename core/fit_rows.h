@@ -20,7 +20,10 @@ namespace pagebits::core {
 // imaging::kMaxPictureSide.
 class FitRows final : public imaging::RowSink {
  public:
-  FitRows(int width, int height, Fit fit, imaging::ColourWord outside, std::uint64_t memory_budget);
+  // Transposed, it fits the transpose of the rows' picture (see
+  // imaging::ResampleRows): 24-bit and grey rows only.
+  FitRows(int width, int height, Fit fit, imaging::ColourWord outside, std::uint64_t memory_budget,
+          bool transposed = false);
 
   bool Begin(int width, int height, int depth, imaging::RowOrder order) override;
   std::uint8_t* RowBuffer(int y) override { return resample_->RowBuffer(y); }
@@ -38,6 +41,7 @@ class FitRows final : public imaging::RowSink {
   Fit fit_;
   imaging::ColourWord outside_;
   std::uint64_t budget_;
+  bool transposed_;
   FitGeometry geometry_;
   std::optional<imaging::ResampleRows> resample_;
   std::unique_ptr<imaging::Picture> result_;

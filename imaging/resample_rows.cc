@@ -239,8 +239,154 @@ class ResampleRows::BicubicColumnsFirst final : public Filter {
   std::vector<double> sums_ = std::vector<double>(line_);
 };
 
-ResampleRows::ResampleRows(int width, int height, std::uint64_t memory_budget)
-    : width_(width), height_(height), budget_(memory_budget) {}
+// The copy of the transpose at the same size: pixel x of row y goes to
+// column y of row x.
+class ResampleRows::CopyTransposed final : public Filter {
+ public:
+  CopyTransposed(std::unique_ptr<Picture> picture, int source_height, int channels)
+      : picture_(std::move(picture)), source_height_(source_height), channels_(channels) {}
+  void Take(int memory_row, const std::uint8_t* row) override {
+    const auto column = static_cast<std::size_t>(source_height_ - 1 - memory_row) * 3;
+    const auto step = static_cast<std::size_t>(channels_);
+    for (int x = 0; x < picture_->height(); ++x, row += step) {
+      std::uint8_t* out = picture_->Row(x) + column;
+      out[0] = row[0];
+      out[1] = row[step == 1 ? 0 : 1];
+      out[2] = row[step == 1 ? 0 : 2];
+    }
+  }
+  std::unique_ptr<Picture> Finish() override { return std::move(picture_); }
+
+ private:
+  std::unique_ptr<Picture> picture_;
+  int source_height_;
+  int channels_;
+};
+
+// The area filter of the transpose. A destination byte is the sum over its
+// taps down and across of both weights times the source byte, divided once
+// and rounded: integers, whose order does not matter. So each source row
+// (a column of the transpose) is reduced along itself with the weights down
+// into one sum a destination row, and those sums are added, weighted across,
+// to the destination pixels whose taps take that column; the bytes are
+// divided out at the end. What it holds: one 64-bit sum a destination byte.
+class ResampleRows::AreaTransposed final : public Filter {
+ public:
+  AreaTransposed(std::unique_ptr<Picture> destination, int source_width, int source_height, int channels)
+      : destination_(std::move(destination)),
+        across_(BuildAxis(destination_->width(), source_height)),
+        down_(BuildAxis(destination_->height(), source_width)),
+        channels_(static_cast<std::size_t>(channels)),
+        source_height_(source_height),
+        divisor_(static_cast<std::uint64_t>(across_.total) * down_.total),
+        row_sums_(static_cast<std::size_t>(destination_->height()) * channels_),
+        sums_(static_cast<std::size_t>(destination_->width()) * row_sums_.size()) {
+    // The destination columns that take each source row, and their weights.
+    takers_.resize(static_cast<std::size_t>(source_height));
+    for (int i = 0; i < destination_->width(); ++i) {
+      const auto ii = static_cast<std::size_t>(i);
+      for (int t = 0; t < across_.Count(ii); ++t) {
+        const std::uint32_t w = across_.weights[static_cast<std::size_t>(across_.begin[ii] + t)];
+        takers_[static_cast<std::size_t>(across_.first[ii] + t)].push_back({i, w});
+      }
+    }
+  }
+
+  // The bytes it holds for a destination of width x height, `channels` a pixel,
+  // over `source_height` rows.
+  static std::optional<std::size_t> HeldBytes(int width, int height, int channels, int source_height) {
+    const auto sums = Bytes(static_cast<std::size_t>(width) + 1, static_cast<std::size_t>(height),
+                            static_cast<std::size_t>(channels) * sizeof(std::uint64_t));
+    // At most one taker a destination column and source row (twice when growing).
+    const auto takers = Bytes(2 * (static_cast<std::size_t>(width) + static_cast<std::size_t>(source_height)),
+                              sizeof(Taker) + sizeof(std::vector<Taker>));
+    return sums && takers ? CheckedAdd(*sums, *takers) : std::nullopt;
+  }
+
+  void Take(int memory_row, const std::uint8_t* row) override {
+    const auto y = static_cast<std::size_t>(source_height_ - 1 - memory_row);
+    if (takers_[y].empty()) return;
+    const int rows_out = destination_->height();
+    for (int j = 0; j < rows_out; ++j) {
+      const auto jj = static_cast<std::size_t>(j);
+      const std::uint32_t* w = down_.weights.data() + down_.begin[jj];
+      const std::uint8_t* in = row + static_cast<std::size_t>(down_.first[jj]) * channels_;
+      std::uint64_t* sum = row_sums_.data() + jj * channels_;
+      for (std::size_t c = 0; c < channels_; ++c) sum[c] = 0;
+      for (int t = down_.Count(jj); t > 0; --t, ++w, in += channels_) {
+        for (std::size_t c = 0; c < channels_; ++c) sum[c] += static_cast<std::uint64_t>(*w) * in[c];
+      }
+    }
+    const std::size_t line = row_sums_.size();
+    for (const Taker& taker : takers_[y]) {
+      std::uint64_t* out = sums_.data() + static_cast<std::size_t>(taker.column) * line;
+      for (std::size_t k = 0; k < line; ++k) out[k] += taker.weight * row_sums_[k];
+    }
+  }
+
+  std::unique_ptr<Picture> Finish() override {
+    const std::size_t line = row_sums_.size();
+    for (int j = 0; j < destination_->height(); ++j) {
+      std::uint8_t* out = destination_->Row(j);
+      for (int i = 0; i < destination_->width(); ++i) {
+        const std::uint64_t* sum = sums_.data() + static_cast<std::size_t>(i) * line +
+                                   static_cast<std::size_t>(j) * channels_;
+        for (std::size_t c = 0; c < 3; ++c) {
+          const std::uint64_t value = sum[channels_ == 1 ? 0 : c];
+          out[static_cast<std::size_t>(i) * 3 + c] = static_cast<std::uint8_t>((2 * value + divisor_) / (2 * divisor_));
+        }
+      }
+    }
+    return std::move(destination_);
+  }
+
+ private:
+  struct Taker {
+    int column;
+    std::uint64_t weight;
+  };
+
+  std::unique_ptr<Picture> destination_;
+  AxisTaps across_;  // over the source rows
+  AxisTaps down_;    // over the pixels of a source row
+  std::size_t channels_;
+  int source_height_;
+  std::uint64_t divisor_;
+  std::vector<std::uint64_t> row_sums_;  // of one source row: per destination row, per channel
+  std::vector<std::uint64_t> sums_;      // per destination column, row, channel
+  std::vector<std::vector<Taker>> takers_;  // per source row
+};
+
+ResampleRows::ResampleRows(int width, int height, std::uint64_t memory_budget, bool transposed)
+    : width_(width), height_(height), budget_(memory_budget), transposed_(transposed) {}
+
+bool ResampleRows::WithinBudget(std::optional<std::size_t> held, std::optional<std::size_t> result, int width,
+                                int height) {
+  const auto total = held && result ? CheckedAdd(*held, *result) : std::nullopt;
+  if (total && *total <= budget_) return true;
+  return Refuse(LoadProblem::kTooLarge, std::to_string(width) + " x " + std::to_string(height) + " pixels, which " +
+                                            PictureMemoryTooLarge(total ? *total : SIZE_MAX, budget_));
+}
+
+bool ResampleRows::StartTransposed(int width, int height, int depth) {
+  if (depth == 32) return Refuse(LoadProblem::kOutOfMemory);
+  const int channels = depth / 8;
+  const bool copy = height == width_ && width == height_;
+  const auto held = copy ? std::optional<std::size_t>(0) : AreaTransposed::HeldBytes(width_, height_, channels, height);
+  const auto result = Bytes(static_cast<std::size_t>(PicturePitch(width_, 24)), static_cast<std::size_t>(height_));
+  if (!WithinBudget(held, result, width, height)) return false;
+  try {
+    auto destination = NewPicture(width_, height_, 24);
+    if (destination && copy) filter_ = std::make_unique<CopyTransposed>(std::move(destination), height, channels);
+    if (destination && !copy) {
+      filter_ = std::make_unique<AreaTransposed>(std::move(destination), width, height, channels);
+    }
+  } catch (const std::bad_alloc&) {
+    filter_.reset();
+  }
+  if (!filter_) return Refuse(LoadProblem::kOutOfMemory);
+  return true;
+}
 
 ResampleRows::~ResampleRows() = default;
 
@@ -250,6 +396,7 @@ bool ResampleRows::Start(int width, int height, int depth, RowOrder order) {
   if (width_ < 1 || height_ < 1 || width_ > kMaxPictureSide || height_ > kMaxPictureSide) {
     return Refuse(LoadProblem::kOutOfMemory);
   }
+  if (transposed_) return StartTransposed(width, height, depth);
   const int channels = depth / 8;
   const bool grey = depth == 8;
   const int picture_depth = std::max(depth, 24);  // grey rows make a 24-bit picture
@@ -286,12 +433,7 @@ bool ResampleRows::Start(int width, int height, int depth, RowOrder order) {
     held = kept && between ? CheckedAdd(*kept, *between) : std::nullopt;
   }
   const auto result = picture_bytes(width_, height_);
-  const auto total = held && result ? CheckedAdd(*held, *result) : std::nullopt;
-  if (!total || *total > budget_) {
-    return Refuse(LoadProblem::kTooLarge,
-                  std::to_string(width) + " x " + std::to_string(height) + " pixels, which " +
-                      PictureMemoryTooLarge(total ? *total : SIZE_MAX, budget_));
-  }
+  if (!WithinBudget(held, result, width, height)) return false;
   try {
     switch (way) {
       case Way::kCopy: {

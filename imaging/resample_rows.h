@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "imaging/area_axis.h"
@@ -23,9 +25,15 @@ namespace pagebits::imaging {
 // picture for which that would be more than `memory_budget` bytes.
 // Grey rows (depth 8) take the area filter or the copy, with one sum a pixel
 // instead of three; the result is the 24-bit picture of their 24-bit rows.
+//
+// Transposed, it makes the resample of the transpose of the rows' picture
+// (row y of the rows is column y of the picture resampled, pixel x of it
+// that picture's row x): with a mirror before it, the quarter turns. Only
+// 24-bit and grey rows, through the area filter or the copy, whose integer
+// sums come out the same in any order; Begin refuses 32-bit rows.
 class ResampleRows final : public OrderedRowSink {
  public:
-  ResampleRows(int width, int height, std::uint64_t memory_budget);
+  ResampleRows(int width, int height, std::uint64_t memory_budget, bool transposed = false);
   ~ResampleRows() override;
 
   bool TakesGreyRows() const override { return true; }
@@ -40,6 +48,13 @@ class ResampleRows final : public OrderedRowSink {
   class BicubicRowsFirst;
   class BicubicColumnsFirst;
   class Copy;
+  class AreaTransposed;
+  class CopyTransposed;
+
+  bool StartTransposed(int width, int height, int depth);
+  // False, refused as too large, when `held` and `result` bytes are more than
+  // the budget (or beyond counting) for a width x height picture.
+  bool WithinBudget(std::optional<std::size_t> held, std::optional<std::size_t> result, int width, int height);
 
   bool Start(int width, int height, int depth, RowOrder order) override;
   void Take(int y, const std::uint8_t* row) override;
@@ -48,6 +63,7 @@ class ResampleRows final : public OrderedRowSink {
   int width_;
   int height_;
   std::uint64_t budget_;
+  bool transposed_;
   std::unique_ptr<Filter> filter_;
   std::unique_ptr<Picture> result_;
 };

@@ -374,59 +374,41 @@ std::vector<PictureCase> Pictures(int w, int h) {
   return cases;
 }
 
+// Picture options of a size, a fit, a turn and a background.
+PictureOptions Options(int width, int height, Fit fit, Orientation turn = {},
+                       Background background = Background::kKeep) {
+  PictureOptions options;
+  options.width = width;
+  options.height = height;
+  options.fit = fit;
+  options.orientation = turn;
+  options.background = background;
+  return options;
+}
+
 std::vector<std::pair<std::string, PictureOptions>> OptionSets() {
-  std::vector<std::pair<std::string, PictureOptions>> sets;
-  sets.push_back({"edition 128x64", EditionOptions(kProfile128x64, 127).picture});
-  sets.push_back({"edition 84x48", EditionOptions(kProfile84x48, 127).picture});
-  PictureOptions contain;
-  contain.width = 100;
-  contain.height = 37;
-  contain.fit = Fit::kContain;
-  sets.push_back({"100x37 contain", contain});
-  PictureOptions contain_white = contain;
-  contain_white.width = 200;
-  contain_white.height = 100;
-  contain_white.background = Background::kWhite;
-  sets.push_back({"200x100 contain white", contain_white});
-  PictureOptions cover;
-  cover.width = 64;
-  cover.height = 64;
-  cover.fit = Fit::kCover;
-  cover.background = Background::kWhite;
-  sets.push_back({"64x64 cover white", cover});
-  PictureOptions centre;
-  centre.width = 300;
-  centre.height = 200;
-  centre.fit = Fit::kCentre;
-  centre.background = Background::kBlack;
-  sets.push_back({"300x200 centre black", centre});
-  PictureOptions enlarge;
-  enlarge.width = 1024;
-  enlarge.height = 9;
-  sets.push_back({"1024x9 stretch", enlarge});
-  PictureOptions turned;
-  turned.orientation = Orientation{Rotation::k90, Flip::kNone};
-  sets.push_back({"turned 90", turned});
-  PictureOptions half;
-  half.orientation = Orientation{Rotation::k180, Flip::kNone};
-  half.width = 50;
-  half.height = 21;
-  sets.push_back({"turned 180 50x21", half});
-  PictureOptions across;
-  across.orientation = Orientation{Rotation::k0, Flip::kHorizontal};
-  across.fit = Fit::kCover;
-  sets.push_back({"flipped horizontally, cover", across});
-  PictureOptions down;
-  down.orientation = Orientation{Rotation::k0, Flip::kVertical};
-  down.width = 300;
-  down.height = 200;
-  down.fit = Fit::kCentre;
-  sets.push_back({"flipped vertically 300x200 centre", down});
   PictureOptions automatic;
   automatic.auto_orientation = true;
   automatic.fit = Fit::kContain;
-  sets.push_back({"auto contain", automatic});
-  return sets;
+  return {
+      {"edition 128x64", EditionOptions(kProfile128x64, 127).picture},
+      {"edition 84x48", EditionOptions(kProfile84x48, 127).picture},
+      {"100x37 contain", Options(100, 37, Fit::kContain)},
+      {"200x100 contain white", Options(200, 100, Fit::kContain, {}, Background::kWhite)},
+      {"64x64 cover white", Options(64, 64, Fit::kCover, {}, Background::kWhite)},
+      {"300x200 centre black", Options(300, 200, Fit::kCentre, {}, Background::kBlack)},
+      {"1024x9 stretch", Options(1024, 9, Fit::kStretch)},
+      {"turned 90", Options(128, 64, Fit::kStretch, {Rotation::k90, Flip::kNone})},
+      {"turned 180 50x21", Options(50, 21, Fit::kStretch, {Rotation::k180, Flip::kNone})},
+      {"flipped horizontally, cover", Options(128, 64, Fit::kCover, {Rotation::k0, Flip::kHorizontal})},
+      {"turned 270 40x90 cover", Options(40, 90, Fit::kCover, {Rotation::k270, Flip::kNone})},
+      {"transverse 200x300 centre white",
+       Options(200, 300, Fit::kCentre, {Rotation::k90, Flip::kVertical}, Background::kWhite)},
+      // A 130 x 300 picture transposed fits 300 x 130 as it is: the copy.
+      {"transposed 300x130", Options(300, 130, Fit::kStretch, {Rotation::k90, Flip::kHorizontal})},
+      {"flipped vertically 300x200 centre", Options(300, 200, Fit::kCentre, {Rotation::k0, Flip::kVertical})},
+      {"auto contain", automatic},
+  };
 }
 
 TEST(StreamedLoadTest, GivesTheGreyPictureOfTheWholePictureLoad) {
@@ -457,6 +439,7 @@ TEST(StreamedLoadTest, GivesTheGreyPictureOfTheWholePictureLoad) {
           EXPECT_EQ(status.problem, whole_status.problem);
           EXPECT_EQ(status.detail, whole_status.detail);
           if (!whole_status.ok()) continue;
+          const bool alpha = whole.source(0)->bits_per_pixel() == 32;
           const GreyImage* expected = whole.Grey(options);
           ASSERT_NE(expected, nullptr);
           EXPECT_EQ(status.warnings, whole_status.warnings);
@@ -469,7 +452,8 @@ TEST(StreamedLoadTest, GivesTheGreyPictureOfTheWholePictureLoad) {
           other.width += 1;
           Orientation turn = options.orientation;
           if (options.auto_orientation) turn = Then(FromExifOrientation(status.orientation), turn);
-          if (TurnsRowsIntoRows(turn)) {
+          // Pictures without alpha stream for every turn; with alpha, for all but quarter turns.
+          if (TurnsRowsIntoRows(turn) || !alpha) {
             EXPECT_EQ(streamed.Grey(other), nullptr);
           }
         }
@@ -481,15 +465,21 @@ TEST(StreamedLoadTest, GivesTheGreyPictureOfTheWholePictureLoad) {
 
 // A PNG of 2000 x 2000 black pixels (a small file): its 24-bit rows need two
 // rows of sums of 2000 x 3 x 6 bytes and the 128 x 64 result, 96576 bytes in
-// all; kept whole for a turn it needs 2000 x 6000 bytes. The budget holds on
-// every path, and a refusal names the size and the memory. A grey PNG of that
-// size comes one byte a pixel: two rows of sums of 2000 x 6 bytes and the
-// result, 48576 bytes.
+// all. Turned by a quarter, the transpose is fitted as the rows come: a
+// 64-bit sum for each byte of the result and of one more row (129 x 64 x 3
+// x 8), room for two takers of 40 bytes for each destination column and
+// source row (2 x 2128 x 40) and the result (24576): 392960 bytes. A grey PNG
+// of that size comes one byte a pixel: two rows of sums of 2000 x 6 bytes and
+// the result, 48576 bytes; turned, 129 x 64 x 8 + 170240 + 24576 = 260864.
+// With alpha, a turned picture is kept whole: 2000 x 8000 bytes. The budget
+// holds on every path, and a refusal names the size and the memory.
 TEST(StreamedLoadTest, AMemoryBudgetRefusesWhatWouldNeedMore) {
   const TempDir dir;
   const std::string path = dir.Write("black.png", MakePng(1, 1, PNG_COLOR_TYPE_RGB, false));
   const std::string big = dir.Write("big.png", testing::WritePng(testing::PngImage::Make(2000, 2000, PNG_COLOR_TYPE_RGB, 8)));
   const std::string grey = dir.Write("grey.png", MakeGreyPng(2000, 2000, 1, false));
+  const std::string alpha =
+      dir.Write("alpha.png", testing::WritePng(testing::PngImage::Make(2000, 2000, PNG_COLOR_TYPE_RGB_ALPHA, 8)));
   PictureOptions turned;
   turned.orientation = Orientation{Rotation::k90, Flip::kNone};
   struct Case {
@@ -501,13 +491,14 @@ TEST(StreamedLoadTest, AMemoryBudgetRefusesWhatWouldNeedMore) {
   const Case cases[] = {
       {big, PictureOptions{}, 96576, true},
       {big, PictureOptions{}, 96575, false},
-      {big, turned, 12000000, true},
-      {big, turned, 11999999, false},
+      {big, turned, 392960, true},
+      {big, turned, 392959, false},
       {grey, PictureOptions{}, 48576, true},
       {grey, PictureOptions{}, 48575, false},
-      // Turned, it is kept whole as the 24-bit picture.
-      {grey, turned, 12000000, true},
-      {grey, turned, 11999999, false},
+      {grey, turned, 260864, true},
+      {grey, turned, 260863, false},
+      {alpha, turned, 16000000, true},
+      {alpha, turned, 15999999, false},
       // 1 x 1 enlarged to 128 x 64: up to 130 rows of sums of 18 bytes, and the result.
       {path, PictureOptions{}, 26916, true},
       {path, PictureOptions{}, 26915, false},
