@@ -306,16 +306,9 @@ class ResampleRows::AreaTransposed final : public Filter {
   void Take(int memory_row, const std::uint8_t* row) override {
     const auto y = static_cast<std::size_t>(source_height_ - 1 - memory_row);
     if (takers_[y].empty()) return;
-    const int rows_out = destination_->height();
-    for (int j = 0; j < rows_out; ++j) {
-      const auto jj = static_cast<std::size_t>(j);
-      const std::uint32_t* w = down_.weights.data() + down_.begin[jj];
-      const std::uint8_t* in = row + static_cast<std::size_t>(down_.first[jj]) * channels_;
-      std::uint64_t* sum = row_sums_.data() + jj * channels_;
-      for (std::size_t c = 0; c < channels_; ++c) sum[c] = 0;
-      for (int t = down_.Count(jj); t > 0; --t, ++w, in += channels_) {
-        for (std::size_t c = 0; c < channels_; ++c) sum[c] += static_cast<std::uint64_t>(*w) * in[c];
-      }
+    switch (channels_) {
+      case 1: ReduceRow<1>(row); break;
+      default: ReduceRow<3>(row); break;
     }
     const std::size_t line = row_sums_.size();
     for (const Taker& taker : takers_[y]) {
@@ -345,6 +338,30 @@ class ResampleRows::AreaTransposed final : public Filter {
     int column;
     std::uint64_t weight;
   };
+
+  // One source row's sum for each destination row: the taps of the largest
+  // weight (the inside of a box) added plainly and weighted once, the others
+  // (its partly covered ends) weighted one by one.
+  template <std::size_t kChannels>
+  void ReduceRow(const std::uint8_t* row) {
+    const int rows_out = destination_->height();
+    for (int j = 0; j < rows_out; ++j) {
+      const auto jj = static_cast<std::size_t>(j);
+      const std::uint32_t* w = down_.weights.data() + down_.begin[jj];
+      const std::uint8_t* in = row + static_cast<std::size_t>(down_.first[jj]) * kChannels;
+      std::uint32_t plain[kChannels] = {};
+      std::uint64_t weighted[kChannels] = {};
+      for (int t = down_.Count(jj); t > 0; --t, ++w, in += kChannels) {
+        if (*w == down_.whole) {
+          for (std::size_t c = 0; c < kChannels; ++c) plain[c] += in[c];
+        } else {
+          for (std::size_t c = 0; c < kChannels; ++c) weighted[c] += static_cast<std::uint64_t>(*w) * in[c];
+        }
+      }
+      std::uint64_t* sum = row_sums_.data() + jj * kChannels;
+      for (std::size_t c = 0; c < kChannels; ++c) sum[c] = weighted[c] + std::uint64_t{down_.whole} * plain[c];
+    }
+  }
 
   std::unique_ptr<Picture> destination_;
   AxisTaps across_;  // over the source rows
