@@ -297,9 +297,12 @@ class ResampleRows::AreaTransposed final : public Filter {
   static std::optional<std::size_t> HeldBytes(int width, int height, int channels, int source_height) {
     const auto sums = Bytes(static_cast<std::size_t>(width) + 1, static_cast<std::size_t>(height),
                             static_cast<std::size_t>(channels) * sizeof(std::uint64_t));
-    // At most one taker a destination column and source row (twice when growing).
-    const auto takers = Bytes(2 * (static_cast<std::size_t>(width) + static_cast<std::size_t>(source_height)),
-                              sizeof(Taker) + sizeof(std::vector<Taker>));
+    // At most one taker a destination column and source row (twice when growing),
+    // counted at what a taker and its list take on 64-bit targets (more than on 32-bit
+    // ones), so that the same budget holds everywhere.
+    static_assert(sizeof(Taker) + sizeof(std::vector<Taker>) <= kTakerBytes);
+    const auto takers =
+        Bytes(2 * (static_cast<std::size_t>(width) + static_cast<std::size_t>(source_height)), kTakerBytes);
     return sums && takers ? CheckedAdd(*sums, *takers) : std::nullopt;
   }
 
@@ -338,6 +341,7 @@ class ResampleRows::AreaTransposed final : public Filter {
     int column;
     std::uint64_t weight;
   };
+  static constexpr std::size_t kTakerBytes = 40;
 
   // One source row's sum for each destination row: the taps of the largest
   // weight (the inside of a box) added plainly and weighted once, the others
