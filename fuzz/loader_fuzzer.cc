@@ -1,12 +1,17 @@
 // The whole conversion on arbitrary bytes: every reader and decoder in the
 // order the loader tries them (GIF too, for every other input), then the
 // picture steps to a bitmap and its graphics.c, as pagebits and Save run them.
+// Then the same file loaded as pagebits loads it, its rows streamed into the
+// fit at picture options taken from the input (a turn, a fit, a size, a
+// second thread or not), must give the very grey picture the whole picture
+// gives at those options: any difference stops the run.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "core/conversion.h"
@@ -40,14 +45,62 @@ class MemoryFile {
 
 }  // namespace
 
+// Picture options from the input's last bytes: every turn and fit, the
+// editions' sizes and odd ones.
+pagebits::core::PictureOptions OptionsOf(const std::uint8_t* data, std::size_t size) {
+  using namespace pagebits::core;
+  PictureOptions options;
+  if (size == 0) return options;
+  const std::uint8_t a = data[size - 1];
+  const std::uint8_t b = size > 1 ? data[size - 2] : 0;
+  constexpr Orientation kTurns[8] = {
+      {}, {Rotation::k90, Flip::kNone}, {Rotation::k180, Flip::kNone}, {Rotation::k270, Flip::kNone},
+      {Rotation::k0, Flip::kHorizontal}, {Rotation::k0, Flip::kVertical}, {Rotation::k90, Flip::kHorizontal},
+      {Rotation::k90, Flip::kVertical}};
+  options.orientation = kTurns[a % 8];
+  options.auto_orientation = (a & 8) != 0;
+  options.fit = static_cast<Fit>((a >> 4) % 4);
+  options.background = static_cast<Background>((a >> 6) % 3);
+  constexpr int kSizes[4][2] = {{128, 64}, {84, 48}, {37, 23}, {1, 200}};
+  options.width = kSizes[b % 4][0];
+  options.height = kSizes[b % 4][1];
+  return options;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pagebits;
   static core::Conversion* conversion = new core::Conversion;
+  static core::Conversion* streamed = new core::Conversion;
   MemoryFile file(data, size);
   if (file.path().empty()) return 0;
   const core::EditionProfile& profile = size % 2 == 0 ? core::kProfile128x64 : core::kProfile84x48;
-  conversion->set_read_gif(size % 4 < 2);
-  if (!conversion->Load(file.path()).ok()) return 0;
+  const bool gif = size % 4 < 2;
+  conversion->set_read_gif(gif);
+  conversion->set_keep_source(true);  // for the picture options below as well
+  const imaging::LoadStatus status = conversion->Load(file.path());
+  const core::PictureOptions picture = OptionsOf(data, size);
+  streamed->set_read_gif(gif);
+  streamed->set_background_fit(size % 3 == 0);
+  const imaging::LoadStatus streamed_status = streamed->LoadFor(file.path(), picture);
+  // The streamed load needs less memory, so it may load what the whole picture is refused for.
+  const auto memory = [](const imaging::LoadStatus& s) {
+    return s.problem == imaging::LoadProblem::kTooLarge || s.problem == imaging::LoadProblem::kOutOfMemory;
+  };
+  if (status.ok() != streamed_status.ok()) {
+    if (!memory(status.ok() ? streamed_status : status)) std::abort();
+    return 0;
+  }
+  if (!status.ok()) {
+    if (!memory(status) && !memory(streamed_status) &&
+        (status.problem != streamed_status.problem || status.detail != streamed_status.detail))
+      std::abort();
+    return 0;
+  }
+  if (streamed_status.warnings != status.warnings || streamed_status.orientation != status.orientation) std::abort();
+  const core::GreyImage* whole = conversion->Grey(picture);
+  const core::GreyImage* rows = streamed->Grey(picture);
+  // Out of memory on one path alone is no difference of the bytes.
+  if (whole != nullptr && rows != nullptr && !(*whole == *rows)) std::abort();
   const core::ConversionOptions options = core::EditionOptions(profile, size > 0 ? 1 + data[0] % 254 : 127);
   std::vector<core::Frame> frames;
   for (int i = 0; i < conversion->frame_count(); ++i) {
