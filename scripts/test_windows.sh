@@ -71,10 +71,11 @@ run_target() {
   cmake --build "$dir" -j "$jobs"
   cmake --build "$dir" --target windows_zip
   echo "== test $dir under Wine"
-  # A test that fails is run once more: a 32-bit program under Wine has been
-  # seen to crash once in a parallel run and pass on every rerun. A failure
-  # that comes back still fails the suite.
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2
+  # A test that fails gets two more tries: in parallel runs Wine now and then
+  # fails to start a program ("ShellExecuteEx failed: Internal error"), and a
+  # 32-bit program has been seen to crash once; each passed on its rerun. A
+  # failure that comes back every time still fails the suite.
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:3
   echo "== $triplet: $(($(now) - target_started)) s"
 }
 
