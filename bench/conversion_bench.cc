@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/array_source_writer.h"
+#include "bench/open_path.h"
 #include "core/conversion.h"
 #include "core/edition_profile.h"
 #include "core/monochrome.h"
@@ -116,16 +117,7 @@ void ReadFileOnce(const std::string& path) {
   std::free(buffer);
 }
 
-// Load, resample to the display, grey and threshold: what Open does.
-bool OpenPath(pagebits::core::Conversion& conversion, const std::string& path) {
-  if (!conversion.Load(path).ok()) return false;
-  auto bitmap = conversion.Render(pagebits::core::EditionOptions(kProfile128x64, pagebits::core::kInitialThreshold));
-  if (!bitmap) return false;
-  ImageStore& store = conversion.store();
-  conversion.ShowBitmap(*bitmap);
-  benchmark::DoNotOptimize(store.SlotPicture(kPreviewSlot)->bits()[0]);
-  return true;
-}
+using pagebits::bench::OpenPath;
 
 // Made once in main() before the benchmarks run.
 struct Fixtures {

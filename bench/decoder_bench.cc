@@ -37,6 +37,7 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include "bench/open_path.h"
 #include "core/conversion.h"
 #include "core/edition_profile.h"
 #include "core/monochrome.h"
@@ -224,15 +225,7 @@ struct FreshBuffer {
 
 // --- Open paths ---------------------------------------------------------------
 
-// What Open runs: load, then the editions' conversion through the pipeline.
-bool OpenPath(pagebits::core::Conversion& conversion, const std::string& path) {
-  if (!conversion.Load(path).ok()) return false;
-  auto bitmap = conversion.Render(pagebits::core::EditionOptions(kProfile128x64, pagebits::core::kInitialThreshold));
-  if (!bitmap) return false;
-  ImageStore& store = conversion.store();
-  conversion.ShowBitmap(*bitmap);
-  return store.SlotPicture(kPreviewSlot) != nullptr;
-}
+using pagebits::bench::OpenPath;
 
 // What Open runs now: the rows go straight into the fit (Conversion::LoadFor),
 // and only the grey picture is kept.

@@ -466,12 +466,7 @@ TEST_F(JpegDecoderTest, RefusalsOfJpegFilesSaySizeOrWhatLibjpegFound) {
   many.scans.push_back({1, {0, 0, 0, 0}, 0, 0, 0, 0});
   for (int k = 1; k < 64; ++k) many.scans.push_back({1, {0, 0, 0, 0}, k, k, 0, 1});
   for (int k = 1; k < 64; ++k) many.scans.push_back({1, {0, 0, 0, 0}, k, k, 1, 0});
-  struct Case {
-    const char* name;
-    std::vector<std::uint8_t> bytes;
-    LoadProblem problem;
-    std::vector<std::string> detail_holds;
-  };
+  using Case = testing::RefusalCase;
   const Case cases[] = {
       {"only the start marker", ByteBuilder().Bytes({0xFF, 0xD8}).bytes(), LoadProblem::kDamaged, {"start marker"}},
       {"garbage after FF D8", ByteBuilder().Bytes({0xFF, 0xD8}).Text("this is no picture at all").bytes(),

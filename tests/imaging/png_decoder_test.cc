@@ -459,12 +459,7 @@ TEST_F(PngDecoderTest, RefusalsOfPngFilesSaySizeOrWhatLibpngFound) {
   std::vector<std::uint8_t> bad_header = small;
   bad_header[testing::PngChunkOffset(small, "IHDR") + 8 + 13] ^= 0x01;
   const auto tiny_huge = sized(32767, 32767);
-  struct Case {
-    const char* name;
-    std::vector<std::uint8_t> bytes;
-    LoadProblem problem;
-    std::vector<std::string> detail_holds;
-  };
+  using Case = testing::RefusalCase;
   const Case cases[] = {
       {"40000 wide", sized(40000, 1), LoadProblem::kTooLarge, {"40000 x 1 pixels", "32767"}},
       {"1 x 1000000", sized(1, 1000000), LoadProblem::kTooLarge, {"1 x 1000000 pixels", "32767"}},

@@ -11,18 +11,12 @@
 
 #include "imaging/bicubic_paths.h"
 #include "imaging/resample.h"
+#include "tests/support/picture_fill.h"
 
 namespace pagebits::imaging {
 namespace {
 
-// A picture of random pixel bytes from a fixed seed.
-std::unique_ptr<Picture> NoisePicture(int width, int height, int depth, unsigned seed) {
-  auto picture = Picture::Create(width, height, depth);
-  std::mt19937 random(seed);
-  std::uniform_int_distribution<int> byte(0, 255);
-  for (std::size_t i = 0; i < picture->byte_size(); ++i) picture->bits()[i] = static_cast<std::uint8_t>(byte(random));
-  return picture;
-}
+using testing::NoisePicture;
 
 bool SamePixels(const Picture& a, const Picture& b) {
   if (a.width() != b.width() || a.height() != b.height() || a.bits_per_pixel() != b.bits_per_pixel()) return false;

@@ -27,14 +27,7 @@ std::string SizeName(int sw, int sh, int dw, int dh) {
   return std::to_string(sw) + "x" + std::to_string(sh) + "->" + std::to_string(dw) + "x" + std::to_string(dh);
 }
 
-// A picture of random bytes, padding included, from a fixed seed.
-std::unique_ptr<Picture> NoisePicture(int width, int height, int depth, unsigned seed) {
-  auto picture = Picture::Create(width, height, depth);
-  std::mt19937 random(seed);
-  std::uniform_int_distribution<int> byte(0, 255);
-  for (std::size_t i = 0; i < picture->byte_size(); ++i) picture->bits()[i] = static_cast<std::uint8_t>(byte(random));
-  return picture;
-}
+using testing::NoisePicture;
 
 // The colour bytes of each pixel (alpha too for 32 bits), without row padding.
 std::vector<std::uint8_t> PixelBytes(const Picture& picture) {

@@ -9,6 +9,7 @@
 
 #include "imaging/image_store.h"
 #include "imaging/picture_loader.h"
+#include "tests/support/decoder_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tga_builder.h"
 
@@ -428,12 +429,7 @@ TEST_F(TgaDecoderTest, RefusalsOfPlainlyTgaHeadersSayTheSize) {
   };
   const auto wide = TgaBuilder(kUncompressed, 40000, 1, 24).Build();
   const auto huge = TgaBuilder(kRunLength, 9000, 9000, 24).Run(128, 7).Build();  // 4 bytes of data
-  struct Case {
-    const char* name;
-    std::vector<std::uint8_t> bytes;
-    LoadProblem problem;
-    std::vector<std::string> detail_holds;
-  };
+  using Case = testing::RefusalCase;
   const Case cases[] = {
       {"40000 wide", wide, LoadProblem::kTooLarge, {"40000 x 1 pixels", "32767"}},
       {"1 x 65535", TgaBuilder(kRunLength, 1, 65535, 16).Build(), LoadProblem::kTooLarge, {"1 x 65535", "32767"}},

@@ -624,12 +624,7 @@ TEST_F(TiffDecoderTest, RefusalsOfTiffFilesSayWhy) {
   const std::string plain_path = Write({Image(8, 8, 3, 8, PHOTOMETRIC_RGB, Pattern)}, "plain.tif");
   auto old_jpeg = Bytes(plain_path);
   ASSERT_TRUE(pagebits::testing::PatchTiffTag(old_jpeg, TIFFTAG_COMPRESSION, COMPRESSION_OJPEG));
-  struct Case {
-    const char* name;
-    std::vector<std::uint8_t> bytes;
-    LoadProblem problem;
-    std::vector<std::string> detail_holds;
-  };
+  using Case = testing::RefusalCase;
   const Case cases[] = {
       {"30000 x 30000 in a tiny file", tiny_huge, LoadProblem::kTooLarge,
        {"30000 x 30000", std::to_string(tiny_huge.size()) + " bytes"}},

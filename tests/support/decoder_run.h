@@ -60,6 +60,14 @@ inline DecoderRun RunDecoder(const imaging::PictureDecoder& decoder, const std::
 }
 
 
+// One row of a decoder's refusal table: a file, and what its refusal says.
+struct RefusalCase {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+  imaging::LoadProblem problem;
+  std::vector<std::string> detail_holds;  // parts of the detail
+};
+
 // A refusal as the refusal tables expect it: rejected, with `problem`, a
 // detail exactly when there is a problem, and every part of `detail_holds` in it.
 inline void ExpectRefusal(const DecoderRun& run, imaging::LoadProblem problem,

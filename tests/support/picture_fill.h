@@ -1,8 +1,11 @@
 // Small helpers to make pictures and fill slots in tests.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 
 #include "imaging/image_store.h"
 #include "imaging/picture.h"
@@ -28,6 +31,15 @@ inline std::unique_ptr<imaging::Picture> MakePicture(int width, int height, int 
       if (depth == 32) p[3] = static_cast<std::uint8_t>(c.a);
     }
   }
+  return picture;
+}
+
+// A picture of random bytes, padding included, from a fixed seed.
+inline std::unique_ptr<imaging::Picture> NoisePicture(int width, int height, int depth, unsigned seed) {
+  auto picture = imaging::Picture::Create(width, height, depth);
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (std::size_t i = 0; i < picture->byte_size(); ++i) picture->bits()[i] = static_cast<std::uint8_t>(byte(random));
   return picture;
 }
 

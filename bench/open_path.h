@@ -1,0 +1,26 @@
+// What Open runs, for the benchmarks: load, then the editions' conversion
+// through the pipeline, and the preview shown in slot 2.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "core/conversion.h"
+#include "core/edition_profile.h"
+#include "core/monochrome.h"
+#include "imaging/image_store.h"
+
+namespace pagebits::bench {
+
+inline bool OpenPath(core::Conversion& conversion, const std::string& path) {
+  if (!conversion.Load(path).ok()) return false;
+  auto bitmap = conversion.Render(core::EditionOptions(core::kProfile128x64, core::kInitialThreshold));
+  if (!bitmap) return false;
+  const imaging::Picture* shown = conversion.ShowBitmap(*bitmap);
+  if (shown == nullptr) return false;
+  benchmark::DoNotOptimize(shown->bits()[0]);
+  return true;
+}
+
+}  // namespace pagebits::bench
