@@ -36,16 +36,66 @@ for tool in x86_64-w64-mingw32-g++-posix wine wineboot wineserver xdotool Xvfb z
   fi
 done
 
-# Wine quiet, in a prefix of its own under build/ (made once), without the
-# Mono and Gecko installers, which would wait for a click.
+# Wine for 32-bit programs: Debian's wine32, of the i386 architecture.
+have_wine32() { dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "install ok installed"; }
+install_wine32() {
+  [ "$as_root" != none ] || { echo "neither root nor sudo is available"; return 1; }
+  added=""
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    echo "test_windows: adding the i386 architecture for wine32" >&2
+    $as_root dpkg --add-architecture i386
+    added=yes
+  fi
+  if $as_root apt-get update -qq >&2 &&
+    DEBIAN_FRONTEND=noninteractive $as_root apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends \
+      wine32:i386 >&2; then
+    return 0
+  fi
+  # Leave dpkg as it was.
+  [ -z "$added" ] || $as_root dpkg --remove-architecture i386 >&2 || true
+  [ -z "$added" ] || $as_root apt-get update -qq >&2 || true
+  echo "apt-get could not install wine32:i386"
+  return 1
+}
+
+# Whether the i686 programs are tested is settled before the Wine prefix is
+# made: a prefix made while wine32 is missing has no 32-bit side (its
+# syswow64 stays empty), and every 32-bit program then fails to load kernel32.
+i686=no
+i686_skip=""
+case "$want" in
+  all | i686)
+    if ! command -v i686-w64-mingw32-g++-posix >/dev/null 2>&1; then
+      i686_skip="i686: g++-mingw-w64-i686-posix is not installed"
+    elif ! have_wine32 && ! reason=$(install_wine32); then
+      i686_skip="i686: Wine cannot run 32-bit programs without wine32 ($reason)"
+    else
+      i686=yes
+    fi
+    ;;
+esac
+
+# Wine quiet, in a prefix of its own under build/, without the Mono and Gecko
+# installers, which would wait for a click. It is made once, and made anew
+# when the i686 programs are to run and it has no 32-bit side.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p build
 WINEPREFIX="$(pwd)/build/wine-prefix"
 export WINEPREFIX
+has_32bit_side() { [ -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; }
+if [ -f "$WINEPREFIX/system.reg" ] && [ "$i686" = yes ] && ! has_32bit_side; then
+  echo "== Wine prefix $WINEPREFIX has no 32-bit side: made anew"
+  wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+fi
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "== Wine prefix $WINEPREFIX"
   wineboot -i >build/wineboot.log 2>&1 || { tail -n 20 build/wineboot.log >&2; exit 1; }
   wineserver -w
+fi
+if [ "$i686" = yes ] && ! has_32bit_side; then
+  echo "test_windows: wine32 is installed, yet the Wine prefix $WINEPREFIX has no 32-bit side" >&2
+  exit 1
 fi
 
 # One wineserver for the whole run: programs starting while a wineserver that
@@ -79,38 +129,10 @@ run_target() {
   echo "== $triplet: $(($(now) - target_started)) s"
 }
 
-# Wine for 32-bit programs: Debian's wine32, of the i386 architecture.
-have_wine32() { dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "install ok installed"; }
-install_wine32() {
-  [ "$as_root" != none ] || { echo "neither root nor sudo is available"; return 1; }
-  added=""
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    echo "test_windows: adding the i386 architecture for wine32" >&2
-    $as_root dpkg --add-architecture i386
-    added=yes
-  fi
-  if $as_root apt-get update -qq >&2 &&
-    DEBIAN_FRONTEND=noninteractive $as_root apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends \
-      wine32:i386 >&2; then
-    return 0
-  fi
-  # Leave dpkg as it was.
-  [ -z "$added" ] || $as_root dpkg --remove-architecture i386 >&2 || true
-  [ -z "$added" ] || $as_root apt-get update -qq >&2 || true
-  echo "apt-get could not install wine32:i386"
-  return 1
-}
-
 case "$want" in all | x86_64) run_target x86_64-w64-mingw32 ;; esac
-case "$want" in
-  all | i686)
-    if ! command -v i686-w64-mingw32-g++-posix >/dev/null 2>&1; then
-      skip "i686: g++-mingw-w64-i686-posix is not installed"
-    elif ! have_wine32 && ! reason=$(install_wine32); then
-      skip "i686: Wine cannot run 32-bit programs without wine32 ($reason)"
-    else
-      run_target i686-w64-mingw32
-    fi
-    ;;
-esac
+if [ "$i686" = yes ]; then
+  run_target i686-w64-mingw32
+elif [ -n "$i686_skip" ]; then
+  skip "$i686_skip"
+fi
 echo "== Windows suite: $(($(now) - started)) s"
