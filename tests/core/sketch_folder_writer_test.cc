@@ -89,8 +89,9 @@ TEST_F(SketchFolderTest, AFileInTheWayOfTheSketchIsReported) {
   const WriteResult result = WriteSketchFolder(store_, kProfile128x64, Desktop());
   EXPECT_EQ(result.status, WriteResult::Status::kFailed);
   EXPECT_EQ(result.failed_path, Desktop() + "demo_graphics/demo_graphics.ino");
-  // graphics.c was still written.
-  EXPECT_EQ(ReadFileText(InFolder("graphics.c")).size(), 7420u);
+  EXPECT_EQ(result.error, EISDIR);
+  // All or nothing: graphics.c is not written either.
+  EXPECT_FALSE(fs::exists(InFolder("graphics.c")));
 }
 
 TEST_F(SketchFolderTest, NoPreviewWritesNothing) {
