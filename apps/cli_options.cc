@@ -52,7 +52,7 @@ constexpr std::string_view kUsage =
     "      --preview FILE.png        also write the preview, decoded from the bytes written\n"
     "      --ascii                   print the preview as text, two pixel rows a line\n"
     "  -q, --quiet                   print no warnings and no 'wrote' lines\n"
-    "      --force                   replace a demo_graphics.ino that was edited by hand\n"
+    "      --force                   replace a demo_graphics.ino edited by hand\n"
     "      --max-memory MIB          the memory one load may take (default 1024)\n"
     "  -h, --help                    show this help and exit\n"
     "      --version                 show the version and exit\n"

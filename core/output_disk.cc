@@ -66,7 +66,7 @@ class TheSystemDisk final : public OutputDisk {
 
   int Sync(int fd) override { return imaging::SyncFile(fd); }
   int Close(int fd) override { return ::close(fd) == 0 ? 0 : errno; }
-  int Replace(const std::string& from, const std::string& to) override { return imaging::ReplaceFile(from, to); }
+  int Replace(const std::string& from, const std::string& to) override { return imaging::RenameOver(from, to); }
   int Remove(const std::string& path) override { return imaging::RemoveFile(path); }
 };
 

@@ -51,7 +51,7 @@ int WriteAccessError(const std::string& path);
 // Whether `path` itself is a symbolic link (or, on Windows, a reparse point).
 bool IsLink(const std::string& path);
 // Puts `from` in the place of `to`, replacing a file there in one step; 0 or the errno.
-int ReplaceFile(const std::string& from, const std::string& to);
+int RenameOver(const std::string& from, const std::string& to);
 // Removes the file `path`; 0 or the errno.
 int RemoveFile(const std::string& path);
 // Sends what was written to `fd` down to the disk; 0 or the errno.
