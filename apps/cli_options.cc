@@ -52,6 +52,7 @@ constexpr std::string_view kUsage =
     "      --preview FILE.png        also write the preview, decoded from the bytes written\n"
     "      --ascii                   print the preview as text, two pixel rows a line\n"
     "  -q, --quiet                   print no warnings and no 'wrote' lines\n"
+    "      --force                   replace a demo_graphics.ino edited by hand\n"
     "      --max-memory MIB          the memory one load may take (default 1024)\n"
     "  -h, --help                    show this help and exit\n"
     "      --version                 show the version and exit\n"
@@ -77,6 +78,7 @@ enum LongOnly : int {
   kPreview,
   kAscii,
   kMaxMemory,
+  kForce,
   kVersion,
 };
 
@@ -92,6 +94,7 @@ const option kOptions[] = {
     {"stdout", no_argument, nullptr, kStdout},      {"preview", required_argument, nullptr, kPreview},
     {"ascii", no_argument, nullptr, kAscii},        {"quiet", no_argument, nullptr, 'q'},
     {"max-memory", required_argument, nullptr, kMaxMemory},
+    {"force", no_argument, nullptr, kForce},
     {"help", no_argument, nullptr, 'h'},            {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
@@ -283,6 +286,9 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, int& exit_code
         break;
       case 'q':
         options.quiet = true;
+        break;
+      case kForce:
+        options.force = true;
         break;
       case kMaxMemory: {
         auto mebibytes = ParseNumber(value, 1, 1 << 20, 7);

@@ -39,6 +39,7 @@ struct CliOptions {
   std::string preview_png;
   bool ascii = false;
   bool quiet = false;
+  bool force = false;  // replace a sketch edited by hand
   std::uint64_t max_memory = std::uint64_t{1024} << 20;
   std::vector<std::string> pictures;
 };

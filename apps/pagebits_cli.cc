@@ -18,6 +18,7 @@
 #include "core/output_file.h"
 #include "core/output_plan.h"
 #include "core/sketch_folder_writer.h"
+#include "core/sketch_marker.h"
 #include "imaging/file_system.h"
 #include "imaging/load_status.h"
 
@@ -254,19 +255,30 @@ int RunPagebits(int argc, char** argv) {
     const std::string text = PreviewAscii(shown);
     std::fwrite(text.data(), 1, text.size(), report);
   }
+  // The preview is one more file of the run, written with the others.
+  std::optional<core::PlannedFile> preview;
   if (!options.preview_png.empty()) {
     std::string error;
     const std::string preview_folder = imaging::Utf8FromPath(imaging::FileSystemPath(options.preview_png).parent_path());
     if (!MakeFolders(preview_folder, error)) {
       return Fail(kExitOutputFailed, "cannot create folder " + preview_folder + " for the preview", error);
     }
-    if (!WritePreviewPng(shown, options.preview_png, error)) {
-      return Fail(kExitOutputFailed, "cannot write the preview " + options.preview_png, error);
-    }
-    said(options.preview_png);
+    std::optional<std::string> png = PreviewPng(shown, error);
+    if (!png) return Fail(kExitOutputFailed, "cannot write the preview " + options.preview_png, error);
+    preview = core::PlannedFile{options.preview_png, std::move(*png)};
   }
+  auto write_failed = [&](const core::WriteResult& result) {
+    const bool of_preview = !options.preview_png.empty() && result.failed_path == options.preview_png;
+    return Fail(kExitOutputFailed, (of_preview ? "cannot write the preview " : "cannot write ") + result.failed_path,
+                ErrorText(result.error));
+  };
 
   if (options.to_stdout) {
+    if (preview) {
+      const core::WriteResult result = core::WriteTextFile(preview->text, preview->path);
+      if (!result.ok()) return write_failed(result);
+      said(preview->path);
+    }
     std::fflush(stdout);
     core::OutputFile out;
     out.AttachDescriptor(imaging::BinaryStandardOutput());
@@ -279,18 +291,19 @@ int RunPagebits(int argc, char** argv) {
   if (!MakeFolders(options.output_dir, error)) {
     return Fail(kExitOutputFailed, "cannot create folder " + options.output_dir, error);
   }
-  if (sketch) {
-    const core::WriteResult result = core::WriteSketchFolderTexts(folder, files[0].text, files[1].text);
-    if (!result.ok()) return Fail(kExitOutputFailed, "cannot write " + result.failed_path, ErrorText(result.error));
-    said(files[0].path);
-    said(files[1].path);
-    return kExitOk;
+  // A sketch the user edited stays as it is, unless --force.
+  if (sketch && !options.force && core::IsUsersSketch(files[1].path)) {
+    if (!options.quiet) {
+      std::fprintf(stderr, "pagebits: warning: %s: edited by hand; kept (--force replaces it)\n",
+                   files[1].path.c_str());
+    }
+    files.pop_back();
   }
-  for (const core::PlannedFile& file : files) {
-    const core::WriteResult result = core::WriteTextFile(file.text, file.path);
-    if (!result.ok()) return Fail(kExitOutputFailed, "cannot write " + result.failed_path, ErrorText(result.error));
-    said(file.path);
-  }
+  if (preview) files.insert(files.begin(), std::move(*preview));
+  const core::WriteResult result =
+      sketch ? core::WriteSketchFolderFiles(folder, files) : core::WriteFileSet(files);
+  if (!result.ok()) return write_failed(result);
+  for (const core::PlannedFile& file : files) said(file.path);
   return kExitOk;
 }
 

@@ -2,14 +2,12 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <string>
 #include <vector>
-
-#include "imaging/file_system.h"
 
 namespace pagebits::apps {
 
@@ -41,12 +39,19 @@ std::vector<std::vector<png_byte>> PreviewRows(std::span<const core::Bitmap> fra
   return rows;
 }
 
+// libpng's output: appended to the std::string behind the io pointer.
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t size) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+}
+
+void FlushNothing(png_structp) {}
+
 // The libpng calls under one jump point; nothing here needs destruction, so
 // an error may leave the function by its jump. False when libpng failed.
-bool WriteRows(png_structp png, png_infop info, std::FILE* file, png_uint_32 width, png_uint_32 height,
+bool WriteRows(png_structp png, png_infop info, std::string* bytes, png_uint_32 width, png_uint_32 height,
                png_bytepp rows, std::jmp_buf& jump) {
   if (setjmp(jump) != 0) return false;
-  png_init_io(png, file);
+  png_set_write_fn(png, bytes, AppendPngBytes, FlushNothing);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -57,40 +62,31 @@ bool WriteRows(png_structp png, png_infop info, std::FILE* file, png_uint_32 wid
 
 }  // namespace
 
-bool WritePreviewPng(std::span<const core::Bitmap> frames, const std::string& path, std::string& error) {
+std::optional<std::string> PreviewPng(std::span<const core::Bitmap> frames, std::string& error) {
   auto rows = PreviewRows(frames);
   if (rows.empty()) {
     error = "there is no preview";
-    return false;
-  }
-  std::FILE* file = imaging::OpenFileStream(path, "wb");
-  if (file == nullptr) {
-    error = std::strerror(errno);
-    return false;
+    return std::nullopt;
   }
   PngWriteError png_error;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &png_error, OnPngError, OnPngWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
     error = "out of memory";
-    return false;
+    return std::nullopt;
   }
   std::vector<png_bytep> pointers;
   for (auto& row : rows) pointers.push_back(row.data());
-  bool written = WriteRows(png, info, file, static_cast<png_uint_32>(rows[0].size()),
-                           static_cast<png_uint_32>(rows.size()), pointers.data(), png_error.jump);
-  if (!written) error = png_error.message;
+  std::string bytes;
+  const bool written = WriteRows(png, info, &bytes, static_cast<png_uint_32>(rows[0].size()),
+                                 static_cast<png_uint_32>(rows.size()), pointers.data(), png_error.jump);
   png_destroy_write_struct(&png, &info);
-  const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-  const int flush_errno = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (written && !(flushed && closed)) {
-    error = std::strerror(flushed ? errno : flush_errno);
-    written = false;
+  if (!written) {
+    error = png_error.message;
+    return std::nullopt;
   }
-  return written;
+  return bytes;
 }
 
 std::string PreviewAscii(std::span<const core::Bitmap> frames) {

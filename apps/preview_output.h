@@ -2,6 +2,7 @@
 // the C source: a PNG file and text for the terminal.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <span>
@@ -10,10 +11,10 @@
 
 namespace pagebits::apps {
 
-// Writes the frames, one below the other, as an 8-bit grey PNG (lit pixels
-// white); false (with the reason in `error`) when the file cannot be written
-// or there is nothing to write.
-bool WritePreviewPng(std::span<const core::Bitmap> frames, const std::string& path, std::string& error);
+// The frames, one below the other, as the bytes of an 8-bit grey PNG (lit
+// pixels white); nullopt (with the reason in `error`) when there is nothing
+// to show or libpng fails.
+std::optional<std::string> PreviewPng(std::span<const core::Bitmap> frames, std::string& error);
 
 // The frames as text, two pixel rows per line and a blank line between
 // frames: a full block where both pixels are lit (white), an upper or lower

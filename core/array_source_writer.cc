@@ -29,13 +29,9 @@ std::string ArraySourceText(const Bitmap& bitmap) {
   return EncodeFrames(std::span<const Frame>(&frame, 1), EncodeOptions{});
 }
 
-WriteResult WriteTextFile(std::string_view text, std::string_view path) {
-  OutputFile out;
-  bool written = out.Create(path);
-  written = out.Write(text) && written;
-  written = out.Close() && written;
-  if (!written) return {WriteResult::Status::kFailed, std::string(path), out.error()};
-  return {};
+WriteResult WriteTextFile(std::string_view text, std::string_view path, OutputDisk& disk) {
+  const PlannedFile file{std::string(path), std::string(text)};
+  return WriteFileSet(std::span<const PlannedFile>(&file, 1), disk);
 }
 
 bool WriteArraySourceTo(OutputFile& out, imaging::ImageStore& store, const EditionProfile& profile) {

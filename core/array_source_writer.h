@@ -9,20 +9,11 @@
 
 #include "core/bitmap.h"
 #include "core/edition_profile.h"
+#include "core/file_set_writer.h"
 #include "core/output_file.h"
 #include "imaging/image_store.h"
 
 namespace pagebits::core {
-
-// What a save came to. Nothing is reported as written that was not.
-struct WriteResult {
-  enum class Status { kWritten, kNoPicture, kFailed };
-  Status status = Status::kWritten;
-  std::string failed_path;  // with kFailed: the first file or folder that could not be written
-  int error = 0;            // with kFailed: the system's error number, when one is known
-
-  bool ok() const { return status == Status::kWritten; }
-};
 
 // The page byte at index i: column i % DisplayWidth of page i / DisplayWidth,
 // bit k set when row 8p + k is lit. Needs an active pixel target.
@@ -35,8 +26,9 @@ std::optional<Bitmap> PreviewBitmap(imaging::ImageStore& store, const EditionPro
 // The editions' graphics.c text for a bitmap.
 std::string ArraySourceText(const Bitmap& bitmap);
 
-// Creates `path` and writes `text` into it; kFailed names `path` when any byte did not reach it.
-WriteResult WriteTextFile(std::string_view text, std::string_view path);
+// Writes `text` as the file `path` through WriteFileSet, so that a failure
+// leaves the old file as it was; kFailed names `path` when any byte did not reach it.
+WriteResult WriteTextFile(std::string_view text, std::string_view path, OutputDisk& disk = SystemDisk());
 
 // Writes the whole file text to `out`; false when slot 2 allows no pixel
 // access (nothing is written then) or a write failed.

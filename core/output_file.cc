@@ -1,7 +1,6 @@
 #include "core/output_file.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,39 +28,37 @@ bool CreateFolder(std::string_view path) {
 }
 
 OutputFile::~OutputFile() {
-  if (owns_fd_ && fd_ >= 0) ::close(fd_);
+  if (owns_fd_ && fd_ >= 0) disk_->Close(fd_);
 }
 
-bool OutputFile::Create(std::string_view path) {
-  if (owns_fd_ && fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  owns_fd_ = false;
-  failed_ = false;
-  error_ = 0;
-  used_ = 0;
-  const std::string native = NativePath(path);
-  // Replace what is there; if the folder entry cannot be made anew (a file
-  // we may write but not re-create), open the existing file and cut it.
-  const int fd = imaging::CreateFileForWriting(native);
-  if (fd < 0) return Fail(errno);
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return Fail(EISDIR);
-  }
+void OutputFile::Reset(int fd, bool owns) {
+  if (owns_fd_ && fd_ >= 0) disk_->Close(fd_);
   fd_ = fd;
-  owns_fd_ = true;
-  return true;
-}
-
-void OutputFile::AttachDescriptor(int fd) {
-  if (owns_fd_ && fd_ >= 0) ::close(fd_);
-  fd_ = fd;
-  owns_fd_ = false;
+  owns_fd_ = owns && fd >= 0;
   failed_ = fd < 0;
   error_ = fd < 0 ? EBADF : 0;
   used_ = 0;
 }
+
+bool OutputFile::Create(std::string_view path) {
+  Reset(-1, false);
+  error_ = 0;
+  // Replace what is there; if the folder entry cannot be made anew (a file
+  // we may write but not re-create), open the existing file and cut it.
+  int fd = -1;
+  if (const int error = disk_->CreateInPlace(NativePath(path), fd); error != 0) return Fail(error);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    disk_->Close(fd);
+    return Fail(EISDIR);
+  }
+  Reset(fd, true);
+  return true;
+}
+
+void OutputFile::AttachDescriptor(int fd) { Reset(fd, false); }
+
+void OutputFile::Adopt(int fd) { Reset(fd, true); }
 
 bool OutputFile::Fail(int error) {
   if (!failed_ || error_ == 0) error_ = error;
@@ -71,16 +68,10 @@ bool OutputFile::Fail(int error) {
 
 bool OutputFile::WriteOut(const char* data, std::size_t size) {
   while (size > 0) {
-#ifdef _WIN32
-    // The Windows runtime writes at most an unsigned int at a time.
-    const auto written = ::write(fd_, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
-#else
-    const ssize_t written = ::write(fd_, data, size);
-#endif
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return Fail(written < 0 ? errno : EIO);
+    std::size_t written = 0;
+    if (const int error = disk_->Write(fd_, data, size, written); error != 0) return Fail(error);
     data += written;
-    size -= static_cast<std::size_t>(written);
+    size -= written;
   }
   return true;
 }
@@ -101,12 +92,21 @@ bool OutputFile::Write(std::string_view text) {
   return true;
 }
 
+bool OutputFile::Sync() {
+  if (!ok() || !Flush()) return false;
+  if (const int error = disk_->Sync(fd_); error != 0) return Fail(error);
+  return true;
+}
+
 bool OutputFile::Close() {
   if (fd_ < 0) return false;
   bool good = !failed_ && Flush();
-  if (owns_fd_ && ::close(fd_) != 0 && good) {
-    Fail(errno);
-    good = false;
+  if (owns_fd_) {
+    const int error = disk_->Close(fd_);
+    if (error != 0 && good) {
+      Fail(error);
+      good = false;
+    }
   }
   fd_ = -1;
   owns_fd_ = false;

@@ -10,15 +10,10 @@
 
 #include "core/bitmap.h"
 #include "core/encode.h"
+#include "core/file_set_writer.h"
 #include "core/sketch_text.h"
 
 namespace pagebits::core {
-
-// A file to write and its whole text (bytes, for the binary formats).
-struct PlannedFile {
-  std::string path;
-  std::string text;
-};
 
 // What a sketch needs to know of the array it shows: its name, size, frame
 // count, the frames' delays (all of them when any frame has one) and target.

@@ -48,21 +48,26 @@ std::string SketchFolderPath(std::string_view desktop_folder, std::string_view f
 
 std::string_view SketchText() { return kSketchText; }
 
-WriteResult WriteSketchFolderTexts(std::string_view parent_folder, std::string_view array_text,
-                                   std::string_view sketch_text) {
-  const EditionProfile& names = kProfile128x64;
-  const std::string folder = SketchFolderPath(parent_folder, names.SketchFolderName);
+WriteResult WriteSketchFolderFiles(std::string_view parent_folder, std::span<const PlannedFile> files,
+                                   OutputDisk& disk) {
+  const std::string folder = SketchFolderPath(parent_folder, kProfile128x64.SketchFolderName);
   // An existing folder is fine; any other failure shows in the files below.
   const bool folder_made = CreateFolder(folder);
   const int folder_error = folder_made ? 0 : errno;
-
-  const WriteResult array = WriteTextFile(array_text, std::string(parent_folder) + std::string(names.ArrayFilePath));
-  const WriteResult sketch = WriteTextFile(sketch_text, std::string(parent_folder) + std::string(names.SketchFilePath));
-
+  const WriteResult written = WriteFileSet(files, disk);
   // Name the folder when it is what kept the files from being written.
-  if (!folder_made && (!array.ok() || !sketch.ok())) return {WriteResult::Status::kFailed, folder, folder_error};
-  if (!array.ok()) return array;
-  return sketch;
+  if (!folder_made && !written.ok()) return {WriteResult::Status::kFailed, folder, folder_error};
+  return written;
+}
+
+WriteResult WriteSketchFolderTexts(std::string_view parent_folder, std::string_view array_text,
+                                   std::string_view sketch_text, OutputDisk& disk) {
+  const EditionProfile& names = kProfile128x64;
+  const PlannedFile files[] = {
+      {std::string(parent_folder) + std::string(names.ArrayFilePath), std::string(array_text)},
+      {std::string(parent_folder) + std::string(names.SketchFilePath), std::string(sketch_text)},
+  };
+  return WriteSketchFolderFiles(parent_folder, files, disk);
 }
 
 WriteResult WriteSketchFolder(imaging::ImageStore& store, const EditionProfile& profile,
@@ -72,15 +77,17 @@ WriteResult WriteSketchFolder(imaging::ImageStore& store, const EditionProfile& 
   return WriteSketchFolderTexts(desktop_folder, ArraySourceText(*bitmap), kSketchText);
 }
 
-WriteResult SaveBitmapToFolder(const Bitmap& bitmap, const EditionProfile& profile, std::string_view folder) {
-  if (profile.WritesSketch) return WriteSketchFolderTexts(folder, ArraySourceText(bitmap), kSketchText);
-  return WriteTextFile(ArraySourceText(bitmap), std::string(folder) + std::string(profile.ArrayFilePath));
+WriteResult SaveBitmapToFolder(const Bitmap& bitmap, const EditionProfile& profile, std::string_view folder,
+                               OutputDisk& disk) {
+  if (profile.WritesSketch) return WriteSketchFolderTexts(folder, ArraySourceText(bitmap), kSketchText, disk);
+  return WriteTextFile(ArraySourceText(bitmap), std::string(folder) + std::string(profile.ArrayFilePath), disk);
 }
 
-WriteResult SaveToFolder(imaging::ImageStore& store, const EditionProfile& profile, std::string_view folder) {
+WriteResult SaveToFolder(imaging::ImageStore& store, const EditionProfile& profile, std::string_view folder,
+                         OutputDisk& disk) {
   const std::optional<Bitmap> bitmap = PreviewBitmap(store, profile);
   if (!bitmap) return {WriteResult::Status::kNoPicture, {}};
-  return SaveBitmapToFolder(*bitmap, profile, folder);
+  return SaveBitmapToFolder(*bitmap, profile, folder, disk);
 }
 
 }  // namespace pagebits::core

@@ -5,6 +5,7 @@
 
 #include "core/format_units.h"
 #include "core/sketch_folder_writer.h"
+#include "core/sketch_marker.h"
 
 namespace pagebits::core {
 
@@ -190,7 +191,7 @@ std::string SketchSource(SketchLibrary library, const SketchInfo& info) {
     }
     text += "  }\n";
   }
-  return text + "}\n";
+  return WithChecksumLine(text + "}\n");
 }
 
 }  // namespace pagebits::core

@@ -42,7 +42,8 @@ struct SketchInfo {
   Target target = Target::kAvr;
 };
 
-// The sketch's text, ending with a line end (the edition's sketch excepted).
+// The sketch's text, ending with its checksum line (core/sketch_marker.h);
+// the edition's sketch is its fixed text alone.
 std::string SketchSource(SketchLibrary library, const SketchInfo& info);
 
 }  // namespace pagebits::core

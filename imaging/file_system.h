@@ -39,9 +39,23 @@ int ReadAccessError(const std::string& path);
 // Creates one folder level; 0 on success, else the errno (EEXIST when something is there).
 int MakeFolder(const std::string& path);
 // Creates (or truncates) a file for writing in binary mode: a descriptor, or
-// -1 with errno set. When the folder entry cannot be made anew, an existing
-// file we may write is opened and cut to zero length.
+// -1 with errno set (the first failing call's). When the folder entry cannot
+// be made anew, an existing file we may write is opened and cut to zero length.
 int CreateFileForWriting(const std::string& path);
+// Creates `path`, which must not exist yet, for writing in binary mode, with
+// the permissions a new file gets (umask honoured) or, when `mode_of` names
+// an existing file, that file's: a descriptor, or -1 with errno set.
+int CreateNewFile(const std::string& path, const std::string& mode_of);
+// 0 when the file may be written, else the errno.
+int WriteAccessError(const std::string& path);
+// Whether `path` itself is a symbolic link (or, on Windows, a reparse point).
+bool IsLink(const std::string& path);
+// Puts `from` in the place of `to`, replacing a file there in one step; 0 or the errno.
+int RenameOver(const std::string& from, const std::string& to);
+// Removes the file `path`; 0 or the errno.
+int RemoveFile(const std::string& path);
+// Sends what was written to `fd` down to the disk; 0 or the errno.
+int SyncFile(int fd);
 // std::fopen over a UTF-8 path.
 std::FILE* OpenFileStream(const std::string& path, const char* mode);
 // The path for std::filesystem.

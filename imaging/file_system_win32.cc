@@ -50,17 +50,79 @@ int MakeFolder(const std::string& path) { return ::_wmkdir(WideFromUtf8(path).c_
 int CreateFileForWriting(const std::string& path) {
   const std::wstring wide = WideFromUtf8(path);
   int fd = ::_wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  if (fd >= 0) return fd;
+  // The first call's reason is the one to tell.
+  const int first_error = errno;
+  fd = ::_wopen(wide.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
   if (fd < 0) {
-    fd = ::_wopen(wide.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
-    if (fd >= 0 && ::_chsize_s(fd, 0) != 0) {
-      const int error = errno;
-      ::_close(fd);
-      errno = error;
-      fd = -1;
-    }
+    errno = first_error;
+    return -1;
+  }
+  if (::_chsize_s(fd, 0) != 0) {
+    const int error = errno;
+    ::_close(fd);
+    errno = error;
+    return -1;
   }
   return fd;
 }
+
+int CreateNewFile(const std::string& path, const std::string& /*mode_of*/) {
+  // A file that is there and read-only is never replaced, so the one
+  // permission Windows keeps (read-only) needs no copying.
+  return ::_wopen(WideFromUtf8(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                  _S_IREAD | _S_IWRITE);
+}
+
+int WriteAccessError(const std::string& path) {
+  return ::_waccess(WideFromUtf8(path).c_str(), 2) == 0 ? 0 : errno;
+}
+
+bool IsLink(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+namespace {
+
+// The errno for what a system call of the file layer said.
+int ErrnoFromSystemError(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+      return EEXIST;
+    case ERROR_NOT_SAME_DEVICE:
+      return EXDEV;
+    default:
+      return EIO;
+  }
+}
+
+}  // namespace
+
+int RenameOver(const std::string& from, const std::string& to) {
+  if (::MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return 0;
+  }
+  return ErrnoFromSystemError(::GetLastError());
+}
+
+int RemoveFile(const std::string& path) { return ::_wunlink(WideFromUtf8(path).c_str()) == 0 ? 0 : errno; }
+
+int SyncFile(int fd) { return ::_commit(fd) == 0 ? 0 : errno; }
 
 std::FILE* OpenFileStream(const std::string& path, const char* mode) {
   return ::_wfopen(WideFromUtf8(path).c_str(), WideFromUtf8(mode).c_str());

@@ -7,6 +7,7 @@
 #include "core/c_identifier.h"
 #include "core/layout.h"
 #include "core/sketch_folder_writer.h"
+#include "core/sketch_marker.h"
 
 namespace pagebits::studio {
 
@@ -292,19 +293,23 @@ std::vector<std::string> StudioModel::ExistingSavePaths(const std::string& targe
   return existing;
 }
 
-SaveOutcome StudioModel::Save(const std::string& target) const {
+bool StudioModel::SketchEditedByHand(const std::string& target) const {
+  const std::vector<std::string> paths = SavePaths(target);
+  return options_.sketch && paths.size() == 2 && core::IsUsersSketch(paths[1]);
+}
+
+SaveOutcome StudioModel::Save(const std::string& target, core::OutputDisk& disk) const {
   SaveOutcome outcome;
   if (files_.empty() || target.empty()) return outcome;
   const std::vector<std::string> paths = SavePaths(target);
-  const core::WriteResult result = options_.sketch
-                                       ? core::WriteSketchFolderTexts(WithSeparator(target), files_[0].text, files_[1].text)
-                                       : core::WriteTextFile(files_[0].text, target);
+  // All files or none: a failure leaves what was there as it was.
+  const core::WriteResult result =
+      options_.sketch ? core::WriteSketchFolderTexts(WithSeparator(target), files_[0].text, files_[1].text, disk)
+                      : core::WriteTextFile(files_[0].text, target, disk);
   if (!result.ok()) {
     outcome.status = SaveOutcome::Status::kFailed;
     outcome.failed_path = result.failed_path;
     outcome.error = result.error;
-    // With a sketch the array file is written first: it is written when only the sketch failed.
-    if (options_.sketch && result.failed_path == paths[1]) outcome.written.push_back(paths[0]);
     return outcome;
   }
   outcome.status = SaveOutcome::Status::kSaved;

@@ -11,6 +11,7 @@
 
 #include "core/bitmap.h"
 #include "core/conversion.h"
+#include "core/output_disk.h"
 #include "core/output_plan.h"
 #include "imaging/load_status.h"
 #include "studio/picture_set.h"
@@ -129,7 +130,11 @@ class StudioModel {
   std::vector<std::string> SavePaths(const std::string& target) const;
   // Those of SavePaths that exist already, so the caller can ask first.
   std::vector<std::string> ExistingSavePaths(const std::string& target) const;
-  SaveOutcome Save(const std::string& target) const;
+  // Whether a save to `target` would replace a sketch edited by hand (one
+  // pagebits did not write as it is).
+  bool SketchEditedByHand(const std::string& target) const;
+  // Writes every file of the output or, after a failure, none (through `disk`).
+  SaveOutcome Save(const std::string& target, core::OutputDisk& disk = core::SystemDisk()) const;
 
  private:
   struct FrameRef {

@@ -734,9 +734,12 @@ void StudioWindow::Save() {
     if (!existing.empty()) {
       QStringList names;
       for (const std::string& path : existing) names << FromUtf8(path);
-      const auto answer = QMessageBox::question(
-          this, tr("Replace the sketch?"), tr("These files exist already:\n%1\n\nReplace them?").arg(names.join('\n')),
-          QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+      QString question = tr("These files exist already:\n%1\n\nReplace them?").arg(names.join('\n'));
+      if (model_.SketchEditedByHand(ToUtf8(target))) {
+        question += "\n\n" + tr("The sketch demo_graphics.ino was edited by hand: replacing it loses those edits.");
+      }
+      const auto answer = QMessageBox::question(this, tr("Replace the sketch?"), question,
+                                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
       if (answer != QMessageBox::Yes) return;
     }
     settings_.setValue("window/save_folder", target);

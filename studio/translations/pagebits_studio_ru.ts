@@ -669,6 +669,11 @@ Replace them?</source>
 Заменить их?</translation>
     </message>
     <message>
+        <location filename="../studio_window.cc" line="740"/>
+        <source>The sketch demo_graphics.ino was edited by hand: replacing it loses those edits.</source>
+        <translation>Скетч demo_graphics.ino изменён вручную: при замене эти изменения пропадут.</translation>
+    </message>
+    <message>
         <location filename="../studio_window.cc" line="717"/>
         <source>Save</source>
         <translation>Сохранить</translation>

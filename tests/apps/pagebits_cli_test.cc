@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#ifdef __linux__
+#include <sys/mount.h>
+#endif
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -486,6 +491,102 @@ TEST_F(PagebitsCliTest, EachFormatHasItsFileName) {
     fs::remove_all(dir_.File("f"));
   }
 }
+
+// A sketch the user edited is kept, with a warning, and the rest of the run
+// is written; --force replaces it. A sketch as pagebits wrote it, and the
+// edition's fixed sketch, are replaced without a word.
+TEST_F(PagebitsCliTest, ASketchEditedByHandIsKeptUnlessForced) {
+  const std::string picture = DisplaySizedBmp(128, 32);
+  const std::string out = dir_.File("out");
+  const std::string ino = out + "/demo_graphics/demo_graphics.ino";
+  const std::string array = out + "/demo_graphics/graphics.c";
+  const std::vector<std::string> sketch_run = {"--sketch", "adafruit-ssd1306", "-s", "128x32", "-o", out, picture};
+  ASSERT_EQ(Pagebits(sketch_run).exit_code, 0);
+  const std::string written = ReadFileText(ino);
+  EXPECT_NE(written.find("// pagebits: checksum "), std::string::npos);
+
+  // Unedited: replaced quietly.
+  fs::remove(array);
+  CliRun again = Pagebits(sketch_run);
+  ASSERT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_EQ(again.err, "");
+  EXPECT_EQ(ReadFileText(ino), written);
+  EXPECT_TRUE(fs::exists(array));
+
+  // Edited: kept, with a warning; graphics.c is still written.
+  const std::string edited = written + "// my pins\n";
+  dir_.Write("out/demo_graphics/demo_graphics.ino", edited);
+  fs::remove(array);
+  const CliRun kept = Pagebits(sketch_run);
+  ASSERT_EQ(kept.exit_code, 0) << kept.err;
+  EXPECT_EQ(kept.err, "pagebits: warning: " + ino + ": edited by hand; kept (--force replaces it)\n");
+  EXPECT_EQ(ReadFileText(ino), edited);
+  EXPECT_TRUE(fs::exists(array));
+  EXPECT_NE(kept.out.find("wrote " + array), std::string::npos);
+  EXPECT_EQ(kept.out.find("wrote " + ino), std::string::npos) << kept.out;
+
+  // --force replaces it.
+  std::vector<std::string> forced = sketch_run;
+  forced.insert(forced.begin(), "--force");
+  const CliRun replaced = Pagebits(forced);
+  ASSERT_EQ(replaced.exit_code, 0) << replaced.err;
+  EXPECT_EQ(replaced.err, "");
+  EXPECT_EQ(ReadFileText(ino), written);
+
+  // The edition's own sketch, byte for byte without a marker, is replaced quietly by a run with another.
+  const std::string edition_picture = DisplaySizedBmp(128, 64);
+  ASSERT_EQ(Pagebits({"-o", out, edition_picture}).exit_code, 0);
+  EXPECT_EQ(ReadFileText(ino).size(), 352u);
+  const CliRun over_edition = Pagebits(sketch_run);
+  EXPECT_EQ(over_edition.err, "");
+  EXPECT_EQ(ReadFileText(ino), written);
+  // And the edition's run replaces ours quietly.
+  const CliRun edition_again = Pagebits({"-o", out, edition_picture});
+  EXPECT_EQ(edition_again.err, "");
+  EXPECT_EQ(ReadFileText(ino).size(), 352u);
+}
+
+TEST_F(PagebitsCliTest, AReadOnlyOutputFolderSaysPermissionDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write anything";
+  const std::string picture = DisplaySizedBmp(84, 48);
+  const std::string out = dir_.File("locked");
+  fs::create_directory(out);
+  fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec);
+  const CliRun run = Pagebits({"-e", "84x48", "-o", out, picture});
+  fs::permissions(out, fs::perms::owner_all);
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_EQ(run.err, "pagebits: cannot write " + out + "/graphics.c: Permission denied\n");
+}
+
+#ifdef __linux__
+// A run on a file system that is full keeps the old files (root only: it mounts a small tmpfs).
+TEST_F(PagebitsCliTest, AFullDiskKeepsTheOldFiles) {
+  const std::string picture = DisplaySizedBmp(128, 64);
+  const std::string out = dir_.File("small");
+  fs::create_directory(out);
+  if (::geteuid() != 0 || ::mount("pagebits-test", out.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "mounting a tmpfs needs root";
+  }
+  ASSERT_EQ(Pagebits({"-o", out, picture}).exit_code, 0);
+  const std::string array = ReadFileText(out + "/demo_graphics/graphics.c");
+  const std::string sketch = ReadFileText(out + "/demo_graphics/demo_graphics.ino");
+  {
+    std::ofstream filler(out + "/filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    for (int i = 0; i < 64 && filler.write(block.data(), block.size()); ++i) filler.flush();
+  }
+  const CliRun full = Pagebits({"-t", "60", "-o", out, picture});
+  EXPECT_EQ(full.exit_code, 3);
+  EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
+  EXPECT_EQ(ReadFileText(out + "/demo_graphics/graphics.c"), array);
+  EXPECT_EQ(ReadFileText(out + "/demo_graphics/demo_graphics.ino"), sketch);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(out)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"demo_graphics", "demo_graphics.ino", "filler", "graphics.c"}));
+  ::umount(out.c_str());
+}
+#endif
 
 }  // namespace
 }  // namespace pagebits::apps

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 
+#include "tests/support/failing_disk.h"
 #include "tests/support/preview_fill.h"
 #include "tests/support/temp_dir.h"
 
@@ -13,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using imaging::ImageStore;
+using testing::FailingDisk;
 using testing::ReadFileText;
 using testing::SetPreview;
 using testing::TempDir;
@@ -89,8 +94,39 @@ TEST_F(SketchFolderTest, AFileInTheWayOfTheSketchIsReported) {
   const WriteResult result = WriteSketchFolder(store_, kProfile128x64, Desktop());
   EXPECT_EQ(result.status, WriteResult::Status::kFailed);
   EXPECT_EQ(result.failed_path, Desktop() + "demo_graphics/demo_graphics.ino");
-  // graphics.c was still written.
-  EXPECT_EQ(ReadFileText(InFolder("graphics.c")).size(), 7420u);
+  EXPECT_EQ(result.error, EISDIR);
+  // All or nothing: graphics.c is not written either.
+  EXPECT_FALSE(fs::exists(InFolder("graphics.c")));
+}
+
+// The editions' Save replaces its files, all of them or, when the disk fails
+// on the way, none.
+TEST_F(SketchFolderTest, ASaveThatFailsOnTheWayLeavesTheOldFiles) {
+  for (const EditionProfile* profile : {&kProfile128x64, &kProfile84x48}) {
+    SCOPED_TRACE(profile->DisplayWidth);
+    TempDir desktop;
+    imaging::ImageStore store;
+    SetPreview(store, *profile, [](int x, int y) { return (x ^ y) & 4; });
+    const std::string folder = desktop.path().string() + "/";
+    std::vector<std::string> paths = {folder + std::string(profile->ArrayFilePath)};
+    if (profile->WritesSketch) paths.push_back(folder + std::string(profile->SketchFilePath));
+    fs::create_directories(fs::path(paths[0]).parent_path());
+    for (const std::string& path : paths) std::ofstream(path, std::ios::binary) << "old " << path;
+    for (int nth = 1; nth <= static_cast<int>(paths.size()); ++nth) {
+      FailingDisk full(FailingDisk::Call::kWrite, nth);
+      const WriteResult result = SaveToFolder(store, *profile, folder, full);
+      EXPECT_EQ(result.status, WriteResult::Status::kFailed);
+      EXPECT_EQ(result.failed_path, paths[nth - 1]);
+      for (const std::string& path : paths) EXPECT_EQ(ReadFileText(path), "old " + path);
+      EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(paths[0]).parent_path()), fs::directory_iterator()),
+                static_cast<std::ptrdiff_t>(paths.size()));
+    }
+    ASSERT_TRUE(SaveToFolder(store, *profile, folder).ok());
+    EXPECT_NE(ReadFileText(paths[0]), "old " + paths[0]);
+    if (profile->WritesSketch) {
+      EXPECT_EQ(ReadFileText(paths[1]), SketchText());
+    }
+  }
 }
 
 TEST_F(SketchFolderTest, NoPreviewWritesNothing) {

@@ -7,6 +7,7 @@
 
 #include "core/encode.h"
 #include "core/sketch_folder_writer.h"
+#include "core/sketch_marker.h"
 
 namespace pagebits::core {
 namespace {
@@ -92,6 +93,7 @@ TEST(SketchTextTest, OledI2cWithTheEditionsChoicesIsTheEditionsSketch) {
 
 TEST(SketchTextTest, OneFrameOnAnAdafruitSsd1306) {
   EXPECT_EQ(SketchSource(SketchLibrary::kAdafruitSsd1306, Info(128, 32, 1, {}, "sprite")),
+            WithChecksumLine(
             "// Adafruit SSD1306 128x32 over I2C at address 0x3C: SDA and SCL to the board's I2C pins.\n"
             "\n"
             "#include <Wire.h>\n#include <Adafruit_GFX.h>\n#include <Adafruit_SSD1306.h>\n"
@@ -104,11 +106,12 @@ TEST(SketchTextTest, OneFrameOnAnAdafruitSsd1306) {
             "  display.clearDisplay();\n"
             "  display.drawBitmap(0, 0, sprite, 128, 32, SSD1306_WHITE);\n"
             "  display.display();\n"
-            "}\n\nvoid loop()\n{\n}\n");
+            "}\n\nvoid loop()\n{\n}\n"));
 }
 
 TEST(SketchTextTest, FramesWithDelaysOnAU8g2Pcd8544) {
   EXPECT_EQ(SketchSource(SketchLibrary::kU8g2, Info(84, 48, 3, {50, 0, 70})),
+            WithChecksumLine(
             "// U8g2, PCD8544 (Nokia 5110) 84x48 over software SPI: CLK to pin 13, DIN 11, CE 10, D/C 9, RST 8.\n"
             "\n"
             "#include <SPI.h>\n#include <U8g2lib.h>\n"
@@ -127,7 +130,7 @@ TEST(SketchTextTest, FramesWithDelaysOnAU8g2Pcd8544) {
             "    const uint32_t logo_ms = pgm_read_dword(&logo_DELAYS[logo_frame]);\n"
             "    delay(logo_ms != 0 ? logo_ms : 100);\n"
             "  }\n"
-            "}\n");
+            "}\n"));
 }
 
 TEST(SketchTextTest, FramesWithoutDelaysPlayAtAHundredMilliseconds) {

@@ -387,6 +387,23 @@ TEST_P(MainWindowTest, SaveThatCannotWriteNamesWhatFailed) {
   ExpectChosenState(127);
 }
 
+TEST_P(MainWindowTest, SaveThatFailsHalfWayLeavesTheOldFiles) {
+  if (!profile().WritesSketch) GTEST_SKIP() << "one file: nothing can fail half way";
+  Start();
+  OpenAnswering(Picture("bands.bmp", kDarkToLight));
+  const std::string array = desktop_.string() + "/" + std::string(profile().ArrayFilePath);
+  const std::string sketch = desktop_.string() + "/" + std::string(profile().SketchFilePath);
+  fs::create_directories(fs::path(array).parent_path());
+  std::ofstream(array, std::ios::binary) << "old";
+  fs::create_directory(sketch);  // in the way of the second file
+  Save();
+  ASSERT_EQ(toolkit_.messages.size(), 1u);
+  const std::string& text = toolkit_.messages[0].text;
+  EXPECT_EQ(text.substr(0, kSaveFailedMessage.size()), kSaveFailedMessage);
+  EXPECT_NE(text.find(std::string(profile().SketchFilePath)), std::string::npos) << text;
+  EXPECT_EQ(ReadFileText(array), "old");
+}
+
 TEST_P(MainWindowTest, DroppedFileOpensLikeOpenWithoutTheDialog) {
   Start();
   toolkit_.dropped.push_back(Picture("bands.bmp", kDarkToLight));

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "imaging/image_store.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/gif_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -454,6 +457,47 @@ TEST_F(StudioModelTest, FailedSaveSaysWhatAndWhy) {
   EXPECT_EQ(outcome.failed_path, parent + "/demo_graphics");
   EXPECT_TRUE(outcome.written.empty());
   EXPECT_EQ(ReadFileText(parent + "/demo_graphics"), "a file");
+}
+
+// A save that fails on the way, a full disk at any write, leaves every old file.
+TEST_F(StudioModelTest, AFailedSaveLeavesTheOldFiles) {
+  StudioModel& model = OpenAt(Ramp(), 128, 32);
+  const std::string file = dir_.Write("logo.c", std::string("old file"));
+  testing::FailingDisk full(testing::FailingDisk::Call::kWrite, 1);
+  SaveOutcome outcome = model.Save(file, full);
+  EXPECT_EQ(outcome.status, SaveOutcome::Status::kFailed);
+  EXPECT_EQ(outcome.error, ENOSPC);
+  EXPECT_EQ(ReadFileText(file), "old file");
+
+  model.SetSketch(core::SketchLibrary::kAdafruitSsd1306);
+  const std::string folder = dir_.File("sketches");
+  fs::create_directories(folder + "/demo_graphics");
+  dir_.Write("sketches/demo_graphics/graphics.c", std::string("old array"));
+  dir_.Write("sketches/demo_graphics/demo_graphics.ino", std::string("old sketch"));
+  for (int nth = 1; nth <= 2; ++nth) {
+    testing::FailingDisk failing(testing::FailingDisk::Call::kWrite, nth);
+    outcome = model.Save(folder, failing);
+    EXPECT_EQ(outcome.status, SaveOutcome::Status::kFailed);
+    EXPECT_TRUE(outcome.written.empty());
+    EXPECT_EQ(ReadFileText(folder + "/demo_graphics/graphics.c"), "old array");
+    EXPECT_EQ(ReadFileText(folder + "/demo_graphics/demo_graphics.ino"), "old sketch");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder + "/demo_graphics"), fs::directory_iterator()), 2);
+  }
+}
+
+TEST_F(StudioModelTest, ASketchEditedByHandIsToldFromOneSavedAsItIs) {
+  StudioModel& model = OpenAt(Ramp(), 128, 32);
+  model.SetSketch(core::SketchLibrary::kU8g2);
+  const std::string folder = dir_.File("sketches");
+  fs::create_directory(folder);
+  EXPECT_FALSE(model.SketchEditedByHand(folder));
+  ASSERT_EQ(model.Save(folder).status, SaveOutcome::Status::kSaved);
+  EXPECT_FALSE(model.SketchEditedByHand(folder));
+  const std::string ino = folder + "/demo_graphics/demo_graphics.ino";
+  std::ofstream(ino, std::ios::app) << "// wired to other pins\n";
+  EXPECT_TRUE(model.SketchEditedByHand(folder));
+  model.SetSketch(std::nullopt);
+  EXPECT_FALSE(model.SketchEditedByHand(folder)) << "no sketch is saved then";
 }
 
 // What the studio saves against what pagebits writes with the same options.

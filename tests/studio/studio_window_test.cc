@@ -328,6 +328,7 @@ TEST_F(StudioWindowTest, AnExistingSketchIsReplacedOnlyWhenAskedTo) {
     });
     window->findChild<QAction*>("save_action")->trigger();
     EXPECT_TRUE(question.contains("demo_graphics.ino")) << question.toStdString();
+    EXPECT_TRUE(question.contains("edited by hand")) << question.toStdString();
     const std::string ino = ReadFileText(parent + "/demo_graphics/demo_graphics.ino");
     if (button == QMessageBox::No) {
       EXPECT_EQ(ino, "// mine");
@@ -336,6 +337,17 @@ TEST_F(StudioWindowTest, AnExistingSketchIsReplacedOnlyWhenAskedTo) {
       EXPECT_EQ(ino, window->model().files()[1].text);
     }
   }
+  // The sketch as the studio saved it: asked about, but not as edited by hand.
+  QString question;
+  AnswerSaveDialog(QString::fromStdString(parent), [&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    question = box->text();
+    box->button(QMessageBox::Yes)->click();
+  });
+  window->findChild<QAction*>("save_action")->trigger();
+  EXPECT_TRUE(question.contains("demo_graphics.ino")) << question.toStdString();
+  EXPECT_FALSE(question.contains("edited by hand")) << question.toStdString();
 }
 
 TEST_F(StudioWindowTest, ADroppedFileIsOpened) {
