@@ -51,6 +51,9 @@ constexpr std::string_view kUsage =
     "      --stdout                  write the one file to standard output\n"
     "      --preview FILE.png        also write the preview, decoded from the bytes written\n"
     "      --ascii                   print the preview as text, two pixel rows a line\n"
+    "      --look oled|lcd|epaper    the panel the preview shows (default: the sketch's;\n"
+    "                                oled light on black, lcd dark on grey-green,\n"
+    "                                epaper black on white)\n"
     "  -q, --quiet                   print no warnings and no 'wrote' lines\n"
     "      --max-memory MIB          the memory one load may take (default 1024)\n"
     "  -h, --help                    show this help and exit\n"
@@ -76,6 +79,7 @@ enum LongOnly : int {
   kStdout,
   kPreview,
   kAscii,
+  kLook,
   kMaxMemory,
   kVersion,
 };
@@ -91,6 +95,7 @@ const option kOptions[] = {
     {"each", no_argument, nullptr, kEach},          {"output", required_argument, nullptr, 'o'},
     {"stdout", no_argument, nullptr, kStdout},      {"preview", required_argument, nullptr, kPreview},
     {"ascii", no_argument, nullptr, kAscii},        {"quiet", no_argument, nullptr, 'q'},
+    {"look", required_argument, nullptr, kLook},
     {"max-memory", required_argument, nullptr, kMaxMemory},
     {"help", no_argument, nullptr, 'h'},            {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -281,6 +286,12 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, int& exit_code
       case kAscii:
         options.ascii = true;
         break;
+      case kLook: {
+        auto look = core::ParsePanelLook(value);
+        if (!look) return bad_value("look must be oled, lcd or epaper");
+        options.look = *look;
+        break;
+      }
       case 'q':
         options.quiet = true;
         break;

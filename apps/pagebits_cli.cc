@@ -260,7 +260,10 @@ int RunPagebits(int argc, char** argv) {
     if (!MakeFolders(preview_folder, error)) {
       return Fail(kExitOutputFailed, "cannot create folder " + preview_folder + " for the preview", error);
     }
-    if (!WritePreviewPng(shown, options.preview_png, error)) {
+    const core::PanelLook look = options.look.value_or(
+        sketch ? core::SketchPanelLook(*sketch, options.conversion.picture.width, options.conversion.picture.height)
+               : core::PanelLook::kOled);
+    if (!WritePreviewPng(shown, core::PanelLookColours(look), options.preview_png, error)) {
       return Fail(kExitOutputFailed, "cannot write the preview " + options.preview_png, error);
     }
     said(options.preview_png);

@@ -7,17 +7,21 @@
 #include <span>
 
 #include "core/bitmap.h"
+#include "core/panel_look.h"
 
 namespace pagebits::apps {
 
-// Writes the frames, one below the other, as an 8-bit grey PNG (lit pixels
-// white); false (with the reason in `error`) when the file cannot be written
-// or there is nothing to write.
-bool WritePreviewPng(std::span<const core::Bitmap> frames, const std::string& path, std::string& error);
+// Writes the frames, one below the other, as a PNG in the panel's colours:
+// 8-bit grey where both are grey (oled and epaper: 1 bits white), 8-bit RGB
+// otherwise; false (with the reason in `error`) when the file cannot be
+// written or there is nothing to write.
+bool WritePreviewPng(std::span<const core::Bitmap> frames, const core::PanelColours& colours, const std::string& path,
+                     std::string& error);
 
 // The frames as text, two pixel rows per line and a blank line between
-// frames: a full block where both pixels are lit (white), an upper or lower
-// half block where one is, a space where none is.
+// frames: a full block where both pixels are 1 bits (light, as a dark terminal
+// shows them, whatever the panel), an upper or lower half block where one is,
+// a space where none is.
 std::string PreviewAscii(std::span<const core::Bitmap> frames);
 
 }  // namespace pagebits::apps
