@@ -165,7 +165,8 @@ std::optional<SketchLibrary> ParseSketchLibrary(std::string_view text) {
 std::string_view SketchLibraryName(SketchLibrary library) { return kLibraryNames[static_cast<std::size_t>(library)]; }
 
 PanelLook SketchPanelLook(SketchLibrary library, int width, int height) {
-  const bool pcd8544 = library == SketchLibrary::kAdafruitPcd8544 || (library == SketchLibrary::kU8g2 && width == 84 && height == 48);
+  const bool pcd8544 = library == SketchLibrary::kAdafruitPcd8544 ||
+                       (library == SketchLibrary::kU8g2 && width == 84 && height == 48);
   return pcd8544 ? PanelLook::kLcd : PanelLook::kOled;
 }
 

@@ -151,9 +151,12 @@ TEST(SketchTextTest, PanelOfEachDisplay) {
     PanelLook look;
   };
   const Case cases[] = {
-      {SketchLibrary::kOledI2c, 128, 64, PanelLook::kOled},        {SketchLibrary::kAdafruitSsd1306, 128, 32, PanelLook::kOled},
-      {SketchLibrary::kAdafruitPcd8544, 84, 48, PanelLook::kLcd},  {SketchLibrary::kU8g2, 128, 64, PanelLook::kOled},
-      {SketchLibrary::kU8g2, 128, 32, PanelLook::kOled},           {SketchLibrary::kU8g2, 84, 48, PanelLook::kLcd},
+      {SketchLibrary::kOledI2c, 128, 64, PanelLook::kOled},
+      {SketchLibrary::kAdafruitSsd1306, 128, 32, PanelLook::kOled},
+      {SketchLibrary::kAdafruitPcd8544, 84, 48, PanelLook::kLcd},
+      {SketchLibrary::kU8g2, 128, 64, PanelLook::kOled},
+      {SketchLibrary::kU8g2, 128, 32, PanelLook::kOled},
+      {SketchLibrary::kU8g2, 84, 48, PanelLook::kLcd},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SketchPanelLook(c.library, c.width, c.height), c.look) << SketchLibraryName(c.library) << " " << c.width;
@@ -170,14 +173,16 @@ TEST(SketchTextTest, EachTargetIsReadThroughTheCallForItsMemory) {
     const char* draws;  // the drawing statement
   };
   const Case cases[] = {
-      {SketchLibrary::kOledI2c, 128, 64, Target::kAvr, "myOLED.drawBitmap(0, 0, const_cast<uint8_t*>(art[art_frame]), 128, 64);"},
+      {SketchLibrary::kOledI2c, 128, 64, Target::kAvr,
+       "myOLED.drawBitmap(0, 0, const_cast<uint8_t*>(art[art_frame]), 128, 64);"},
       {SketchLibrary::kOledI2c, 128, 64, Target::kPlain,
        "if ((art[art_frame][art_y / 8 * 128 + art_x] >> (art_y % 8)) & 1) myOLED.setPixel(art_x, art_y);"},
       {SketchLibrary::kAdafruitSsd1306, 128, 32, Target::kAvr,
        "display.drawBitmap(0, 0, art[art_frame], 128, 32, SSD1306_WHITE);"},
       {SketchLibrary::kAdafruitSsd1306, 128, 32, Target::kPlain,
        "display.drawBitmap(0, 0, const_cast<uint8_t*>(art[art_frame]), 128, 32, SSD1306_WHITE);"},
-      {SketchLibrary::kAdafruitPcd8544, 84, 48, Target::kAvr, "display.drawBitmap(0, 0, art[art_frame], 84, 48, WHITE, BLACK);"},
+      {SketchLibrary::kAdafruitPcd8544, 84, 48, Target::kAvr,
+       "display.drawBitmap(0, 0, art[art_frame], 84, 48, WHITE, BLACK);"},
       {SketchLibrary::kU8g2, 128, 64, Target::kAvr, "u8g2.drawXBMP(0, 0, 128, 64, art[art_frame]);"},
       {SketchLibrary::kU8g2, 84, 48, Target::kPlain, "u8g2.drawXBM(0, 0, 84, 48, art[art_frame]);"},
   };

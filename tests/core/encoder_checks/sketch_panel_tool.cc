@@ -49,7 +49,9 @@ int WritePictures(const std::string& folder) {
     t::GifFrame image = t::GifFrame::Filled(0, 0, 40, 30, 0);
     for (int y = 0; y < 30; ++y) {
       for (int x = 0; x < 40; ++x) {
-        const bool bar = frame == 0 ? (y >= 12 && y < 18) : frame == 1 ? (x >= 17 && x < 23) : (x - y > -4 && x - y < 4);
+        const bool bar = frame == 0   ? (y >= 12 && y < 18)
+                         : frame == 1 ? (x >= 17 && x < 23)
+                                      : (x - y > -4 && x - y < 4);
         if (bar) image.indices[static_cast<std::size_t>(y * 40 + x)] = 1;
         else if (x < 4) image.indices[static_cast<std::size_t>(y * 40 + x)] = 2;
       }
