@@ -26,7 +26,7 @@ PixelColours LookColours(DisplayLook look, int y) {
     case DisplayLook::kYellowBlue:
       return {y < kYellowRows ? kYellow : kBlue, kOledBlack};
     case DisplayLook::kGreenLcd:
-      return {core::kLcdInk, core::kLcdGlass};
+      return {core::kLcdGlass, core::kLcdInk};
   }
   return {kWhite, kOledBlack};
 }
