@@ -8,6 +8,7 @@
 # inverted animation of three frames.
 # Usage: check_sketch_panels.sh PAGEBITS TOOL GCC GXX CHECKS_DIR
 set -eu
+# shellcheck disable=SC2086 # the flags and options are lists of words
 pagebits=$1 tool=$2 gcc=$3 gxx=$4 checks=$5
 work=$(mktemp -d "${TMPDIR:-/tmp}/pagebits-panels-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -37,28 +38,27 @@ for display in oled-i2c:128x64 adafruit-ssd1306:128x64 adafruit-ssd1306:128x32 a
         spinner) picture=spinner.gif options="--invert" ;;
       esac
       checked=$((checked + 1))
-      case=$sketch-$size-$target-$input
-      mkdir "$case"
-      # shellcheck disable=SC2086 # the options are words
+      label=$sketch-$size-$target-$input
+      mkdir "$label"
       if ! ${PAGEBITS_RUNNER:-} "$pagebits" -q -s "$size" --sketch "$sketch" --target "$target" $options \
-          -o "$case" --preview "$case/preview.png" "$picture"; then
-        fail "$case: pagebits failed"
+          -o "$label" --preview "$label/preview.png" "$picture"; then
+        fail "$label: pagebits failed"
         continue
       fi
-      folder=$case/demo_graphics
-      { echo '#include <Arduino.h>'; cat "$folder/demo_graphics.ino"; } > "$case/sketch.cpp"
-      if ! "$gxx" $cxxflags -c "$case/sketch.cpp" -o "$case/sketch.o" ||
-          ! "$gcc" $cflags -c "$folder/graphics.c" -o "$case/graphics.o" ||
-          ! "$gxx" -o "$case/run" "$case/sketch.o" "$case/graphics.o" fake_libraries.o panel_host.o; then
-        fail "$case: the sketch does not build on the host"
+      folder=$label/demo_graphics
+      { echo '#include <Arduino.h>'; cat "$folder/demo_graphics.ino"; } > "$label/sketch.cpp"
+      if ! "$gxx" $cxxflags -c "$label/sketch.cpp" -o "$label/sketch.o" ||
+          ! "$gcc" $cflags -c "$folder/graphics.c" -o "$label/graphics.o" ||
+          ! "$gxx" -o "$label/run" "$label/sketch.o" "$label/graphics.o" fake_libraries.o panel_host.o; then
+        fail "$label: the sketch does not build on the host"
         continue
       fi
-      if ! "./$case/run" "$case/panel.txt"; then
-        fail "$case: the sketch misdrew"
+      if ! "./$label/run" "$label/panel.txt"; then
+        fail "$label: the sketch misdrew"
         continue
       fi
-      ${PAGEBITS_RUNNER:-} "$tool" compare "$case/panel.txt" "$case/preview.png" ||
-        fail "$case: the panel is not the preview"
+      ${PAGEBITS_RUNNER:-} "$tool" compare "$label/panel.txt" "$label/preview.png" ||
+        fail "$label: the panel is not the preview"
     done
   done
 done
