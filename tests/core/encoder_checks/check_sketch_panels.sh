@@ -7,8 +7,8 @@
 # options, frame for frame: a photo letterboxed by --fit contain, and an
 # inverted animation of three frames.
 # Usage: check_sketch_panels.sh PAGEBITS TOOL GCC GXX CHECKS_DIR
-set -eu
 # shellcheck disable=SC2086 # the flags and options are lists of words
+set -eu
 pagebits=$1 tool=$2 gcc=$3 gxx=$4 checks=$5
 work=$(mktemp -d "${TMPDIR:-/tmp}/pagebits-panels-XXXXXX")
 trap 'rm -rf "$work"' EXIT
