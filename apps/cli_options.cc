@@ -51,6 +51,9 @@ constexpr std::string_view kUsage =
     "      --stdout                  write the one file to standard output\n"
     "      --preview FILE.png        also write the preview, decoded from the bytes written\n"
     "      --ascii                   print the preview as text, two pixel rows a line\n"
+    "      --look oled|lcd|epaper    the panel the preview shows (default: the sketch's;\n"
+    "                                oled light on black, lcd dark on grey-green,\n"
+    "                                epaper black on white)\n"
     "  -q, --quiet                   print no warnings and no 'wrote' lines\n"
     "      --force                   replace a demo_graphics.ino edited by hand\n"
     "      --max-memory MIB          the memory one load may take (default 1024)\n"
@@ -77,6 +80,7 @@ enum LongOnly : int {
   kStdout,
   kPreview,
   kAscii,
+  kLook,
   kMaxMemory,
   kForce,
   kVersion,
@@ -93,6 +97,7 @@ const option kOptions[] = {
     {"each", no_argument, nullptr, kEach},          {"output", required_argument, nullptr, 'o'},
     {"stdout", no_argument, nullptr, kStdout},      {"preview", required_argument, nullptr, kPreview},
     {"ascii", no_argument, nullptr, kAscii},        {"quiet", no_argument, nullptr, 'q'},
+    {"look", required_argument, nullptr, kLook},
     {"max-memory", required_argument, nullptr, kMaxMemory},
     {"force", no_argument, nullptr, kForce},
     {"help", no_argument, nullptr, 'h'},            {"version", no_argument, nullptr, kVersion},
@@ -284,6 +289,12 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, int& exit_code
       case kAscii:
         options.ascii = true;
         break;
+      case kLook: {
+        auto look = core::ParsePanelLook(value);
+        if (!look) return bad_value("look must be oled, lcd or epaper");
+        options.look = *look;
+        break;
+      }
       case 'q':
         options.quiet = true;
         break;

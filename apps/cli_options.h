@@ -12,6 +12,7 @@
 #include "core/edition_profile.h"
 #include "core/encode.h"
 #include "core/layout.h"
+#include "core/panel_look.h"
 #include "core/sketch_text.h"
 
 namespace pagebits::apps {
@@ -38,6 +39,7 @@ struct CliOptions {
   bool to_stdout = false;
   std::string preview_png;
   bool ascii = false;
+  std::optional<core::PanelLook> look;  // --look; else the sketch's panel, else oled
   bool quiet = false;
   bool force = false;  // replace a sketch edited by hand
   std::uint64_t max_memory = std::uint64_t{1024} << 20;

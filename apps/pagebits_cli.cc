@@ -263,7 +263,10 @@ int RunPagebits(int argc, char** argv) {
     if (!MakeFolders(preview_folder, error)) {
       return Fail(kExitOutputFailed, "cannot create folder " + preview_folder + " for the preview", error);
     }
-    std::optional<std::string> png = PreviewPng(shown, error);
+    const core::PanelLook look = options.look.value_or(
+        sketch ? core::SketchPanelLook(*sketch, options.conversion.picture.width, options.conversion.picture.height)
+               : core::PanelLook::kOled);
+    std::optional<std::string> png = PreviewPng(shown, core::PanelLookColours(look), error);
     if (!png) return Fail(kExitOutputFailed, "cannot write the preview " + options.preview_png, error);
     preview = core::PlannedFile{options.preview_png, std::move(*png)};
   }

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cstdint>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -26,13 +27,21 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// Grey rows of the frames one below the other, top row first.
-std::vector<std::vector<png_byte>> PreviewRows(std::span<const core::Bitmap> frames) {
+bool IsGrey(std::uint32_t rgb) { return (rgb >> 16 & 0xFF) == (rgb & 0xFF) && (rgb >> 8 & 0xFF) == (rgb & 0xFF); }
+
+// Rows of the frames one below the other, top row first: `channels` (1 grey,
+// 3 RGB) samples a pixel in the colour of its bit.
+std::vector<std::vector<png_byte>> PreviewRows(std::span<const core::Bitmap> frames, const core::PanelColours& colours,
+                                               int channels) {
   std::vector<std::vector<png_byte>> rows;
   for (const core::Bitmap& bitmap : frames) {
     for (int y = 0; y < bitmap.height(); ++y) {
-      std::vector<png_byte> row(static_cast<std::size_t>(bitmap.width()));
-      for (int x = 0; x < bitmap.width(); ++x) row[static_cast<std::size_t>(x)] = bitmap.Lit(x, y) ? 255 : 0;
+      std::vector<png_byte> row;
+      row.reserve(static_cast<std::size_t>(bitmap.width() * channels));
+      for (int x = 0; x < bitmap.width(); ++x) {
+        const std::uint32_t rgb = bitmap.Lit(x, y) ? colours.one : colours.zero;
+        for (int c = channels - 1; c >= 0; --c) row.push_back(static_cast<png_byte>(rgb >> (8 * c) & 0xFF));
+      }
       rows.push_back(std::move(row));
     }
   }
@@ -49,10 +58,10 @@ void FlushNothing(png_structp) {}
 // The libpng calls under one jump point; nothing here needs destruction, so
 // an error may leave the function by its jump. False when libpng failed.
 bool WriteRows(png_structp png, png_infop info, std::string* bytes, png_uint_32 width, png_uint_32 height,
-               png_bytepp rows, std::jmp_buf& jump) {
+               int colour_type, png_bytepp rows, std::jmp_buf& jump) {
   if (setjmp(jump) != 0) return false;
   png_set_write_fn(png, bytes, AppendPngBytes, FlushNothing);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, width, height, 8, colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   png_write_image(png, rows);
@@ -62,8 +71,10 @@ bool WriteRows(png_structp png, png_infop info, std::string* bytes, png_uint_32 
 
 }  // namespace
 
-std::optional<std::string> PreviewPng(std::span<const core::Bitmap> frames, std::string& error) {
-  auto rows = PreviewRows(frames);
+std::optional<std::string> PreviewPng(std::span<const core::Bitmap> frames, const core::PanelColours& colours,
+                                      std::string& error) {
+  const bool grey = IsGrey(colours.one) && IsGrey(colours.zero);
+  auto rows = PreviewRows(frames, colours, grey ? 1 : 3);
   if (rows.empty()) {
     error = "there is no preview";
     return std::nullopt;
@@ -79,8 +90,9 @@ std::optional<std::string> PreviewPng(std::span<const core::Bitmap> frames, std:
   std::vector<png_bytep> pointers;
   for (auto& row : rows) pointers.push_back(row.data());
   std::string bytes;
-  const bool written = WriteRows(png, info, &bytes, static_cast<png_uint_32>(rows[0].size()),
-                                 static_cast<png_uint_32>(rows.size()), pointers.data(), png_error.jump);
+  const bool written = WriteRows(png, info, &bytes, static_cast<png_uint_32>(frames.front().width()),
+                                 static_cast<png_uint_32>(rows.size()), grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB,
+                                 pointers.data(), png_error.jump);
   png_destroy_write_struct(&png, &info);
   if (!written) {
     error = png_error.message;

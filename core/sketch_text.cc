@@ -51,43 +51,88 @@ struct SketchParts {
   std::vector<std::string> draw;  // the statements that show `bitmap`
 };
 
+// OLED_I2C's drawBitmap reads PROGMEM on AVR, and the library has no RAM
+// form: an array in RAM is drawn with setPixel, a pixel at a time from its page
+// bytes (the screen cleared first).
+std::vector<std::string> OledI2cRamDraw(const SketchInfo& info, const std::string& bitmap) {
+  const std::string w = std::to_string(info.width);
+  const std::string h = std::to_string(info.height);
+  const std::string x = info.name + "_x";
+  const std::string y = info.name + "_y";
+  return {"myOLED.clrScr();",
+          "for (int " + y + " = 0; " + y + " < " + h + "; ++" + y + ") {",
+          "  for (int " + x + " = 0; " + x + " < " + w + "; ++" + x + ") {",
+          "    if ((" + bitmap + "[" + y + " / 8 * " + w + " + " + x + "] >> (" + y + " % 8)) & 1) myOLED.setPixel(" +
+              x + ", " + y + ");",
+          "  }",
+          "}",
+          "myOLED.update();"};
+}
+
+// Adafruit_GFX's drawBitmap: the const uint8_t[] form reads PROGMEM on AVR,
+// the uint8_t* form RAM.
+std::string AdafruitBitmap(const SketchInfo& info, const std::string& bitmap) {
+  return info.target == Target::kAvr ? bitmap : "const_cast<uint8_t*>(" + bitmap + ")";
+}
+
+constexpr std::string_view kAdafruitRamComment =
+    "// drawBitmap's uint8_t* form reads the array from RAM (its const form reads PROGMEM on AVR).\n";
+
 SketchParts PartsFor(SketchLibrary library, const SketchInfo& info, const std::string& bitmap) {
   const std::string w = std::to_string(info.width);
   const std::string h = std::to_string(info.height);
   const std::string size = SizeText(info.width, info.height);
   const bool avr = info.target == Target::kAvr;
   switch (library) {
-    case SketchLibrary::kOledI2c:
-      return {"// OLED_I2C, SSD1306 " + size + ": SDA and SCL to the board's I2C pins.\n",
-              "#include <OLED_I2C.h>\n",
-              "OLED myOLED(SDA, SCL, 8);\n",
-              "  myOLED.begin();\n",
-              {"myOLED.clrScr();", "myOLED.drawBitmap(0, 0, const_cast<uint8_t*>(" + bitmap + "), " + w + ", " + h + ");",
-               "myOLED.update();"}};
+    case SketchLibrary::kOledI2c: {
+      SketchParts parts{"// OLED_I2C, SSD1306 " + size + ": SDA and SCL to the board's I2C pins.\n",
+                        "#include <OLED_I2C.h>\n",
+                        "OLED myOLED(SDA, SCL, 8);\n",
+                        "  myOLED.begin();\n",
+                        {"myOLED.clrScr();",
+                         "myOLED.drawBitmap(0, 0, const_cast<uint8_t*>(" + bitmap + "), " + w + ", " + h + ");",
+                         "myOLED.update();"}};
+      if (!avr) {
+        parts.comment += "// OLED_I2C's drawBitmap reads PROGMEM on AVR: the array in RAM is drawn pixel by pixel.\n";
+        parts.draw = OledI2cRamDraw(info, bitmap);
+      }
+      return parts;
+    }
     case SketchLibrary::kAdafruitSsd1306:
-      return {"// Adafruit SSD1306 " + size + " over I2C at address 0x3C: SDA and SCL to the board's I2C pins.\n",
+      return {"// Adafruit SSD1306 " + size + " over I2C at address 0x3C: SDA and SCL to the board's I2C pins.\n" +
+                  (avr ? "" : std::string(kAdafruitRamComment)),
               "#include <Wire.h>\n#include <Adafruit_GFX.h>\n#include <Adafruit_SSD1306.h>\n",
               "Adafruit_SSD1306 display(" + w + ", " + h + ", &Wire, -1);\n",
               "  display.begin(SSD1306_SWITCHCAPVCC, 0x3C);\n",
-              {"display.clearDisplay();", "display.drawBitmap(0, 0, " + bitmap + ", " + w + ", " + h + ", SSD1306_WHITE);",
+              {"display.clearDisplay();",
+               "display.drawBitmap(0, 0, " + AdafruitBitmap(info, bitmap) + ", " + w + ", " + h + ", SSD1306_WHITE);",
                "display.display();"}};
     case SketchLibrary::kAdafruitPcd8544:
-      return {"// Adafruit PCD8544 (Nokia 5110) " + size + " over software SPI: CLK to pin 7, DIN 6, D/C 5, CE 4, RST 3.\n",
+      return {"// Adafruit PCD8544 (Nokia 5110) " + size +
+                  " over software SPI: CLK to pin 7, DIN 6, D/C 5, CE 4, RST 3.\n"
+                  "// The 1 bits are the light parts of the picture: drawn WHITE (clear pixels), the 0 bits BLACK.\n" +
+                  (avr ? "" : std::string(kAdafruitRamComment)),
               "#include <SPI.h>\n#include <Adafruit_GFX.h>\n#include <Adafruit_PCD8544.h>\n",
               "Adafruit_PCD8544 display(7, 6, 5, 4, 3);\n",
               "  display.begin();\n",
-              {"display.clearDisplay();", "display.drawBitmap(0, 0, " + bitmap + ", " + w + ", " + h + ", BLACK);",
+              {"display.clearDisplay();",
+               "display.drawBitmap(0, 0, " + AdafruitBitmap(info, bitmap) + ", " + w + ", " + h + ", WHITE, BLACK);",
                "display.display();"}};
     case SketchLibrary::kU8g2:
       break;
   }
+  // drawXBMP reads PROGMEM on AVR, drawXBM RAM.
   const std::string draw = std::string(avr ? "u8g2.drawXBMP(0, 0, " : "u8g2.drawXBM(0, 0, ") + w + ", " + h + ", " +
                            bitmap + ");";
   SketchParts parts{"", "", "", "  u8g2.begin();\n", {"u8g2.clearBuffer();", draw, "u8g2.sendBuffer();"}};
-  if (info.width == 84) {
-    parts.comment = "// U8g2, PCD8544 (Nokia 5110) 84x48 over software SPI: CLK to pin 13, DIN 11, CE 10, D/C 9, RST 8.\n";
+  if (SketchPanelLook(library, info.width, info.height) == PanelLook::kLcd) {
+    parts.comment = "// U8g2, PCD8544 (Nokia 5110) 84x48 over software SPI: CLK to pin 13, DIN 11, CE 10, D/C 9, RST 8.\n"
+                    "// A set bit in U8g2's buffer is a dark pixel on this LCD: the buffer is filled with colour 1, and\n"
+                    "// the picture's 1 bits, its light parts, are drawn in colour 0, which clears those pixels.\n";
     parts.includes = "#include <SPI.h>\n#include <U8g2lib.h>\n";
     parts.object = "U8G2_PCD8544_84X48_F_4W_SW_SPI u8g2(U8G2_R0, 13, 11, 10, 9, 8);\n";
+    parts.draw = {"u8g2.setDrawColor(1);", "u8g2.drawBox(0, 0, " + w + ", " + h + ");", "u8g2.setDrawColor(0);", draw,
+                  "u8g2.sendBuffer();"};
   } else {
     parts.comment = "// U8g2, SSD1306 " + size + " over I2C: SDA and SCL to the board's I2C pins.\n";
     parts.includes = "#include <Wire.h>\n#include <U8g2lib.h>\n";
@@ -119,6 +164,12 @@ std::optional<SketchLibrary> ParseSketchLibrary(std::string_view text) {
 }
 
 std::string_view SketchLibraryName(SketchLibrary library) { return kLibraryNames[static_cast<std::size_t>(library)]; }
+
+PanelLook SketchPanelLook(SketchLibrary library, int width, int height) {
+  const bool pcd8544 = library == SketchLibrary::kAdafruitPcd8544 ||
+                       (library == SketchLibrary::kU8g2 && width == 84 && height == 48);
+  return pcd8544 ? PanelLook::kLcd : PanelLook::kOled;
+}
 
 Layout SketchLayout(SketchLibrary library) {
   switch (library) {

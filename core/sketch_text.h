@@ -7,6 +7,11 @@
 //   adafruit-ssd1306  Adafruit_SSD1306 128x64 or 128x32 over I2C at 0x3C, drawBitmap, rows
 //   adafruit-pcd8544  Adafruit_PCD8544 84x48 (software SPI), drawBitmap, rows
 //   u8g2              U8g2 SSD1306 128x64 / 128x32 over I2C, PCD8544 84x48, drawXBMP, rows-lsb
+// On the OLEDs the 1 bits are lit pixels; on the PCD8544 LCD they are clear
+// ones and the 0 bits dark, so the LCD shows the picture as the preview does.
+// Every sketch reads the array where its target puts it: through the
+// library's flash (PROGMEM) call for target avr, its RAM call for plain, so
+// it draws right on an AVR board with either.
 #pragma once
 
 #include <optional>
@@ -16,6 +21,7 @@
 
 #include "core/encode.h"
 #include "core/layout.h"
+#include "core/panel_look.h"
 
 namespace pagebits::core {
 
@@ -26,6 +32,9 @@ std::string_view SketchLibraryName(SketchLibrary library);
 
 // The layout the library's draw call reads.
 Layout SketchLayout(SketchLibrary library);
+
+// The panel the library's display of that size is: an OLED or an LCD.
+PanelLook SketchPanelLook(SketchLibrary library, int width, int height);
 
 // The usage error for a sketch of that library: a display size it has no
 // display for, a `chosen_layout` its draw call cannot read, or an array name

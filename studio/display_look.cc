@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/panel_look.h"
+
 namespace pagebits::studio {
 
 namespace {
@@ -10,8 +12,6 @@ constexpr std::uint32_t kOledBlack = 0x0A0A0E;
 constexpr std::uint32_t kWhite = 0xF2F4FF;
 constexpr std::uint32_t kBlue = 0x38B8FF;
 constexpr std::uint32_t kYellow = 0xFFD83A;
-constexpr std::uint32_t kLcdInk = 0x1E2A14;
-constexpr std::uint32_t kLcdGreen = 0x9DBB3C;
 
 constexpr const char* kNames[kDisplayLookCount] = {"white", "blue", "yellow-blue", "green-lcd"};
 
@@ -26,7 +26,7 @@ PixelColours LookColours(DisplayLook look, int y) {
     case DisplayLook::kYellowBlue:
       return {y < kYellowRows ? kYellow : kBlue, kOledBlack};
     case DisplayLook::kGreenLcd:
-      return {kLcdInk, kLcdGreen};
+      return {core::kLcdGlass, core::kLcdInk};
   }
   return {kWhite, kOledBlack};
 }

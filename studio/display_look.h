@@ -1,6 +1,8 @@
 // How the preview draws the display's pixels: the colours of the common
 // small modules, lit and unlit, which may differ by row (the two-colour OLEDs
-// whose top rows glow yellow and the rest blue).
+// whose top rows glow yellow and the rest blue). A lit pixel is a 1 bit, a
+// light part of the picture: on an OLED it glows, on the green LCD it is
+// clear glass and the 0 bits are its black ink.
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,7 @@
 
 #include "core/array_source_writer.h"
 #include "core/monochrome.h"
+#include "core/panel_look.h"
 #include "imaging/picture_loader.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/gif_writer.h"
@@ -161,6 +162,56 @@ TEST_F(PagebitsCliTest, AsciiAndPngPreviews) {
   EXPECT_EQ(testing::ComparePicture(*preview, 84, 48, [](int x, int) { return x < 42 ? 0xFFFFFFu : 0u; }), "");
 }
 
+// The PNG preview draws the panel of the sketch, or of --look (oled without
+// either): a light half of the picture is white on an OLED, the glass on an LCD.
+// The text preview marks the light pixels whatever the panel.
+TEST_F(PagebitsCliTest, PreviewsDrawThePanelOfTheSketchOrTheLook) {
+  const std::string picture = dir_.Write("half.bmp", testing::MakeBmp24(84, 48, [](int x, int) {
+    return x < 42 ? 0xFFFFFFu : 0u;
+  }));
+  // 0xRRGGBB as a ColourWord (red in the low byte).
+  auto word = [](std::uint32_t rgb) { return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16; };
+  struct Case {
+    std::vector<std::string> options;
+    core::PanelLook look;
+  };
+  const Case cases[] = {
+      {{"-e", "84x48"}, core::PanelLook::kOled},
+      {{"-s", "84x48", "--sketch", "adafruit-pcd8544"}, core::PanelLook::kLcd},
+      {{"-s", "84x48", "--sketch", "u8g2"}, core::PanelLook::kLcd},
+      {{"-s", "84x48", "--sketch", "u8g2", "--look", "oled"}, core::PanelLook::kOled},
+      {{"-e", "84x48", "--look", "lcd"}, core::PanelLook::kLcd},
+      {{"-e", "84x48", "--look", "epaper"}, core::PanelLook::kEpaper},
+  };
+  std::string first_ascii;
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string png = dir_.File("preview" + std::to_string(++n) + ".png");
+    std::vector<std::string> args = c.options;
+    for (const std::string& arg : {std::string("-q"), std::string("--ascii"), std::string("--preview"), png,
+                                   std::string("-o"), dir_.File("out" + std::to_string(n)), picture}) {
+      args.push_back(arg);
+    }
+    const CliRun run = Pagebits(args);
+    ASSERT_EQ(run.exit_code, 0) << args[1] << ": " << run.err;
+    if (first_ascii.empty()) first_ascii = run.out;
+    EXPECT_EQ(run.out, first_ascii) << args[1];
+
+    const core::PanelColours colours = core::PanelLookColours(c.look);
+    imaging::ImageStore store;
+    imaging::DecoderRegistry registry;
+    imaging::RegisterPictureDecoders(registry);
+    imaging::Picture* preview = imaging::LoadPicture(store, 1, png, registry);
+    ASSERT_NE(preview, nullptr) << args[1];
+    EXPECT_EQ(testing::ComparePicture(*preview, 84, 48,
+                                      [&](int x, int) { return word(x < 42 ? colours.one : colours.zero); }),
+              "")
+        << c.options.back();
+    // The grey panels keep the grey PNG of before (colour type 0); the LCD's is RGB (2).
+    EXPECT_EQ(ReadFileText(png).at(25), c.look == core::PanelLook::kLcd ? 2 : 0) << c.options.back();
+  }
+}
+
 TEST_F(PagebitsCliTest, EveryFormatConvertsEndToEnd) {
   testing::TiffWriteImage tiff;
   tiff.width = tiff.height = 20;
@@ -232,6 +283,7 @@ TEST_F(PagebitsCliTest, WrongUsageExitsTwo) {
       {"-l", "columns", picture}, {"-f", "gif", picture}, {"--target", "arm", picture},
       {"--sketch", "u8g2", "-s", "100x10", picture}, {"--sketch", "adafruit-ssd1306", "-l", "pages", picture},
       {"--each", "--name", "x", picture}, {"--max-memory", "0", picture}, {"-l", "rows", "-f", "xbm", picture},
+      {"--look", "green", picture}, {"--look", "LCD", picture},
   };
   for (const auto& args : cases) {
     const CliRun run = Pagebits(args);

@@ -109,10 +109,13 @@ TEST(SketchTextTest, OneFrameOnAnAdafruitSsd1306) {
             "}\n\nvoid loop()\n{\n}\n"));
 }
 
+// On the PCD8544 a set buffer bit is dark: the buffer is filled, and the 1 bits cleared with colour 0.
 TEST(SketchTextTest, FramesWithDelaysOnAU8g2Pcd8544) {
   EXPECT_EQ(SketchSource(SketchLibrary::kU8g2, Info(84, 48, 3, {50, 0, 70})),
             WithChecksumLine(
             "// U8g2, PCD8544 (Nokia 5110) 84x48 over software SPI: CLK to pin 13, DIN 11, CE 10, D/C 9, RST 8.\n"
+            "// A set bit in U8g2's buffer is a dark pixel on this LCD: the buffer is filled with colour 1, and\n"
+            "// the picture's 1 bits, its light parts, are drawn in colour 0, which clears those pixels.\n"
             "\n"
             "#include <SPI.h>\n#include <U8g2lib.h>\n"
             "\n"
@@ -124,7 +127,9 @@ TEST(SketchTextTest, FramesWithDelaysOnAU8g2Pcd8544) {
             "  u8g2.begin();\n"
             "}\n\nvoid loop()\n{\n"
             "  for (uint32_t logo_frame = 0; logo_frame < 3; ++logo_frame) {\n"
-            "    u8g2.clearBuffer();\n"
+            "    u8g2.setDrawColor(1);\n"
+            "    u8g2.drawBox(0, 0, 84, 48);\n"
+            "    u8g2.setDrawColor(0);\n"
             "    u8g2.drawXBMP(0, 0, 84, 48, logo[logo_frame]);\n"
             "    u8g2.sendBuffer();\n"
             "    const uint32_t logo_ms = pgm_read_dword(&logo_DELAYS[logo_frame]);\n"
@@ -137,9 +142,58 @@ TEST(SketchTextTest, FramesWithoutDelaysPlayAtAHundredMilliseconds) {
   const std::string text = SketchSource(SketchLibrary::kAdafruitPcd8544, Info(84, 48, 2, {}, "anim", Target::kPlain));
   EXPECT_NE(text.find("extern const uint8_t anim[2][528];\n"), std::string::npos);
   EXPECT_EQ(text.find("DELAYS"), std::string::npos);
-  EXPECT_NE(text.find("    display.drawBitmap(0, 0, anim[anim_frame], 84, 48, BLACK);\n    display.display();\n"
-                      "    delay(100);\n  }\n"),
+  EXPECT_NE(text.find("    display.drawBitmap(0, 0, const_cast<uint8_t*>(anim[anim_frame]), 84, 48, WHITE, BLACK);\n"
+                      "    display.display();\n    delay(100);\n  }\n"),
             std::string::npos);
+}
+
+TEST(SketchTextTest, PanelOfEachDisplay) {
+  struct Case {
+    SketchLibrary library;
+    int width, height;
+    PanelLook look;
+  };
+  const Case cases[] = {
+      {SketchLibrary::kOledI2c, 128, 64, PanelLook::kOled},
+      {SketchLibrary::kAdafruitSsd1306, 128, 32, PanelLook::kOled},
+      {SketchLibrary::kAdafruitPcd8544, 84, 48, PanelLook::kLcd},
+      {SketchLibrary::kU8g2, 128, 64, PanelLook::kOled},
+      {SketchLibrary::kU8g2, 128, 32, PanelLook::kOled},
+      {SketchLibrary::kU8g2, 84, 48, PanelLook::kLcd},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SketchPanelLook(c.library, c.width, c.height), c.look) << SketchLibraryName(c.library) << " " << c.width;
+  }
+}
+
+// On an AVR board a PROGMEM array must be read through the library's flash
+// call and a RAM one through its RAM call; the other gives garbage.
+TEST(SketchTextTest, EachTargetIsReadThroughTheCallForItsMemory) {
+  struct Case {
+    SketchLibrary library;
+    int width, height;
+    Target target;
+    const char* draws;  // the drawing statement
+  };
+  const Case cases[] = {
+      {SketchLibrary::kOledI2c, 128, 64, Target::kAvr,
+       "myOLED.drawBitmap(0, 0, const_cast<uint8_t*>(art[art_frame]), 128, 64);"},
+      {SketchLibrary::kOledI2c, 128, 64, Target::kPlain,
+       "if ((art[art_frame][art_y / 8 * 128 + art_x] >> (art_y % 8)) & 1) myOLED.setPixel(art_x, art_y);"},
+      {SketchLibrary::kAdafruitSsd1306, 128, 32, Target::kAvr,
+       "display.drawBitmap(0, 0, art[art_frame], 128, 32, SSD1306_WHITE);"},
+      {SketchLibrary::kAdafruitSsd1306, 128, 32, Target::kPlain,
+       "display.drawBitmap(0, 0, const_cast<uint8_t*>(art[art_frame]), 128, 32, SSD1306_WHITE);"},
+      {SketchLibrary::kAdafruitPcd8544, 84, 48, Target::kAvr,
+       "display.drawBitmap(0, 0, art[art_frame], 84, 48, WHITE, BLACK);"},
+      {SketchLibrary::kU8g2, 128, 64, Target::kAvr, "u8g2.drawXBMP(0, 0, 128, 64, art[art_frame]);"},
+      {SketchLibrary::kU8g2, 84, 48, Target::kPlain, "u8g2.drawXBM(0, 0, 84, 48, art[art_frame]);"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = SketchSource(c.library, Info(c.width, c.height, 2, {}, "art", c.target));
+    EXPECT_NE(text.find(c.draws), std::string::npos) << text;
+    EXPECT_EQ(text.find(c.target == Target::kAvr ? "setPixel" : "drawXBMP"), std::string::npos) << text;
+  }
 }
 
 // The definition in graphics.c of the array starting with `type name`, up to its '='; empty when there is none.

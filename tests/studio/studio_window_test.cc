@@ -188,11 +188,12 @@ TEST_F(StudioWindowTest, ViewControlsChangeOnlyTheDrawing) {
   Find<QCheckBox>(*window, "grid")->setChecked(true);
   EXPECT_TRUE(window->display_view().grid());
   EXPECT_EQ(Code(*window), code);
-  // The drawing: the top-left display pixel (unlit) in the LCD's green, pixel 7 in its ink.
+  // The drawing as the LCD shows it: the top-left display pixel (unlit, a 0 bit) in the ink,
+  // pixel 7 (lit, a light part of the picture) the clear green glass.
   const QImage shot = Find<DisplayView>(*window, "display")->grab().toImage();
   const QRect rect = window->display_view().DisplayRect();
-  EXPECT_EQ(shot.pixel(rect.left() + 2, rect.top() + 2) & 0xFFFFFF, 0x9DBB3Cu);
-  EXPECT_EQ(shot.pixel(rect.left() + 7 * 5 + 2, rect.top() + 2) & 0xFFFFFF, 0x1E2A14u);
+  EXPECT_EQ(shot.pixel(rect.left() + 2, rect.top() + 2) & 0xFFFFFF, 0x1E2A14u);
+  EXPECT_EQ(shot.pixel(rect.left() + 7 * 5 + 2, rect.top() + 2) & 0xFFFFFF, 0x9DBB3Cu);
 }
 
 TEST_F(StudioWindowTest, CopyPutsTheCodeOnTheClipboard) {

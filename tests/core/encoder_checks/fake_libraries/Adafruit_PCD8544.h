@@ -1,5 +1,7 @@
 // Stand-in for Adafruit_PCD8544 (Nokia 5110, 84x48): software SPI constructor
-// (SCLK, DIN, DC, CS, RST), begin(contrast, bias), clearDisplay, display.
+// (SCLK, DIN, DC, CS, RST), begin(contrast, bias) (the buffer holds the
+// library's splash then), clearDisplay (every pixel WHITE, that is clear),
+// display. BLACK (1) is a dark pixel, WHITE (0) a clear one.
 #pragma once
 
 #include <stdint.h>
@@ -19,9 +21,10 @@ class Adafruit_PCD8544 : public Adafruit_GFX {
   }
   bool begin(uint8_t contrast = 40, uint8_t bias = 0x04) {
     (void)contrast, (void)bias;
+    buffer_.Fill(true);
     return true;
   }
   void setContrast(uint8_t value) { (void)value; }
-  void clearDisplay() {}
-  void display() {}
+  void clearDisplay() { buffer_.Fill(false); }
+  void display() { FakeShow(buffer_, false); }
 };

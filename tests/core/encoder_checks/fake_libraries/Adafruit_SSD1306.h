@@ -1,5 +1,7 @@
 // Stand-in for Adafruit_SSD1306: constructor (width, height, TwoWire*, reset
-// pin), begin(vcc source, I2C address), clearDisplay, display.
+// pin), begin(vcc source, I2C address) (the buffer holds the library's splash
+// then), clearDisplay (every pixel off, black), display. SSD1306_WHITE (1) is
+// a lit pixel.
 #pragma once
 
 #include <stdint.h>
@@ -23,8 +25,9 @@ class Adafruit_SSD1306 : public Adafruit_GFX {
   bool begin(uint8_t switchvcc = SSD1306_SWITCHCAPVCC, uint8_t i2caddr = 0, bool reset = true,
              bool periphBegin = true) {
     (void)switchvcc, (void)i2caddr, (void)reset, (void)periphBegin;
+    buffer_.Fill(true);
     return true;
   }
-  void clearDisplay() {}
-  void display() {}
+  void clearDisplay() { buffer_.Fill(false); }
+  void display() { FakeShow(buffer_, true); }
 };
