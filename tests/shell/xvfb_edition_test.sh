@@ -14,7 +14,7 @@ width=${edition%x*} height=${edition#*x}
 if [ "$edition" = 128x64 ]; then prefix="Конт "; saved=(demo_graphics/graphics.c demo_graphics/demo_graphics.ino)
 else prefix="Кон "; saved=(graphics.c); fi
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() { echo "FAIL: $*" >&2; [ -f "$work/program.log" ] && cat "$work/program.log" >&2; exit 1; }
 . "$(dirname "$0")/../support/xvfb_session.sh"
 start_xvfb 640x480x24
 
@@ -60,9 +60,7 @@ check_save() {
 
 # Under the sanitizers, leaks inside the system's font and D-Bus libraries do not count.
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan_system_libraries.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
-app_pid=$!
-window=$(wait_main_window '^OK$')
+start_program '^OK$' "$program"
 xdotool windowfocus --sync "$window"
 
 # Open through Ctrl+O and the dialog.

@@ -24,9 +24,7 @@ picture="$work/picture.bmp"
 "$tool" bmp "$picture" 300 170
 
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/../shell/lsan_system_libraries.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-QT_QPA_PLATFORM=xcb "$studio" "$work/first.bmp" >"$work/program.log" 2>&1 &
-app_pid=$!
-window=$(wait_main_window '^first\.bmp')
+start_program '^first\.bmp' "$studio" "$work/first.bmp"
 xdotool windowfocus --sync "$window"
 
 # Another picture through Ctrl+O and the open dialog; the title names it once it is loaded.

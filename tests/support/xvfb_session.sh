@@ -1,8 +1,7 @@
 # A private Xvfb server and a program on it, for the scripts that drive a
 # real window with xdotool. Source it; it sets `work` (a temporary folder),
-# `xvfb_pid` and `app_pid` (to be set by the caller when it starts the
-# program), and removes and stops them all on exit. The caller sets `window`
-# (the main window's id) before it waits for other windows. `fail` is the
+# `xvfb_pid`, and `app_pid` and `window` (the main window's id) through
+# start_program, and removes and stops them all on exit. `fail` is the
 # caller's, or prints and exits.
 #
 #   . tests/support/xvfb_session.sh
@@ -29,9 +28,27 @@ wait_main_window() {  # prints the id of the program's first visible window whos
   for _ in $(seq 200); do
     found=$(xdotool search --onlyvisible --pid "$app_pid" --name "$1" 2>/dev/null | head -n1) && [ -n "$found" ] &&
       { echo "$found"; return 0; }
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before a window named '$1' appeared"
     sleep 0.05
   done
   fail "no window named '$1' appeared"
+}
+start_program() {  # start_program PATTERN COMMAND...: runs it on the display and sets app_pid and window (named PATTERN)
+  # A program that ends before its window appears is shown with its log and
+  # started once more: on a loaded two-core machine a Qt program has been seen
+  # to abort while it connected to a server that had just started. A program
+  # that ends twice fails the test.
+  local pattern=$1 try
+  shift
+  for try in 1 2; do
+    QT_QPA_PLATFORM=xcb "$@" >"$work/program.log" 2>&1 &
+    app_pid=$!
+    if window=$(wait_main_window "$pattern"); then return 0; fi
+    kill -0 "$app_pid" 2>/dev/null && fail "no window named '$pattern' appeared"
+    echo "note: start $try: the program ended before its window appeared; its log:" >&2
+    cat "$work/program.log" >&2
+  done
+  fail "the program ended twice before its window appeared"
 }
 wait_other_window() {  # prints the id of a visible window of the program other than the main one
   for _ in $(seq 200); do
