@@ -251,9 +251,7 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, int& exit_code
         break;
       }
       case kName:
-        if (!core::IsCIdentifier(value)) {
-          return bad_value("name must be a C identifier (letters, digits and _, not starting with a digit)");
-        }
+        if (auto problem = core::NameProblem(value)) return usage("--name", *problem + ": give another name");
         options.encode.name = value;
         options.name_chosen = true;
         break;

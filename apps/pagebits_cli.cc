@@ -116,7 +116,7 @@ std::optional<std::string> CombinationProblem(CliOptions& options, std::string& 
     if (options.to_stdout) return "writes a folder; cannot be combined with --stdout";
     const std::optional<core::Layout> chosen =
         options.layout_chosen ? std::optional<core::Layout>(options.encode.layout) : std::nullopt;
-    if (auto problem = core::SketchProblem(*options.sketch, width, height, chosen, options.encode.name)) {
+    if (auto problem = core::SketchProblem(*options.sketch, width, height, chosen)) {
       return problem;
     }
     options.encode.layout = core::SketchLayout(*options.sketch);
@@ -202,7 +202,8 @@ int RunPagebits(int argc, char** argv) {
     for (std::size_t i = 0; i < converted.size(); ++i) {
       std::string name = core::IdentifierFromFileName(options.pictures[i]);
       std::string unique = name;
-      for (int n = 2; std::find(taken.begin(), taken.end(), unique) != taken.end(); ++n) {
+      for (int n = 2; std::find(taken.begin(), taken.end(), unique) != taken.end() || !core::IsCIdentifier(unique);
+           ++n) {
         unique = name + "_" + std::to_string(n);
       }
       taken.push_back(unique);

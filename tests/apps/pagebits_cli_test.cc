@@ -426,6 +426,52 @@ TEST_F(PagebitsCliTest, SeveralPicturesAreFramesOrEachTheirOwnOutput) {
   }
 }
 
+// A name the code around the array already uses is refused in every output
+// it would break (the sketch's libraries, a bare graphics.c's avr-libc and
+// the Arduino core of the sketch it goes into); --each prefixes such a name.
+TEST_F(PagebitsCliTest, NamesTheLibrariesUseAreRefusedAndPrefixedForEach) {
+  const std::string picture = DisplaySizedBmp(128, 64);
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case refused[] = {
+      {{"--name", "init"}, "'init' is a name the Arduino core already uses: give another name"},
+      {{"--name", "yield", "--sketch", "u8g2"}, "the Arduino core"},
+      {{"--name", "random", "-e", "84x48"}, "the C library"},
+      {{"--name", "PI", "-f", "header"}, "the Arduino core"},
+      {{"--name", "INPUT", "--sketch", "adafruit-ssd1306"}, "the Arduino core"},
+      {{"--name", "A0", "-s", "16x8", "-f", "bin"}, "the Arduino core"},
+      {{"--name", "LEFT", "--sketch", "oled-i2c"}, "'LEFT' is a name OLED_I2C already uses"},
+      {{"--name", "TWBR", "-e", "84x48"}, "'TWBR' is a name avr-libc already uses"},
+      {{"--name", "clock", "-e", "84x48", "--target", "plain"}, "'clock' is a name the C library already uses"},
+      {{"--name", "display", "--sketch", "adafruit-pcd8544", "-s", "84x48"}, "the sketches pagebits writes"},
+  };
+  for (const Case& c : refused) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", dir_.File("refused"), picture});
+    const CliRun run = Pagebits(args);
+    EXPECT_EQ(run.exit_code, 2) << c.args[1];
+    EXPECT_EQ(run.err.rfind("pagebits: --name: '" + c.args[1] + "'", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(dir_.File("refused")));
+  for (const char* name : {"logo", "splash", "icon_1", "frames"}) {
+    const CliRun run = Pagebits({"--name", name, "--sketch", "oled-i2c", "-o", dir_.File(name), picture});
+    EXPECT_EQ(run.exit_code, 0) << name << run.err;
+    EXPECT_NE(ReadFileText(dir_.File(name) + "/demo_graphics/graphics.c").find(std::string(name) + "[]"),
+              std::string::npos);
+  }
+
+  const std::string clock = dir_.Write("clock.bmp", testing::MakeBmp24(16, 8, Colour));
+  const std::string twbr = dir_.Write("TWBR.bmp", testing::MakeBmp24(16, 8, Colour));
+  const CliRun each = Pagebits({"-s", "16x8", "--each", "-o", dir_.File("each"), clock, twbr});
+  ASSERT_EQ(each.exit_code, 0) << each.err;
+  EXPECT_NE(ReadFileText(dir_.File("each/img_clock.c")).find("img_clock[]"), std::string::npos);
+  EXPECT_NE(ReadFileText(dir_.File("each/img_TWBR.c")).find("img_TWBR[]"), std::string::npos);
+}
+
 TEST_F(PagebitsCliTest, AnAnimatedGifGivesItsFramesAndDelays) {
   testing::GifAnimation animation;
   animation.width = 8;
