@@ -472,6 +472,72 @@ TEST_F(PagebitsCliTest, NamesTheLibrariesUseAreRefusedAndPrefixedForEach) {
   EXPECT_NE(ReadFileText(dir_.File("each/img_TWBR.c")).find("img_TWBR[]"), std::string::npos);
 }
 
+// A picture whose orientation tag says it is stored turned, converted as
+// stored, gets a warning naming what would turn it upright; the bytes are
+// those of the same picture without the tag. -q, --rotate auto and the turn
+// itself given by hand leave the warning out, and so do the tags that need
+// no turn (1; a TIFF's 2..4, which libtiff's raster already follows).
+TEST_F(PagebitsCliTest, APictureStoredTurnedIsWarnedAboutWithoutRotateAuto) {
+  testing::JpegWriteOptions jpeg;
+  jpeg.width = 16;
+  jpeg.height = 8;
+  const auto plain_bytes = testing::WriteJpeg(jpeg, [](int x, int y, int) -> std::uint8_t { return x > y ? 255 : 0; });
+  const std::string plain = dir_.Write("plain.jpg", plain_bytes);
+  auto jpeg_with = [&](int tag) {
+    auto bytes = plain_bytes;
+    testing::AddExifOrientation(bytes, tag);
+    return dir_.Write("exif" + std::to_string(tag) + ".jpg", bytes);
+  };
+  auto tiff_with = [&](int tag) {
+    testing::TiffWriteImage tiff;
+    tiff.width = 16;
+    tiff.height = 8;
+    tiff.orientation = static_cast<std::uint16_t>(tag);
+    tiff.rows = testing::PackTiffRows(tiff, [](int x, int y, int) { return x > y ? 255u : 0u; });
+    const std::string path = dir_.File("tag" + std::to_string(tag) + ".tif");
+    EXPECT_TRUE(testing::WriteTiff(path, {tiff}));
+    return path;
+  };
+  const std::string unturned = Pagebits({"-s", "16x8", "--stdout", plain}).out;
+  struct Case {
+    std::string picture;
+    std::vector<std::string> options;
+    const char* warning;  // what the line says after the file's name, nullptr for no warning
+  };
+  const std::string exif6 = jpeg_with(6);
+  const Case cases[] = {
+      {exif6, {}, "its orientation tag says it is stored turned (--rotate 90 puts it upright); --rotate auto follows it"},
+      {jpeg_with(3), {}, "(--rotate 180 puts it upright)"},
+      {jpeg_with(2), {"-d", "atkinson"}, "(--flip horizontal puts it upright)"},
+      {jpeg_with(5), {}, "(--rotate 90 --flip horizontal puts it upright)"},
+      {jpeg_with(8), {"--flip", "vertical"}, "(--rotate 270 puts it upright)"},
+      {tiff_with(6), {}, "(--rotate 90 --flip vertical puts it upright)"},  // libtiff has mirrored it already
+      {exif6, {"-q"}, nullptr},
+      {exif6, {"--rotate", "90"}, nullptr},
+      {jpeg_with(1), {}, nullptr},
+      {tiff_with(3), {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"-s", "16x8", "--stdout", c.picture});
+    const CliRun run = Pagebits(args);
+    ASSERT_EQ(run.exit_code, 0) << c.picture << run.err;
+    if (c.warning == nullptr) {
+      EXPECT_EQ(run.err, "") << c.picture;
+      continue;
+    }
+    EXPECT_EQ(run.err.rfind("pagebits: warning: " + c.picture + ": its orientation tag says it is stored turned (", 0),
+              0u) << run.err;
+    EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  // The warning changes no byte; --rotate auto turns the picture (16x8 into 8x16).
+  EXPECT_EQ(Pagebits({"-s", "16x8", "--stdout", exif6}).out, unturned);
+  const CliRun turned = Pagebits({"-s", "8x16", "--rotate", "auto", "--stdout", exif6});
+  EXPECT_EQ(turned.err, "");
+  EXPECT_NE(turned.out, Pagebits({"-s", "8x16", "--stdout", exif6}).out);
+}
+
 TEST_F(PagebitsCliTest, AnAnimatedGifGivesItsFramesAndDelays) {
   testing::GifAnimation animation;
   animation.width = 8;
