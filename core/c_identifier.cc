@@ -1,7 +1,6 @@
 #include "core/c_identifier.h"
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 
 namespace pagebits::core {
