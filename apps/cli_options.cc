@@ -22,9 +22,13 @@ constexpr std::string_view kUsage =
     "\n"
     "Display:\n"
     "  -e, --edition 128x64|84x48    an edition's size and output (default 128x64):\n"
-    "                                128x64 writes the sketch folder demo_graphics/,\n"
-    "                                84x48 graphics.c alone\n"
-    "  -s, --size WxH                another display size, 1..1024 each side (not with -e)\n"
+    "                                128x64 writes the sketch folder demo_graphics/\n"
+    "                                while the layout is pages and the format c (no\n"
+    "                                --each), else the file alone; 84x48 graphics.c\n"
+    "                                alone; --sketch writes its library's folder\n"
+    "  -s, --size WxH                another display size, 1..1024 each side, with\n"
+    "                                the file alone as output (graphics.c for -f c)\n"
+    "                                unless --sketch is given; -e or -s, not both\n"
     "\n"
     "Picture:\n"
     "      --fit stretch|contain|cover|centre   how the picture meets the display\n"
@@ -39,16 +43,26 @@ constexpr std::string_view kUsage =
     "      --invert                  swap lit and unlit pixels\n"
     "\n"
     "Output:\n"
-    "  -l, --layout pages|pages-msb|rows|rows-lsb   the bits in each byte (default pages)\n"
-    "  -f, --format c|header|xbm|pbm|bin            (default c)\n"
+    "  -l, --layout pages|pages-msb|rows|rows-lsb   the bits in each byte (default\n"
+    "                                pages; with --sketch the one its library draws)\n"
+    "  -f, --format c|header|xbm|pbm|bin            (default c; xbm: one picture,\n"
+    "                                rows-lsb)\n"
     "      --target avr|plain        avr: PROGMEM and <avr/pgmspace.h> (default);\n"
     "                                plain: any C compiler\n"
-    "      --name IDENT              the array's name (default logo)\n"
+    "      --name IDENT              the array's name (default logo): a C identifier,\n"
+    "                                not a keyword nor a name the Arduino core,\n"
+    "                                avr-libc or the display libraries use (init, PI)\n"
     "      --sketch oled-i2c|adafruit-ssd1306|adafruit-pcd8544|u8g2\n"
-    "                                write the sketch folder demo_graphics/ for that library\n"
-    "      --each                    one output per picture instead of one array of frames\n"
+    "                                write the sketch folder demo_graphics/ for that\n"
+    "                                library, for -e or -s (format c; not with --each\n"
+    "                                or --stdout)\n"
+    "      --each                    one output per picture instead of one array of\n"
+    "                                frames, each named after its file (a name a\n"
+    "                                library uses gets img_: clock.png, img_clock);\n"
+    "                                not with --name\n"
     "  -o, --output DIR              write below DIR (default: the current folder)\n"
-    "      --stdout                  write the one file to standard output\n"
+    "      --stdout                  write the one file to standard output (the\n"
+    "                                128x64 edition's: graphics.c); not with -o\n"
     "      --preview FILE.png        also write the preview, decoded from the bytes written\n"
     "      --ascii                   print the preview as text, two pixel rows a line\n"
     "      --look oled|lcd|epaper    the panel the preview shows (default: the sketch's;\n"
@@ -259,9 +273,7 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, int& exit_code
         break;
       }
       case kName:
-        if (!core::IsCIdentifier(value)) {
-          return bad_value("name must be a C identifier (letters, digits and _, not starting with a digit)");
-        }
+        if (auto problem = core::NameProblem(value)) return usage("--name", *problem + ": give another name");
         options.encode.name = value;
         options.name_chosen = true;
         break;

@@ -86,6 +86,17 @@ std::vector<Converted> ConvertAll(const CliOptions& options) {
   return results;
 }
 
+// A warning for a picture whose orientation tag (Exif in a JPEG, or TIFF's)
+// says it is stored turned, converted as stored: what would turn it upright.
+// Nothing with --rotate auto, or when the turn asked for is that one.
+std::optional<std::string> OrientationWarning(const imaging::LoadStatus& status, const core::PictureOptions& picture) {
+  if (picture.auto_orientation) return std::nullopt;
+  const core::Orientation upright = core::FromExifOrientation(status.orientation);
+  if (upright == core::Orientation{} || picture.orientation == upright) return std::nullopt;
+  return "its orientation tag says it is stored turned (" + core::OrientationOptions(upright) +
+         " puts it upright); --rotate auto follows it";
+}
+
 std::string WithSeparator(std::string folder) {
   if (folder.back() != '/') folder += '/';
   return folder;
@@ -117,7 +128,7 @@ std::optional<std::string> CombinationProblem(CliOptions& options, std::string& 
     if (options.to_stdout) return "writes a folder; cannot be combined with --stdout";
     const std::optional<core::Layout> chosen =
         options.layout_chosen ? std::optional<core::Layout>(options.encode.layout) : std::nullopt;
-    if (auto problem = core::SketchProblem(*options.sketch, width, height, chosen, options.encode.name)) {
+    if (auto problem = core::SketchProblem(*options.sketch, width, height, chosen)) {
       return problem;
     }
     options.encode.layout = core::SketchLayout(*options.sketch);
@@ -190,7 +201,9 @@ int RunPagebits(int argc, char** argv) {
   }
   if (!options.quiet) {
     for (std::size_t i = 0; i < converted.size(); ++i) {
-      for (const std::string& warning : converted[i].status.warnings) {
+      std::vector<std::string> warnings = converted[i].status.warnings;
+      if (auto turned = OrientationWarning(converted[i].status, options.conversion.picture)) warnings.push_back(*turned);
+      for (const std::string& warning : warnings) {
         std::fprintf(stderr, "pagebits: warning: %s: %s\n", options.pictures[i].c_str(), warning.c_str());
       }
     }
@@ -203,7 +216,8 @@ int RunPagebits(int argc, char** argv) {
     for (std::size_t i = 0; i < converted.size(); ++i) {
       std::string name = core::IdentifierFromFileName(options.pictures[i]);
       std::string unique = name;
-      for (int n = 2; std::find(taken.begin(), taken.end(), unique) != taken.end(); ++n) {
+      for (int n = 2; std::find(taken.begin(), taken.end(), unique) != taken.end() || !core::IsCIdentifier(unique);
+           ++n) {
         unique = name + "_" + std::to_string(n);
       }
       taken.push_back(unique);

@@ -42,11 +42,7 @@ std::optional<Target> ParseTarget(std::string_view text) { return FindName<Targe
 std::string_view TargetName(Target target) { return kTargetNames[static_cast<std::size_t>(target)]; }
 
 std::optional<std::string> EncodeProblem(const EncodeOptions& options, std::size_t frame_count, bool layout_chosen) {
-  if (!IsCIdentifier(options.name)) {
-    return "--name: '" + options.name +
-           "' is not a name the array can have: give a C identifier (letters, digits, '_', not starting with a "
-           "digit, not a keyword, not a name C reserves or the file uses such as uint8_t)";
-  }
+  if (auto problem = NameProblem(options.name)) return "--name: " + *problem + ": give another name";
   if (frame_count == 0) return std::string("no picture to encode");
   if (options.format == Format::kXbm) {
     if (frame_count > 1) {

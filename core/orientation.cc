@@ -58,6 +58,17 @@ Orientation FromExifOrientation(int tag) {
   }
 }
 
+std::string OrientationOptions(Orientation orientation) {
+  std::string text;
+  if (orientation.rotation != Rotation::k0 || orientation.flip == Flip::kNone) {
+    text = "--rotate " + std::string(RotationName(orientation.rotation));
+  }
+  if (orientation.flip != Flip::kNone) {
+    text += (text.empty() ? "--flip " : " --flip ") + std::string(FlipName(orientation.flip));
+  }
+  return text;
+}
+
 Orientation Then(Orientation first, Orientation second) {
   // A mirror reverses the sense of every rotation after it:
   // mirror, then turn k  ==  turn -k, then mirror.

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "imaging/picture.h"
@@ -30,6 +31,10 @@ std::string_view FlipName(Flip flip);
 // The transform that makes a picture stored with EXIF orientation `tag`
 // (1..8) upright; identity for any other value.
 Orientation FromExifOrientation(int tag);
+
+// The options of pagebits that do `orientation`: "--rotate 90",
+// "--flip horizontal", "--rotate 90 --flip vertical"; "--rotate 0" for none.
+std::string OrientationOptions(Orientation orientation);
 
 // The one orientation that does what `first` and then `second` do (the file's
 // own orientation, then the user's rotate and flip). The result is given with

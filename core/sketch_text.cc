@@ -34,12 +34,6 @@ std::vector<DisplaySize> Sizes(SketchLibrary library) {
   return {{128, 64}, {128, 32}, {84, 48}};
 }
 
-// Names the sketches or Arduino.h use; an array of that name would clash.
-constexpr std::string_view kSketchNames[] = {
-    "setup", "loop", "main", "myOLED", "display", "u8g2", "delay", "millis", "pgm_read_byte", "pgm_read_dword",
-    "Wire", "SPI", "SDA", "SCL", "BLACK", "WHITE", "SSD1306_WHITE", "SSD1306_SWITCHCAPVCC", "U8G2_R0",
-    "U8X8_PIN_NONE", "HIGH", "LOW", "min", "max", "abs", "round", "bit", "word", "byte", "boolean", "Serial"};
-
 std::string SizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
 // What one library's sketch is made of; `bitmap` stands for the drawn array.
@@ -185,7 +179,7 @@ Layout SketchLayout(SketchLibrary library) {
 }
 
 std::optional<std::string> SketchProblem(SketchLibrary library, int width, int height,
-                                         std::optional<Layout> chosen_layout, std::string_view name) {
+                                         std::optional<Layout> chosen_layout) {
   const std::string library_name(SketchLibraryName(library));
   const std::vector<DisplaySize> sizes = Sizes(library);
   if (std::none_of(sizes.begin(), sizes.end(), [&](DisplaySize s) { return s.width == width && s.height == height; })) {
@@ -198,9 +192,6 @@ std::optional<std::string> SketchProblem(SketchLibrary library, int width, int h
     return "--sketch " + library_name + " draws layout " + std::string(LayoutName(needed)) + ", not " +
            std::string(LayoutName(*chosen_layout)) + ": leave out --layout or give --layout " +
            std::string(LayoutName(needed));
-  }
-  if (std::find(std::begin(kSketchNames), std::end(kSketchNames), name) != std::end(kSketchNames)) {
-    return "--name " + std::string(name) + " is a name the sketch uses itself: give another --name";
   }
   return std::nullopt;
 }

@@ -37,10 +37,11 @@ Layout SketchLayout(SketchLibrary library);
 PanelLook SketchPanelLook(SketchLibrary library, int width, int height);
 
 // The usage error for a sketch of that library: a display size it has no
-// display for, a `chosen_layout` its draw call cannot read, or an array name
-// the sketch itself uses; each names what would work. Nothing when it can be made.
+// display for, or a `chosen_layout` its draw call cannot read; each names
+// what would work. Nothing when it can be made. (The names a sketch uses are
+// refused with every --name: IsCIdentifier.)
 std::optional<std::string> SketchProblem(SketchLibrary library, int width, int height,
-                                         std::optional<Layout> chosen_layout, std::string_view name = "logo");
+                                         std::optional<Layout> chosen_layout);
 
 struct SketchInfo {
   std::string name = "logo";

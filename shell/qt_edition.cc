@@ -1,16 +1,15 @@
 #include "shell/qt_edition.h"
 
-#include <QApplication>
-
 #include "shell/desktop_folder.h"
 #include "shell/edition.h"
 #include "shell/main_window.h"
+#include "shell/qt_display.h"
 #include "shell/qt_toolkit.h"
 
 namespace pagebits::shell {
 
 int RunQtEdition(int argc, char** argv, const core::EditionProfile& profile) {
-  QApplication application(argc, argv);
+  const auto application = OpenApplication(argc, argv);
   QtToolkit toolkit;
   return RunMainWindow(toolkit, profile, [] { return FindDesktopFolder(); });
 }

@@ -8,6 +8,10 @@
 #include <QStringList>
 #include <QTranslator>
 
+#include <cstdio>
+
+#include "shell/qt_display.h"
+#include "studio/studio_arguments.h"
 #include "studio/studio_window.h"
 
 namespace pagebits::studio {
@@ -19,7 +23,23 @@ bool InstallTranslation(QTranslator& translator) {
 }
 
 int RunStudio(int argc, char** argv) {
-  QApplication application(argc, argv);
+  const StudioArguments arguments = ParseStudioArguments(argc, argv);
+  switch (arguments.action) {
+    case StudioArguments::Action::kHelp:
+      std::fwrite(StudioUsage().data(), 1, StudioUsage().size(), stdout);
+      return 0;
+    case StudioArguments::Action::kVersion:
+      std::printf("%s\n", StudioVersionLine().c_str());
+      return 0;
+    case StudioArguments::Action::kUsageError:
+      std::fprintf(stderr, "pagebits-studio: %s\n", arguments.problem.c_str());
+      return 2;
+    case StudioArguments::Action::kRun:
+      break;
+  }
+  // Qt is given no argument of the command line: each is a picture.
+  int qt_argc = argc > 0 ? 1 : 0;
+  const auto application = shell::OpenApplication(qt_argc, argv);
   QApplication::setApplicationName("pagebits-studio");
   QApplication::setOrganizationName("pagebits");
   QApplication::setApplicationDisplayName("pagebits studio");
@@ -35,8 +55,8 @@ int RunStudio(int argc, char** argv) {
   QSettings settings;  // ~/.config/pagebits/pagebits-studio.conf
   StudioWindow window(settings);
   window.show();
-  QStringList pictures = QApplication::arguments();
-  pictures.removeFirst();
+  QStringList pictures;
+  for (const std::string& picture : arguments.pictures) pictures.push_back(QString::fromLocal8Bit(picture.c_str()));
   window.OpenFiles(pictures);
   return QApplication::exec();
 }

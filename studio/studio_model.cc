@@ -211,14 +211,14 @@ void StudioModel::UpdateOutput() {
   const int height = options_.conversion.picture.height;
   if (frames_.empty()) {
     problem_ = OutputProblem::kNoPicture;
+  } else if (auto user = core::LibraryUserOf(encode.name)) {
+    problem_ = OutputProblem::kTakenName;
+    problem_detail_ = core::NameUserText(*user);
   } else if (!core::IsCIdentifier(encode.name)) {
     problem_ = OutputProblem::kBadName;
   } else if (options_.sketch && core::SketchProblem(*options_.sketch, width, height, std::nullopt)) {
     problem_ = OutputProblem::kSketchSize;
     problem_detail_ = *core::SketchProblem(*options_.sketch, width, height, std::nullopt);
-  } else if (options_.sketch && core::SketchProblem(*options_.sketch, width, height, std::nullopt, encode.name)) {
-    problem_ = OutputProblem::kSketchName;
-    problem_detail_ = *core::SketchProblem(*options_.sketch, width, height, std::nullopt, encode.name);
   } else if (auto problem = core::EncodeProblem(encode, frames_.size(), false)) {
     problem_ = OutputProblem::kXbmFrames;
     problem_detail_ = std::move(*problem);

@@ -26,7 +26,7 @@ enum class OutputProblem {
   kBadName,      // the array name is not a C identifier the files can use
   kXbmFrames,    // an X bitmap holds one picture, and there are several frames
   kSketchSize,   // the sketch's library has no display of this size
-  kSketchName,   // the sketch itself uses the array name
+  kTakenName,    // the Arduino core, avr-libc or a display library uses the array name (detail: which)
   kOutOfMemory,  // the picture steps ran out of memory
 };
 

@@ -627,9 +627,9 @@ QString StudioWindow::ProblemText() const {
           .arg(picture.width)
           .arg(picture.height)
           .arg(FromUtf8(model_.output_problem_detail()));
-    case OutputProblem::kSketchName:
-      return tr("The sketch uses the name '%1' itself: choose another array name.")
-          .arg(FromUtf8(model_.options().encode.name));
+    case OutputProblem::kTakenName:
+      return tr("The name '%1' is already used (by %2): choose another array name.")
+          .arg(FromUtf8(model_.options().encode.name), FromUtf8(model_.output_problem_detail()));
     case OutputProblem::kOutOfMemory:
       return tr("There is not enough memory to convert the picture at this size.");
   }

@@ -609,8 +609,8 @@
     </message>
     <message>
         <location filename="../studio_window.cc" line="626"/>
-        <source>The sketch uses the name &apos;%1&apos; itself: choose another array name.</source>
-        <translation>Скетч сам использует имя «%1»: выберите другое имя массива.</translation>
+        <source>The name &apos;%1&apos; is already used (by %2): choose another array name.</source>
+        <translation>Имя «%1» уже занято (его использует %2): выберите другое имя массива.</translation>
     </message>
     <message>
         <location filename="../studio_window.cc" line="629"/>

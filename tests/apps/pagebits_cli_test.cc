@@ -483,6 +483,118 @@ TEST_F(PagebitsCliTest, SeveralPicturesAreFramesOrEachTheirOwnOutput) {
   }
 }
 
+// A name the code around the array already uses is refused in every output
+// it would break (the sketch's libraries, a bare graphics.c's avr-libc and
+// the Arduino core of the sketch it goes into); --each prefixes such a name.
+TEST_F(PagebitsCliTest, NamesTheLibrariesUseAreRefusedAndPrefixedForEach) {
+  const std::string picture = DisplaySizedBmp(128, 64);
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case refused[] = {
+      {{"--name", "init"}, "'init' is a name the Arduino core already uses: give another name"},
+      {{"--name", "yield", "--sketch", "u8g2"}, "the Arduino core"},
+      {{"--name", "random", "-e", "84x48"}, "the C library"},
+      {{"--name", "PI", "-f", "header"}, "the Arduino core"},
+      {{"--name", "INPUT", "--sketch", "adafruit-ssd1306"}, "the Arduino core"},
+      {{"--name", "A0", "-s", "16x8", "-f", "bin"}, "the Arduino core"},
+      {{"--name", "LEFT", "--sketch", "oled-i2c"}, "'LEFT' is a name OLED_I2C already uses"},
+      {{"--name", "TWBR", "-e", "84x48"}, "'TWBR' is a name avr-libc already uses"},
+      {{"--name", "clock", "-e", "84x48", "--target", "plain"}, "'clock' is a name the C library already uses"},
+      {{"--name", "display", "--sketch", "adafruit-pcd8544", "-s", "84x48"}, "the sketches pagebits writes"},
+  };
+  for (const Case& c : refused) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", dir_.File("refused"), picture});
+    const CliRun run = Pagebits(args);
+    EXPECT_EQ(run.exit_code, 2) << c.args[1];
+    EXPECT_EQ(run.err.rfind("pagebits: --name: '" + c.args[1] + "'", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(dir_.File("refused")));
+  for (const char* name : {"logo", "splash", "icon_1", "frames"}) {
+    const CliRun run = Pagebits({"--name", name, "--sketch", "oled-i2c", "-o", dir_.File(name), picture});
+    EXPECT_EQ(run.exit_code, 0) << name << run.err;
+    EXPECT_NE(ReadFileText(dir_.File(name) + "/demo_graphics/graphics.c").find(std::string(name) + "[]"),
+              std::string::npos);
+  }
+
+  const std::string clock = dir_.Write("clock.bmp", testing::MakeBmp24(16, 8, Colour));
+  const std::string twbr = dir_.Write("TWBR.bmp", testing::MakeBmp24(16, 8, Colour));
+  const CliRun each = Pagebits({"-s", "16x8", "--each", "-o", dir_.File("each"), clock, twbr});
+  ASSERT_EQ(each.exit_code, 0) << each.err;
+  EXPECT_NE(ReadFileText(dir_.File("each/img_clock.c")).find("img_clock[]"), std::string::npos);
+  EXPECT_NE(ReadFileText(dir_.File("each/img_TWBR.c")).find("img_TWBR[]"), std::string::npos);
+}
+
+// A picture whose orientation tag says it is stored turned, converted as
+// stored, gets a warning naming what would turn it upright; the bytes are
+// those of the same picture without the tag. -q, --rotate auto and the turn
+// itself given by hand leave the warning out, and so do the tags that need
+// no turn (1; a TIFF's 2..4, which libtiff's raster already follows).
+TEST_F(PagebitsCliTest, APictureStoredTurnedIsWarnedAboutWithoutRotateAuto) {
+  testing::JpegWriteOptions jpeg;
+  jpeg.width = 16;
+  jpeg.height = 8;
+  const auto plain_bytes = testing::WriteJpeg(jpeg, [](int x, int y, int) -> std::uint8_t { return x > y ? 255 : 0; });
+  const std::string plain = dir_.Write("plain.jpg", plain_bytes);
+  auto jpeg_with = [&](int tag) {
+    auto bytes = plain_bytes;
+    testing::AddExifOrientation(bytes, tag);
+    return dir_.Write("exif" + std::to_string(tag) + ".jpg", bytes);
+  };
+  auto tiff_with = [&](int tag) {
+    testing::TiffWriteImage tiff;
+    tiff.width = 16;
+    tiff.height = 8;
+    tiff.orientation = static_cast<std::uint16_t>(tag);
+    tiff.rows = testing::PackTiffRows(tiff, [](int x, int y, int) { return x > y ? 255u : 0u; });
+    const std::string path = dir_.File("tag" + std::to_string(tag) + ".tif");
+    EXPECT_TRUE(testing::WriteTiff(path, {tiff}));
+    return path;
+  };
+  const std::string unturned = Pagebits({"-s", "16x8", "--stdout", plain}).out;
+  struct Case {
+    std::string picture;
+    std::vector<std::string> options;
+    const char* warning;  // what the line says after the file's name, nullptr for no warning
+  };
+  const std::string exif6 = jpeg_with(6);
+  const Case cases[] = {
+      {exif6, {}, "its orientation tag says it is stored turned (--rotate 90 puts it upright); --rotate auto follows it"},
+      {jpeg_with(3), {}, "(--rotate 180 puts it upright)"},
+      {jpeg_with(2), {"-d", "atkinson"}, "(--flip horizontal puts it upright)"},
+      {jpeg_with(5), {}, "(--rotate 90 --flip horizontal puts it upright)"},
+      {jpeg_with(8), {"--flip", "vertical"}, "(--rotate 270 puts it upright)"},
+      {tiff_with(6), {}, "(--rotate 90 --flip vertical puts it upright)"},  // libtiff has mirrored it already
+      {exif6, {"-q"}, nullptr},
+      {exif6, {"--rotate", "90"}, nullptr},
+      {jpeg_with(1), {}, nullptr},
+      {tiff_with(3), {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"-s", "16x8", "--stdout", c.picture});
+    const CliRun run = Pagebits(args);
+    ASSERT_EQ(run.exit_code, 0) << c.picture << run.err;
+    if (c.warning == nullptr) {
+      EXPECT_EQ(run.err, "") << c.picture;
+      continue;
+    }
+    EXPECT_EQ(run.err.rfind("pagebits: warning: " + c.picture + ": its orientation tag says it is stored turned (", 0),
+              0u) << run.err;
+    EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  // The warning changes no byte; --rotate auto turns the picture (16x8 into 8x16).
+  EXPECT_EQ(Pagebits({"-s", "16x8", "--stdout", exif6}).out, unturned);
+  const CliRun turned = Pagebits({"-s", "8x16", "--rotate", "auto", "--stdout", exif6});
+  EXPECT_EQ(turned.err, "");
+  EXPECT_NE(turned.out, Pagebits({"-s", "8x16", "--stdout", exif6}).out);
+}
+
 TEST_F(PagebitsCliTest, AnAnimatedGifGivesItsFramesAndDelays) {
   testing::GifAnimation animation;
   animation.width = 8;

@@ -118,19 +118,6 @@ TEST(ConversionTest, ShowBitmapMakesAPureBlackAndWhitePicture) {
 bool StoredWhite(int x, int y) { return x < 8 && y < 4; }
 
 // An Exif APP1 segment holding only the orientation, little-endian.
-std::vector<std::uint8_t> ExifSegment(int orientation) {
-  std::vector<std::uint8_t> tiff = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,  // header, IFD0 of one entry
-                                    0x12, 0x01, 3, 0, 1, 0, 0, 0,       // orientation, SHORT, count 1
-                                    static_cast<std::uint8_t>(orientation), 0, 0, 0, 0, 0, 0, 0};
-  std::vector<std::uint8_t> payload = {'E', 'x', 'i', 'f', 0, 0};
-  payload.insert(payload.end(), tiff.begin(), tiff.end());
-  const std::size_t length = payload.size() + 2;
-  std::vector<std::uint8_t> segment = {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
-                                       static_cast<std::uint8_t>(length & 255)};
-  segment.insert(segment.end(), payload.begin(), payload.end());
-  return segment;
-}
-
 // Auto rotation takes every orientation of a JPEG (Exif) and a TIFF (its tag)
 // upright: the stored top-left corner lands where the tag's wording puts it.
 TEST(ConversionTest, AutoRotationTurnsEveryOrientationUpright) {
@@ -149,8 +136,7 @@ TEST(ConversionTest, AutoRotationTurnsEveryOrientationUpright) {
     jpeg.quality = 100;
     jpeg.full_chroma = true;
     auto bytes = testing::WriteJpeg(jpeg, [](int x, int y, int) -> std::uint8_t { return StoredWhite(x, y) ? 255 : 0; });
-    const auto exif = ExifSegment(tag);
-    bytes.insert(bytes.begin() + 2, exif.begin(), exif.end());
+    testing::AddExifOrientation(bytes, tag);
     const std::string jpeg_path = dir.Write("turned" + std::to_string(tag) + ".jpg", bytes);
 
     testing::TiffWriteImage tiff;

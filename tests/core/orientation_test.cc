@@ -228,5 +228,12 @@ TEST(OrientationTest, WordsReadBothWays) {
   for (const char* bad : {"", "Horizontal", "h", "both", "vertical\n"}) EXPECT_FALSE(ParseFlip(bad)) << bad;
 }
 
+TEST(OrientationTest, OptionsThatDoAnOrientation) {
+  EXPECT_EQ(OrientationOptions({}), "--rotate 0");
+  EXPECT_EQ(OrientationOptions({Rotation::k270, Flip::kNone}), "--rotate 270");
+  EXPECT_EQ(OrientationOptions({Rotation::k0, Flip::kVertical}), "--flip vertical");
+  EXPECT_EQ(OrientationOptions({Rotation::k90, Flip::kHorizontal}), "--rotate 90 --flip horizontal");
+}
+
 }  // namespace
 }  // namespace pagebits::core

@@ -36,40 +36,35 @@ TEST(SketchTextTest, NamesAndLayouts) {
   EXPECT_EQ(SketchLayout(SketchLibrary::kU8g2), Layout::kRowsLsb);
 }
 
-TEST(SketchTextTest, SizesLayoutsAndNamesEachLibraryTakes) {
+TEST(SketchTextTest, SizesAndLayoutsEachLibraryTakes) {
   struct Case {
     SketchLibrary library;
     int width, height;
     std::optional<Layout> layout;
-    const char* name;
     const char* problem;  // text the message contains, nullptr for none
   };
   const Case cases[] = {
-      {SketchLibrary::kOledI2c, 128, 64, std::nullopt, "logo", nullptr},
-      {SketchLibrary::kOledI2c, 128, 64, Layout::kPages, "logo", nullptr},
-      {SketchLibrary::kOledI2c, 128, 32, std::nullopt, "logo", "no 128x32 display: use -s 128x64"},
-      {SketchLibrary::kOledI2c, 128, 64, Layout::kRows, "logo", "leave out --layout or give --layout pages"},
-      {SketchLibrary::kAdafruitSsd1306, 128, 64, Layout::kRows, "logo", nullptr},
-      {SketchLibrary::kAdafruitSsd1306, 128, 32, std::nullopt, "logo", nullptr},
-      {SketchLibrary::kAdafruitSsd1306, 84, 48, std::nullopt, "logo", "use -s 128x64 or -s 128x32"},
-      {SketchLibrary::kAdafruitSsd1306, 128, 64, Layout::kRowsLsb, "logo", "give --layout rows"},
-      {SketchLibrary::kAdafruitPcd8544, 84, 48, std::nullopt, "logo", nullptr},
-      {SketchLibrary::kAdafruitPcd8544, 128, 64, std::nullopt, "logo", "use -s 84x48"},
-      {SketchLibrary::kAdafruitPcd8544, 84, 48, Layout::kPages, "logo", "draws layout rows, not pages"},
-      {SketchLibrary::kU8g2, 128, 64, Layout::kRowsLsb, "logo", nullptr},
-      {SketchLibrary::kU8g2, 128, 32, std::nullopt, "logo", nullptr},
-      {SketchLibrary::kU8g2, 84, 48, std::nullopt, "logo", nullptr},
-      {SketchLibrary::kU8g2, 9, 5, std::nullopt, "logo", "use -s 128x64 or -s 128x32 or -s 84x48"},
-      {SketchLibrary::kU8g2, 128, 64, Layout::kRows, "logo", "give --layout rows-lsb"},
-      {SketchLibrary::kU8g2, 128, 64, std::nullopt, "u8g2", "the sketch uses itself"},
-      {SketchLibrary::kAdafruitSsd1306, 128, 64, std::nullopt, "display", "the sketch uses itself"},
-      {SketchLibrary::kOledI2c, 128, 64, std::nullopt, "setup", "the sketch uses itself"},
-      {SketchLibrary::kOledI2c, 128, 64, std::nullopt, "myOLED", "the sketch uses itself"},
+      {SketchLibrary::kOledI2c, 128, 64, std::nullopt, nullptr},
+      {SketchLibrary::kOledI2c, 128, 64, Layout::kPages, nullptr},
+      {SketchLibrary::kOledI2c, 128, 32, std::nullopt, "no 128x32 display: use -s 128x64"},
+      {SketchLibrary::kOledI2c, 128, 64, Layout::kRows, "leave out --layout or give --layout pages"},
+      {SketchLibrary::kAdafruitSsd1306, 128, 64, Layout::kRows, nullptr},
+      {SketchLibrary::kAdafruitSsd1306, 128, 32, std::nullopt, nullptr},
+      {SketchLibrary::kAdafruitSsd1306, 84, 48, std::nullopt, "use -s 128x64 or -s 128x32"},
+      {SketchLibrary::kAdafruitSsd1306, 128, 64, Layout::kRowsLsb, "give --layout rows"},
+      {SketchLibrary::kAdafruitPcd8544, 84, 48, std::nullopt, nullptr},
+      {SketchLibrary::kAdafruitPcd8544, 128, 64, std::nullopt, "use -s 84x48"},
+      {SketchLibrary::kAdafruitPcd8544, 84, 48, Layout::kPages, "draws layout rows, not pages"},
+      {SketchLibrary::kU8g2, 128, 64, Layout::kRowsLsb, nullptr},
+      {SketchLibrary::kU8g2, 128, 32, std::nullopt, nullptr},
+      {SketchLibrary::kU8g2, 84, 48, std::nullopt, nullptr},
+      {SketchLibrary::kU8g2, 9, 5, std::nullopt, "use -s 128x64 or -s 128x32 or -s 84x48"},
+      {SketchLibrary::kU8g2, 128, 64, Layout::kRows, "give --layout rows-lsb"},
   };
   for (const Case& c : cases) {
-    const auto problem = SketchProblem(c.library, c.width, c.height, c.layout, c.name);
+    const auto problem = SketchProblem(c.library, c.width, c.height, c.layout);
     const std::string what = std::string(SketchLibraryName(c.library)) + " " + std::to_string(c.width) + "x" +
-                             std::to_string(c.height) + " " + c.name;
+                             std::to_string(c.height);
     if (c.problem == nullptr) {
       EXPECT_FALSE(problem.has_value()) << what << ": " << problem.value_or("");
     } else {

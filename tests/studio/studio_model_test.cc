@@ -233,7 +233,8 @@ TEST_F(StudioModelTest, SketchesWriteTheirFolderInTheirLayout) {
   model.SetSize(128, 32);
   EXPECT_EQ(model.output_problem(), OutputProblem::kNone);
   model.SetName("u8g2");
-  EXPECT_EQ(model.output_problem(), OutputProblem::kSketchName);
+  EXPECT_EQ(model.output_problem(), OutputProblem::kTakenName);
+  EXPECT_EQ(model.output_problem_detail(), "the sketches pagebits writes");
   model.SetName("splash");
   model.SetSketch(std::nullopt);
   EXPECT_EQ(model.files()[0].path, "graphics.c");
@@ -248,6 +249,8 @@ TEST_F(StudioModelTest, ProblemsLeaveNothingToSave) {
   const std::vector<Case> cases = {
       {"digit first", [](StudioModel& m) { m.SetName("9lives"); }, OutputProblem::kBadName},
       {"keyword", [](StudioModel& m) { m.SetName("int"); }, OutputProblem::kBadName},
+      {"an Arduino function", [](StudioModel& m) { m.SetName("init"); }, OutputProblem::kTakenName},
+      {"a register", [](StudioModel& m) { m.SetName("TWBR"); }, OutputProblem::kTakenName},
       {"empty", [](StudioModel& m) { m.SetName(""); }, OutputProblem::kBadName},
       {"xbm of two frames", [](StudioModel& m) { m.SetFormat(core::Format::kXbm); }, OutputProblem::kXbmFrames},
   };

@@ -38,6 +38,20 @@ namespace jpeg_writer_detail {
 }
 }  // namespace jpeg_writer_detail
 
+// An Exif APP1 segment of one orientation tag (`orientation`, 1..8) put
+// right after the SOI marker of the JPEG file `jpeg`.
+inline void AddExifOrientation(std::vector<std::uint8_t>& jpeg, int orientation) {
+  const std::vector<std::uint8_t> tiff = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,  // header, IFD0 of one entry
+                                          0x12, 0x01, 3, 0, 1, 0, 0, 0,       // orientation, SHORT, count 1
+                                          static_cast<std::uint8_t>(orientation), 0, 0, 0, 0, 0, 0, 0};
+  std::vector<std::uint8_t> segment = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+  segment.insert(segment.end(), tiff.begin(), tiff.end());
+  const std::size_t length = segment.size() - 2;
+  segment[2] = static_cast<std::uint8_t>(length >> 8);
+  segment[3] = static_cast<std::uint8_t>(length & 255);
+  jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+}
+
 inline int JpegInputComponents(J_COLOR_SPACE space) {
   return space == JCS_GRAYSCALE ? 1 : space == JCS_CMYK ? 4 : 3;
 }

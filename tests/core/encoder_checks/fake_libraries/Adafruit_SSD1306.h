@@ -14,6 +14,10 @@
 #define SSD1306_INVERSE 2
 #define SSD1306_EXTERNALVCC 0x01
 #define SSD1306_SWITCHCAPVCC 0x02
+// The older colour names the library keeps.
+#define BLACK SSD1306_BLACK
+#define WHITE SSD1306_WHITE
+#define INVERSE SSD1306_INVERSE
 
 class Adafruit_SSD1306 : public Adafruit_GFX {
  public:

@@ -10,6 +10,10 @@
 #include "fake_panel.h"
 
 #define RST_NOT_IN_USE 255
+// print()'s alignments.
+#define LEFT 0
+#define RIGHT 9999
+#define CENTER 9998
 
 class OLED {
  public:

@@ -1,0 +1,29 @@
+// pagebits-studio's command line: pictures to open, --help and --version.
+// Read before any window is made, so that they work without a display.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pagebits::studio {
+
+struct StudioArguments {
+  enum class Action { kRun, kHelp, kVersion, kUsageError };
+  Action action = Action::kRun;
+  std::vector<std::string> pictures;  // in the order given
+  std::string problem;                // kUsageError: "--bogus: unknown option (see --help)"
+};
+
+// -h/--help and --version win over everything after them; "--" makes every
+// later argument a picture; any other argument starting with '-' (but "-"
+// itself) is an unknown option.
+StudioArguments ParseStudioArguments(int argc, char** argv);
+
+// The text --help prints.
+std::string_view StudioUsage();
+
+// "pagebits-studio 1.2.3"
+std::string StudioVersionLine();
+
+}  // namespace pagebits::studio
