@@ -91,7 +91,9 @@ fi
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "== Wine prefix $WINEPREFIX"
   wineboot -i >build/wineboot.log 2>&1 || { tail -n 20 build/wineboot.log >&2; exit 1; }
-  wineserver -w
+  # Waits for the server that made the prefix to go; its status says nothing
+  # about the prefix.
+  wineserver -w || true
 fi
 if [ "$i686" = yes ] && ! has_32bit_side; then
   echo "test_windows: wine32 is installed, yet the Wine prefix $WINEPREFIX has no 32-bit side" >&2
@@ -100,13 +102,14 @@ fi
 
 # One wineserver for the whole run: programs starting while a wineserver that
 # has just lost its last client shuts down can fail to start.
-wineserver -p
+wineserver -p || echo "test_windows: no persistent wineserver; each program starts its own" >&2
 trap 'wineserver -k 2>/dev/null || true' EXIT
 # Wine's own services started once, before anything is timed.
 wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 
 # The Linux pagebits the Windows output is compared with.
-sh scripts/build.sh build/normal -DPAGEBITS_WERROR=ON >/dev/null
+sh scripts/build.sh build/normal -DPAGEBITS_WERROR=ON >build/normal-for-windows.log 2>&1 ||
+  { tail -n 40 build/normal-for-windows.log >&2; echo "test_windows: the Linux build failed" >&2; exit 1; }
 
 run_target() {
   triplet="$1"
