@@ -65,9 +65,11 @@ LoadStatus LoadOpenFileRows(std::FILE* file, std::uint64_t length, const std::st
                              std::string(UnreadFormatName(ReadFilePrefix(file, kSignatureBytes))));
 }
 
-// A sink that keeps the whole picture, whatever the orientation.
+// A sink that keeps the whole picture, whatever the orientation, refusing
+// as too large one of more than `memory_budget` bytes.
 class WholePicture final : public LoadRowSink {
  public:
+  explicit WholePicture(std::uint64_t memory_budget) : rows_(memory_budget) {}
   void SetOrientationTag(int /*tag*/) override {}
   bool Begin(int width, int height, int depth, RowOrder order) override {
     if (rows_.Begin(width, height, depth, order)) return true;
@@ -89,8 +91,8 @@ class WholePicture final : public LoadRowSink {
 
 // The same, the picture stored in slot n.
 LoadStatus LoadOpenFile(ImageStore& store, int n, std::FILE* file, std::uint64_t length, const std::string& path,
-                        DecoderRegistry& registry) {
-  WholePicture sink;
+                        DecoderRegistry& registry, std::uint64_t memory_budget) {
+  WholePicture sink(memory_budget);
   int source_depth = 0;
   LoadStatus status = LoadOpenFileRows(file, length, path, registry, sink, source_depth);
   if (status.ok()) store.StorePicture(n, sink.Take(), source_depth);
@@ -144,7 +146,7 @@ LoadStatus LoadPictureFile(ImageStore& store, int n, const std::string& path, De
   std::uint64_t length = 0;
   LoadStatus status = OpenForLoading(path, file, length);
   if (!status.ok()) return status;
-  return LoadOpenFile(store, n, file.get(), length, path, registry);
+  return LoadOpenFile(store, n, file.get(), length, path, registry, UINT64_MAX);
 }
 
 LoadStatus LoadPictureFrames(ImageStore& store, int n, const std::string& path, DecoderRegistry& registry,
@@ -158,7 +160,7 @@ LoadStatus LoadPictureFrames(ImageStore& store, int n, const std::string& path, 
   if (options.read_gif && LooksLikeGif(ReadFilePrefix(file.get(), kSignatureBytes))) {
     return LoadGifFrames(file.get(), length, options.memory_budget, frames);
   }
-  status = LoadOpenFile(store, n, file.get(), length, path, registry);
+  status = LoadOpenFile(store, n, file.get(), length, path, registry, options.memory_budget);
   if (status.ok()) frames.push_back({store.TakePicture(n), 0});
   return status;
 }
