@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 #include "core/background.h"
 #include "core/dither.h"
@@ -33,6 +34,10 @@ void ReadInto(const SettingsStore& store, const std::string& key, Parse parse, A
 }
 
 constexpr char kRecentKey[] = "recent/files";
+constexpr char kMemoryKey[] = "memory/max_mib";
+constexpr std::uint64_t kMebibyte = std::uint64_t{1} << 20;
+// As pagebits --max-memory takes it.
+constexpr int kMostMebibytes = 1048576;
 
 }  // namespace
 
@@ -69,6 +74,7 @@ void WriteOptions(const StudioOptions& options, SettingsStore& store) {
   store.SetValue("output/target", std::string(core::TargetName(options.encode.target)));
   store.SetValue("output/name", options.encode.name);
   store.SetValue("output/sketch", options.sketch ? std::string(core::SketchLibraryName(*options.sketch)) : "none");
+  store.SetValue(kMemoryKey, std::to_string(options.memory_budget / kMebibyte));
 }
 
 StudioOptions ReadOptions(const SettingsStore& store) {
@@ -105,6 +111,9 @@ StudioOptions ReadOptions(const SettingsStore& store) {
     if (*sketch == "none") options.sketch.reset();
     else if (const auto library = core::ParseSketchLibrary(*sketch)) options.sketch = *library;
   }
+  ReadInto(store, kMemoryKey, ParseInt, [&](int mebibytes) {
+    if (mebibytes >= 1 && mebibytes <= kMostMebibytes) options.memory_budget = static_cast<std::uint64_t>(mebibytes) * kMebibyte;
+  });
   return options;
 }
 

@@ -26,6 +26,7 @@ StudioOptions Unusual() {
   options.encode.target = core::Target::kPlain;
   options.encode.name = "splash_2";
   options.sketch = core::SketchLibrary::kAdafruitPcd8544;
+  options.memory_budget = std::uint64_t{300} << 20;
   return options;
 }
 
@@ -42,7 +43,9 @@ TEST(StudioSettingsTest, OptionsComeBackAsWritten) {
   EXPECT_EQ(store.values()["picture/rotate"], "270");
   EXPECT_EQ(store.values()["picture/dither"], "atkinson");
   EXPECT_EQ(store.values()["output/sketch"], "adafruit-pcd8544");
+  EXPECT_EQ(store.values()["memory/max_mib"], "300");
   WriteOptions(StudioOptions{}, store);
+  EXPECT_EQ(store.values()["memory/max_mib"], "1024");
   EXPECT_EQ(store.values()["picture/rotate"], "auto");
   EXPECT_EQ(store.values()["output/sketch"], "none");
 }
@@ -66,6 +69,7 @@ TEST(StudioSettingsTest, UnreadableValuesKeepTheDefault) {
       {"picture/dither", "random"},    {"picture/threshold", "0"},  {"picture/threshold", "255"},
       {"picture/threshold", "12a"},    {"picture/invert", "yes"},   {"output/layout", "columns"},
       {"output/format", "png"},        {"output/target", "arm"},    {"output/sketch", "ssd1306"},
+      {"memory/max_mib", "0"},         {"memory/max_mib", "1048577"}, {"memory/max_mib", "1G"},
   };
   for (const auto& [key, value] : cases) {
     SCOPED_TRACE(key + "=" + value);
@@ -92,6 +96,7 @@ TEST(StudioSettingsTest, UnreadableValuesKeepTheDefault) {
     if (key == "output/format") expected.encode.format = core::Format::kC;
     if (key == "output/target") expected.encode.target = core::Target::kAvr;
     if (key == "output/sketch") expected.sketch.reset();
+    if (key == "memory/max_mib") expected.memory_budget = defaults.memory_budget;
     // Read into defaults: a value that cannot be read is the default's.
     MemorySettings only_bad;
     for (const auto& [k, v] : store.values()) {
