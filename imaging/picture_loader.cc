@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "imaging/bmp_reader.h"
 #include "imaging/file_bytes.h"
@@ -124,11 +125,16 @@ LoadProblem ProblemOf(GifDecodeResult::Status status) {
   return LoadProblem::kDamaged;
 }
 
+// The file is read whole and its frames made beside it: both within the budget.
 LoadStatus LoadGifFrames(std::FILE* file, std::uint64_t length, std::uint64_t budget, std::vector<LoadedFrame>& frames) {
+  if (length > budget) {
+    return LoadStatus::Failure(LoadProblem::kTooLarge, "a GIF file of " + std::to_string(length) + " bytes, which " +
+                                                           PictureMemoryTooLarge(length, budget));
+  }
   LoadProblem why = LoadProblem::kNone;
   auto bytes = ReadWholeFile(file, length, why);
   if (!bytes) return LoadStatus::Failure(why);
-  GifDecodeResult decoded = DecodeGif(*bytes, budget);
+  GifDecodeResult decoded = DecodeGif(*bytes, budget - length);
   if (decoded.status != GifDecodeResult::Status::kOk) {
     return LoadStatus::Failure(ProblemOf(decoded.status), decoded.reason);
   }

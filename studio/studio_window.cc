@@ -44,6 +44,7 @@
 #include "core/orientation.h"
 #include "studio/picture_image.h"
 #include "studio/qt_settings_store.h"
+#include "studio/shown_picture.h"
 #include "studio/studio_settings.h"
 
 namespace pagebits::studio {

@@ -266,7 +266,7 @@ TEST(ConversionTest, TheWholePictureAndTheCopiesOfItsStepsAreHeldToTheBudget) {
 
 // A GIF file's frames are kept whole whatever the options; frames that fit
 // the budget but whose steps do not are refused as too large, at the turn
-// that asks for a copy too.
+// that asks for a copy too; and so is a file larger than the budget.
 TEST(ConversionTest, GifFramesAndTheirStepsAreHeldToTheBudget) {
   testing::TempDir dir;
   testing::GifAnimation gif{400, 400, {{0, 0, 0}, {255, 255, 255}}, {}};
@@ -301,6 +301,13 @@ TEST(ConversionTest, GifFramesAndTheirStepsAreHeldToTheBudget) {
       EXPECT_NE(status.detail.find("400 x 400 pixels, which needs"), std::string::npos) << status.detail;
     }
   }
+  // The file is read whole before its frames are made: it counts too.
+  Conversion conversion;
+  conversion.set_read_gif(true);
+  conversion.set_memory_budget(100);
+  const imaging::LoadStatus status = conversion.Load(path);
+  EXPECT_EQ(status.problem, imaging::LoadProblem::kTooLarge);
+  EXPECT_NE(status.detail.find("a GIF file of "), std::string::npos) << status.detail;
 }
 
 }  // namespace
