@@ -35,9 +35,6 @@ void ReadInto(const SettingsStore& store, const std::string& key, Parse parse, A
 
 constexpr char kRecentKey[] = "recent/files";
 constexpr char kMemoryKey[] = "memory/max_mib";
-constexpr std::uint64_t kMebibyte = std::uint64_t{1} << 20;
-// As pagebits --max-memory takes it.
-constexpr int kMostMebibytes = 1048576;
 
 }  // namespace
 
@@ -74,7 +71,6 @@ void WriteOptions(const StudioOptions& options, SettingsStore& store) {
   store.SetValue("output/target", std::string(core::TargetName(options.encode.target)));
   store.SetValue("output/name", options.encode.name);
   store.SetValue("output/sketch", options.sketch ? std::string(core::SketchLibraryName(*options.sketch)) : "none");
-  store.SetValue(kMemoryKey, std::to_string(options.memory_budget / kMebibyte));
 }
 
 StudioOptions ReadOptions(const SettingsStore& store) {
@@ -111,10 +107,14 @@ StudioOptions ReadOptions(const SettingsStore& store) {
     if (*sketch == "none") options.sketch.reset();
     else if (const auto library = core::ParseSketchLibrary(*sketch)) options.sketch = *library;
   }
-  ReadInto(store, kMemoryKey, ParseInt, [&](int mebibytes) {
-    if (mebibytes >= 1 && mebibytes <= kMostMebibytes) options.memory_budget = static_cast<std::uint64_t>(mebibytes) * kMebibyte;
-  });
+  ReadInto(store, kMemoryKey, ParseMemoryBudget, [&](std::uint64_t bytes) { options.memory_budget = bytes; });
   return options;
+}
+
+std::optional<std::uint64_t> ParseMemoryBudget(std::string_view mebibytes) {
+  const auto value = ParseInt(mebibytes);
+  if (!value || *value < 1 || *value > 1048576) return std::nullopt;
+  return static_cast<std::uint64_t>(*value) << 20;
 }
 
 void WriteRecentFiles(const std::vector<std::string>& files, SettingsStore& store) {

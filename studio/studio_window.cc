@@ -817,6 +817,12 @@ void StudioWindow::UpdateRecentMenu() {
   recent_menu_->setEnabled(!recent_.empty());
 }
 
+void StudioWindow::SetMemoryBudget(std::uint64_t bytes) {
+  StudioOptions options = model_.options();
+  options.memory_budget = bytes;
+  model_.SetOptions(options);
+}
+
 void StudioWindow::ReadSettings() {
   QtSettingsStore store(settings_);
   model_.SetOptions(ReadOptions(store));

@@ -42,6 +42,8 @@ class StudioWindow final : public QMainWindow {
   ~StudioWindow() override;
 
   const StudioModel& model() const { return model_; }
+  // The memory one picture may take, for this run (the settings keep theirs).
+  void SetMemoryBudget(std::uint64_t bytes);
   // Loads `paths` off the GUI thread; a newer call replaces an older one.
   void OpenFiles(const QStringList& paths);
   // Waits for the load in flight, for tests and the command line.

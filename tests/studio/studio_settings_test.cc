@@ -26,7 +26,6 @@ StudioOptions Unusual() {
   options.encode.target = core::Target::kPlain;
   options.encode.name = "splash_2";
   options.sketch = core::SketchLibrary::kAdafruitPcd8544;
-  options.memory_budget = std::uint64_t{300} << 20;
   return options;
 }
 
@@ -43,9 +42,7 @@ TEST(StudioSettingsTest, OptionsComeBackAsWritten) {
   EXPECT_EQ(store.values()["picture/rotate"], "270");
   EXPECT_EQ(store.values()["picture/dither"], "atkinson");
   EXPECT_EQ(store.values()["output/sketch"], "adafruit-pcd8544");
-  EXPECT_EQ(store.values()["memory/max_mib"], "300");
   WriteOptions(StudioOptions{}, store);
-  EXPECT_EQ(store.values()["memory/max_mib"], "1024");
   EXPECT_EQ(store.values()["picture/rotate"], "auto");
   EXPECT_EQ(store.values()["output/sketch"], "none");
 }
@@ -105,6 +102,24 @@ TEST(StudioSettingsTest, UnreadableValuesKeepTheDefault) {
     only_bad.SetValue(key, value);
     EXPECT_EQ(ReadOptions(only_bad), expected);
   }
+}
+
+// No control changes the memory budget: it is read as the settings have it
+// (in MiB, as pagebits --max-memory takes it) and never written, so that one
+// given for one run stays with that run.
+TEST(StudioSettingsTest, TheMemoryBudgetIsReadAndNeverWritten) {
+  MemorySettings store;
+  store.SetValue("memory/max_mib", "300");
+  StudioOptions options = ReadOptions(store);
+  EXPECT_EQ(options.memory_budget, std::uint64_t{300} << 20);
+  options.memory_budget = std::uint64_t{5} << 20;
+  WriteOptions(options, store);
+  EXPECT_EQ(store.values()["memory/max_mib"], "300");
+  MemorySettings fresh;
+  WriteOptions(options, fresh);
+  EXPECT_EQ(fresh.values().count("memory/max_mib"), 0u);
+  EXPECT_EQ(ParseMemoryBudget("1"), std::uint64_t{1} << 20);
+  EXPECT_EQ(ParseMemoryBudget("1048576"), std::uint64_t{1} << 40);
 }
 
 TEST(StudioSettingsTest, RecentFilesKeepTheNewestFirst) {
