@@ -1,6 +1,6 @@
-// Timings of the studio's view model with a 12-megapixel photo loaded (a
-// 4000x3000 24-bit picture made here): how long one option change takes until
-// the preview and the text are ready again.
+// Timings of the studio's view model with a 12-megapixel photo open (a
+// 4000x3000 24-bit BMP file made here): how long one option change takes
+// until the preview and the text are ready again.
 //
 //   pagebits_studio_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
@@ -9,14 +9,18 @@
 // photo) within 100 ms.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
-#include <memory>
-#include <utility>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
-#include "core/conversion.h"
-#include "imaging/picture.h"
+#include "imaging/image_store.h"
 #include "studio/studio_model.h"
+#include "tests/support/bmp_builder.h"
 
 namespace {
 
@@ -26,36 +30,30 @@ constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 
 // Smooth shades with fine grain, as a photo has, so resampling and dithering see real work.
-std::unique_ptr<imaging::Picture> Photo() {
-  auto picture = imaging::Picture::Create(kWidth, kHeight, 24);
-  std::uint32_t grain = 12345;
-  for (int y = 0; y < kHeight; ++y) {
-    std::uint8_t* row = picture->Row(y);
-    for (int x = 0; x < kWidth; ++x) {
-      grain = grain * 1664525u + 1013904223u;
-      const double shade = 0.5 + 0.5 * std::sin(x * 0.003) * std::cos(y * 0.004);
-      const int noise = static_cast<int>(grain >> 28) - 8;
-      for (int c = 0; c < 3; ++c) {
-        const int level = static_cast<int>(shade * (200 + 20 * c)) + noise;
-        row[3 * x + c] = static_cast<std::uint8_t>(level < 0 ? 0 : (level > 255 ? 255 : level));
-      }
-    }
+std::uint32_t PhotoColour(int x, int y) {
+  std::uint32_t grain = static_cast<std::uint32_t>(y * kWidth + x) * 2654435761u;
+  grain ^= grain >> 15;
+  const double shade = 0.5 + 0.5 * std::sin(x * 0.003) * std::cos(y * 0.004);
+  const int noise = static_cast<int>(grain >> 28) - 8;
+  int level[3];
+  for (int c = 0; c < 3; ++c) {
+    const int value = static_cast<int>(shade * (200 + 20 * c)) + noise;
+    level[c] = value < 0 ? 0 : (value > 255 ? 255 : value);
   }
-  return picture;
+  return imaging::MakeColour(level[2], level[1], level[0]);
 }
 
-// One model with the photo loaded, shared by every benchmark of the run.
+// One model with the photo open, shared by every benchmark of the run.
 studio::StudioModel& LoadedModel() {
   static studio::StudioModel* model = [] {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("pagebits-studio-bench-" + std::to_string(getpid()) + ".bmp");
+    const std::vector<std::uint8_t> file = testing::MakeBmp24(kWidth, kHeight, PhotoColour);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                 static_cast<std::streamsize>(file.size()));
     auto* m = new studio::StudioModel;
-    studio::LoadedPictures loaded;
-    loaded.paths = {"photo"};
-    auto conversion = std::make_unique<core::Conversion>();
-    conversion->set_keep_source(true);
-    conversion->LoadPicture(Photo());
-    loaded.conversions.push_back(std::move(conversion));
-    loaded.statuses.emplace_back();
-    m->FinishOpen(m->BeginOpen(), std::move(loaded));
+    m->Open({path.string()});
+    std::filesystem::remove(path);
     return m;
   }();
   return *model;

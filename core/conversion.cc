@@ -1,12 +1,15 @@
 #include "core/conversion.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/fit_rows.h"
 #include "core/invert.h"
 #include "core/mirror_rows.h"
 #include "imaging/background_rows.h"
+#include "imaging/checked_size.h"
 #include "imaging/picture_loader.h"
+#include "imaging/resample.h"
 
 namespace pagebits::core {
 
@@ -18,11 +21,14 @@ ConversionOptions EditionOptions(const EditionProfile& profile, int threshold) {
   return options;
 }
 
+Orientation TurnOf(const PictureOptions& options, int orientation_tag) {
+  if (!options.auto_orientation) return options.orientation;
+  return Then(FromExifOrientation(orientation_tag), options.orientation);
+}
+
 std::optional<GreyImage> GreyOfPicture(const imaging::Picture& picture, const PictureOptions& options,
                                        int orientation_tag) {
-  Orientation orientation = options.orientation;
-  if (options.auto_orientation) orientation = Then(FromExifOrientation(orientation_tag), orientation);
-
+  const Orientation orientation = TurnOf(options, orientation_tag);
   const imaging::Picture* upright = &picture;
   std::unique_ptr<imaging::Picture> turned;
   if (orientation != Orientation{}) {
@@ -30,10 +36,34 @@ std::optional<GreyImage> GreyOfPicture(const imaging::Picture& picture, const Pi
     if (!turned) return std::nullopt;
     upright = turned.get();
   }
-  const imaging::ColourWord outside = options.background == Background::kWhite ? 0xFFFFFFu : 0u;
-  auto fitted = FitPicture(*upright, options.width, options.height, options.fit, outside);
+  auto fitted = FitPicture(*upright, options.width, options.height, options.fit, OutsideColour(options.background));
   if (!fitted) return std::nullopt;
   return GreyOfFitted(*fitted, options.background);
+}
+
+std::optional<std::uint64_t> GreyOfPictureBytes(int width, int height, int depth, const PictureOptions& options,
+                                                int orientation_tag) {
+  std::optional<std::uint64_t> total = 0;
+  const auto add = [&total](std::optional<std::uint64_t> bytes) { total = imaging::CheckedAdd64(total, bytes); };
+  const Orientation turn = TurnOf(options, orientation_tag);
+  const bool quarter = !TurnsRowsIntoRows(turn);
+  const int upright_width = quarter ? height : width;
+  const int upright_height = quarter ? width : height;
+  if (turn != Orientation{}) add(imaging::PictureBytes(upright_width, upright_height, depth));
+  const FitGeometry g = ComputeFit(upright_width, upright_height, options.width, options.height, options.fit);
+  // FitPicture refuses such a fit before it takes any memory.
+  if (g.scaled_width > imaging::kMaxPictureSide || g.scaled_height > imaging::kMaxPictureSide) return total;
+  const auto display = imaging::PictureBytes(options.width, options.height, depth);
+  if (g.scaled_width == upright_width && g.scaled_height == upright_height) {
+    add(display);  // the copy, or the window of the picture placed on the display
+  } else {
+    add(imaging::PictureBytes(g.scaled_width, g.scaled_height, depth));
+    add(imaging::ResampleWorkBytes(upright_width, upright_height, depth, g.scaled_width, g.scaled_height));
+    if (g.scaled_width != options.width || g.scaled_height != options.height) add(display);
+  }
+  add(imaging::CheckedMul64(static_cast<std::uint64_t>(std::max(options.width, 0)),
+                            static_cast<std::uint64_t>(std::max(options.height, 0))));  // the grey picture
+  return total;
 }
 
 std::optional<GreyImage> GreyOfFitted(imaging::Picture& fitted, Background background) {
@@ -42,10 +72,6 @@ std::optional<GreyImage> GreyOfFitted(imaging::Picture& fitted, Background backg
 }
 
 namespace {
-
-imaging::ColourWord OutsideColour(const PictureOptions& options) {
-  return options.background == Background::kWhite ? 0xFFFFFFu : 0u;
-}
 
 // Where the rows of a load at known picture options go: straight into the
 // fit, through a mirror for a half turn or a flip. A quarter turn is a
@@ -58,15 +84,16 @@ class ConversionRows final : public imaging::LoadRowSink {
       : options_(options), budget_(memory_budget), background_wanted_(background), whole_(memory_budget) {}
 
   void SetOrientationTag(int tag) override {
-    Orientation turn = options_.orientation;
-    if (options_.auto_orientation) turn = Then(FromExifOrientation(tag), turn);
+    const Orientation turn = TurnOf(options_, tag);
+    tag_ = tag;
     background_.reset();
     mirror_.reset();
     fit_.reset();
     transposed_ = !TurnsRowsIntoRows(turn);
     // A turn done as a mirror and then the transpose (which is its own inverse).
     const Orientation mirror = transposed_ ? Then(turn, kTranspose) : turn;
-    fit_.emplace(options_.width, options_.height, options_.fit, OutsideColour(options_), budget_, transposed_);
+    fit_.emplace(options_.width, options_.height, options_.fit, OutsideColour(options_.background), budget_,
+                 transposed_);
     if (mirror != Orientation{}) mirror_.emplace(*fit_, mirror);
     // The rows waiting between the threads take at most kRingBytes, a small
     // part of any budget it is used under.
@@ -80,6 +107,13 @@ class ConversionRows final : public imaging::LoadRowSink {
       background_.reset();
       mirror_.reset();
       fit_.reset();
+      // The whole picture, and what the steps make of it.
+      const auto need = imaging::CheckedAdd64(imaging::PictureBytes(width, height, depth),
+                                              GreyOfPictureBytes(width, height, depth, options_, tag_));
+      if (!need || *need > budget_) {
+        return Refuse(imaging::LoadProblem::kTooLarge,
+                      imaging::PictureNeedsTooMuchMemory(width, height, need.value_or(UINT64_MAX), budget_));
+      }
     }
     imaging::RowSink& rows = Rows();
     if (rows.Begin(width, height, depth, order)) return true;
@@ -116,6 +150,7 @@ class ConversionRows final : public imaging::LoadRowSink {
 
   PictureOptions options_;
   std::uint64_t budget_;
+  int tag_ = 0;
   bool transposed_ = false;
   std::optional<FitRows> fit_;
   std::optional<MirrorRows> mirror_;  // in front of fit_
@@ -141,6 +176,7 @@ Conversion::Conversion() {
 void Conversion::DropSources() {
   frames_.clear();
   grey_options_.reset();
+  grey_within_budget_ = true;
   orientation_tag_ = 0;
 }
 
@@ -161,15 +197,24 @@ imaging::LoadStatus Conversion::Load(const std::string& path) {
   return status;
 }
 
+imaging::LoadStatus Conversion::LoadWhole(const std::string& path, const PictureOptions& options) {
+  imaging::LoadStatus status = Load(path);
+  if (!status.ok()) return status;
+  imaging::LoadStatus budget = WithinBudget(options);
+  if (budget.ok()) return status;
+  DropSources();
+  return budget;
+}
+
 imaging::LoadStatus Conversion::LoadFor(const std::string& path, const PictureOptions& options) {
-  if (keep_source_) return Load(path);
+  if (keep_source_) return LoadWhole(path, options);
   DropSources();
   ConversionRows rows(options, memory_budget_, background_fit_);
   imaging::LoadStatus status = imaging::LoadPictureRows(path, decoders_, rows);
   if (!status.ok()) {
     // GIF files, when read, are read frame by frame.
     if (read_gif_ && status.problem == imaging::LoadProblem::kUnknownFormat && status.detail == "GIF") {
-      return Load(path);
+      return LoadWhole(path, options);
     }
     return status;
   }
@@ -179,6 +224,7 @@ imaging::LoadStatus Conversion::LoadFor(const std::string& path, const PictureOp
     auto fitted = rows.TakeResult();
     if (fitted) frame.grey = GreyOfFitted(*fitted, options.background);
     grey_options_ = options;
+    grey_within_budget_ = true;
   } else {
     frame.picture = rows.TakeResult();
   }
@@ -205,6 +251,30 @@ const imaging::Picture* Conversion::source(int frame) const {
   return frames_[static_cast<std::size_t>(frame)].picture.get();
 }
 
+imaging::LoadStatus Conversion::WithinBudget(const PictureOptions& options) const {
+  std::optional<std::uint64_t> need = 0;
+  std::uint64_t most_steps = 0;
+  const imaging::Picture* largest = nullptr;
+  for (const SourceFrame& f : frames_) {
+    if (!f.picture) continue;
+    const imaging::Picture& picture = *f.picture;
+    need = imaging::CheckedAdd64(need, imaging::PictureBytes(picture.width(), picture.height(), picture.bits_per_pixel()));
+    if (f.grey && grey_options_ == options) continue;
+    const auto steps =
+        GreyOfPictureBytes(picture.width(), picture.height(), picture.bits_per_pixel(), options, orientation_tag_);
+    if (largest == nullptr || steps.value_or(UINT64_MAX) > most_steps) {
+      most_steps = steps.value_or(UINT64_MAX);
+      largest = &picture;
+    }
+  }
+  if (largest == nullptr) return {};
+  need = imaging::CheckedAdd64(need, most_steps);
+  if (need && *need <= memory_budget_) return {};
+  return imaging::LoadStatus::Failure(
+      imaging::LoadProblem::kTooLarge,
+      imaging::PictureNeedsTooMuchMemory(largest->width(), largest->height(), need.value_or(UINT64_MAX), memory_budget_));
+}
+
 const GreyImage* Conversion::Grey(const PictureOptions& options, int frame) {
   if (frame < 0 || frame >= frame_count()) return nullptr;
   if (grey_options_ != options) {
@@ -214,10 +284,11 @@ const GreyImage* Conversion::Grey(const PictureOptions& options, int frame) {
     }
     for (SourceFrame& f : frames_) f.grey.reset();
     grey_options_ = options;
+    grey_within_budget_ = WithinBudget(options).ok();
   }
   SourceFrame& f = frames_[static_cast<std::size_t>(frame)];
   if (!f.grey) {
-    if (!f.picture) return nullptr;
+    if (!f.picture || !grey_within_budget_) return nullptr;
     f.grey = GreyOfPicture(*f.picture, options, orientation_tag_);
     if (!f.grey) return nullptr;
     if (!keep_source_) f.picture.reset();

@@ -75,7 +75,9 @@ class Conversion {
     decoders_.set_memory_budget(bytes);
   }
 
-  // Loads `path`, dropping whatever was loaded before, even when this load fails.
+  // Loads `path`, dropping whatever was loaded before, even when this load
+  // fails. A picture (or the frames of a GIF file) of more memory than the
+  // budget is refused as too large.
   imaging::LoadStatus Load(const std::string& path);
   // Loads `path` for one set of picture options, as one-shot callers want:
   // unless the picture needs a quarter turn, its rows go straight into the
@@ -84,6 +86,8 @@ class Conversion {
   // whole picture never is); otherwise, and while the source is kept or for
   // a GIF file read frame by frame, as Load. Either way Grey(options)
   // afterwards is what it is after Load; other options find no picture.
+  // Where the whole picture is kept, it is refused as too large when it and
+  // what its steps at `options` make (WithinBudget) need more than the budget.
   imaging::LoadStatus LoadFor(const std::string& path, const PictureOptions& options);
   // Takes a picture that is already in memory, as Load does with a file's.
   void LoadPicture(std::unique_ptr<imaging::Picture> picture, int orientation_tag = 0);
@@ -93,8 +97,14 @@ class Conversion {
   // The loaded picture of a frame, while it is kept.
   const imaging::Picture* source(int frame) const;
 
+  // Whether the grey pictures at `options` can be made from the kept
+  // pictures within the memory budget: the kept pictures and what
+  // GreyOfPicture makes of the largest of those still to be turned grey. The
+  // status is ok, or too large naming that picture and the memory it needs.
+  imaging::LoadStatus WithinBudget(const PictureOptions& options) const;
   // Frame `frame`'s grey picture at `options`, or nullptr when nothing is
-  // loaded, the picture is no longer kept for new options, or memory ran out.
+  // loaded, the picture is no longer kept for new options, its steps would
+  // take more memory than the budget (WithinBudget), or memory ran out.
   const GreyImage* Grey(const PictureOptions& options, int frame = 0);
   // The bitmap of one frame, or nullopt as for Grey.
   std::optional<Bitmap> Render(const ConversionOptions& options, int frame = 0);
@@ -113,22 +123,36 @@ class Conversion {
   };
 
   void DropSources();
+  // Load, and then refused as too large unless WithinBudget(options).
+  imaging::LoadStatus LoadWhole(const std::string& path, const PictureOptions& options);
 
   imaging::ImageStore store_;
   imaging::DecoderRegistry decoders_;
   std::vector<SourceFrame> frames_;
   int orientation_tag_ = 0;
   std::optional<PictureOptions> grey_options_;
+  bool grey_within_budget_ = true;  // WithinBudget(*grey_options_), as it was when they were set
   bool keep_source_ = false;
   bool read_gif_ = false;
   bool background_fit_ = false;
   std::uint64_t memory_budget_ = kDefaultMemoryBudget;
 };
 
+// The turn the picture steps give a picture whose file has `orientation_tag`:
+// the tag's (with auto orientation), then the options' own.
+Orientation TurnOf(const PictureOptions& options, int orientation_tag);
+
 // The picture steps for one picture, without a Conversion: orient, fit,
 // background, grey. nullptr when memory ran out.
 std::optional<GreyImage> GreyOfPicture(const imaging::Picture& picture, const PictureOptions& options,
                                        int orientation_tag);
+
+// The most memory GreyOfPicture holds at once besides the picture, for a
+// width x height picture of `depth` bits: the turned copy, the resample's
+// work and its result, that result placed on the display, and the grey
+// picture (an upper bound). nullopt beyond counting.
+std::optional<std::uint64_t> GreyOfPictureBytes(int width, int height, int depth, const PictureOptions& options,
+                                                int orientation_tag);
 
 // The last two of those steps on a picture already fitted: background, grey.
 std::optional<GreyImage> GreyOfFitted(imaging::Picture& fitted, Background background);

@@ -4,7 +4,11 @@
 // Then the same file loaded as pagebits loads it, its rows streamed into the
 // fit at picture options taken from the input (a turn, a fit, a size, a
 // second thread or not), must give the very grey picture the whole picture
-// gives at those options: any difference stops the run.
+// gives at those options: any difference stops the run. Both loads hold the
+// default memory budget: the whole picture and the copies its steps make are
+// refused past it, as the streamed load's buffers are. The streamed load runs
+// first and keeps only its grey picture (of a GIF file, the frames), so the
+// whole picture is not held beside its buffers.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -12,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "core/conversion.h"
@@ -69,19 +74,20 @@ pagebits::core::PictureOptions OptionsOf(const std::uint8_t* data, std::size_t s
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pagebits;
-  static core::Conversion* conversion = new core::Conversion;
-  static core::Conversion* streamed = new core::Conversion;
   MemoryFile file(data, size);
   if (file.path().empty()) return 0;
   const core::EditionProfile& profile = size % 2 == 0 ? core::kProfile128x64 : core::kProfile84x48;
   const bool gif = size % 4 < 2;
-  conversion->set_read_gif(gif);
-  conversion->set_keep_source(true);  // for the picture options below as well
-  const imaging::LoadStatus status = conversion->Load(file.path());
   const core::PictureOptions picture = OptionsOf(data, size);
+  // The streamed load keeps only its grey picture once it is done.
+  auto streamed = std::make_unique<core::Conversion>();
   streamed->set_read_gif(gif);
   streamed->set_background_fit(size % 3 == 0);
   const imaging::LoadStatus streamed_status = streamed->LoadFor(file.path(), picture);
+  auto conversion = std::make_unique<core::Conversion>();
+  conversion->set_read_gif(gif);
+  conversion->set_keep_source(true);  // for the picture options below as well
+  const imaging::LoadStatus status = conversion->Load(file.path());
   // The streamed load needs less memory, so it may load what the whole picture is refused for.
   const auto memory = [](const imaging::LoadStatus& s) {
     return s.problem == imaging::LoadProblem::kTooLarge || s.problem == imaging::LoadProblem::kOutOfMemory;

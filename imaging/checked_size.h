@@ -15,6 +15,14 @@ inline std::optional<std::size_t> CheckedAdd(std::size_t a, std::size_t b) {
   return sum;
 }
 
+// a + b in 64 bits, for counts of memory that may be beyond counting
+// already: nullopt when either is, or when the sum does not fit.
+inline std::optional<std::uint64_t> CheckedAdd64(std::optional<std::uint64_t> a, std::optional<std::uint64_t> b) {
+  std::uint64_t sum;
+  if (!a || !b || __builtin_add_overflow(*a, *b, &sum)) return std::nullopt;
+  return sum;
+}
+
 // a * b (* c) in the unsigned type T, or nullopt when the product does not fit.
 template <typename T>
 std::optional<T> CheckedProduct(T a, T b) {

@@ -77,4 +77,10 @@ std::string PictureMemoryTooLarge(std::uint64_t bytes, std::uint64_t limit_bytes
          std::to_string(limit_bytes / kMebibyte) + " MiB allowed";
 }
 
+std::string PictureNeedsTooMuchMemory(std::int64_t width, std::int64_t height, std::uint64_t bytes,
+                                      std::uint64_t limit_bytes) {
+  return std::to_string(width) + " x " + std::to_string(height) + " pixels, which " +
+         PictureMemoryTooLarge(bytes, limit_bytes);
+}
+
 }  // namespace pagebits::imaging

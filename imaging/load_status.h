@@ -50,5 +50,8 @@ std::string PictureSideTooLarge(std::int64_t width, std::int64_t height, int lim
 std::string PictureBeyondItsData(std::int64_t width, std::int64_t height, std::uint64_t file_length);
 // "needs 2100 MiB of memory, more than the 1024 MiB allowed"
 std::string PictureMemoryTooLarge(std::uint64_t bytes, std::uint64_t limit_bytes);
+// "40000 x 30000 pixels, which needs 2100 MiB of memory, more than the 1024 MiB allowed"
+std::string PictureNeedsTooMuchMemory(std::int64_t width, std::int64_t height, std::uint64_t bytes,
+                                      std::uint64_t limit_bytes);
 
 }  // namespace pagebits::imaging

@@ -11,6 +11,14 @@ int PicturePitch(int width, int bits_per_pixel) {
   return ((3 * width + 3) / 4) * 4;
 }
 
+std::optional<std::uint64_t> PictureBytes(int width, int height, int depth) {
+  if (width < 1 || height < 1) return std::nullopt;
+  // The pitch of PicturePitch, counted in 64 bits for any side.
+  const auto w = static_cast<std::uint64_t>(width);
+  const std::uint64_t pitch = depth == 32 ? 4 * w : (3 * w + 3) / 4 * 4;
+  return CheckedMul64(pitch, static_cast<std::uint64_t>(height));
+}
+
 std::unique_ptr<Picture> Picture::Create(int width, int height, int bits_per_pixel) {
   if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return nullptr;
   if (bits_per_pixel != 24 && bits_per_pixel != 32) return nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace pagebits::imaging {
 
@@ -17,6 +18,10 @@ inline constexpr int kMaxPictureSide = 32767;
 
 // Bytes from one row to the next: 24 bits ((3w + 3) / 4) * 4, 32 bits 4w.
 int PicturePitch(int width, int bits_per_pixel);
+
+// The memory of a picture of width x height (sides of at least 1) and depth
+// 24 or 32 (8, grey rows, makes a 24-bit picture), nullopt beyond counting.
+std::optional<std::uint64_t> PictureBytes(int width, int height, int depth);
 
 // Where row y (0 = top) of a bottom-up picture of `height` rows, `pitch`
 // bytes apart, starts in its memory: every bottom-up row address is this one.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "imaging/bmp_reader.h"
 #include "imaging/file_bytes.h"
@@ -65,9 +66,11 @@ LoadStatus LoadOpenFileRows(std::FILE* file, std::uint64_t length, const std::st
                              std::string(UnreadFormatName(ReadFilePrefix(file, kSignatureBytes))));
 }
 
-// A sink that keeps the whole picture, whatever the orientation.
+// A sink that keeps the whole picture, whatever the orientation, refusing
+// as too large one of more than `memory_budget` bytes.
 class WholePicture final : public LoadRowSink {
  public:
+  explicit WholePicture(std::uint64_t memory_budget) : rows_(memory_budget) {}
   void SetOrientationTag(int /*tag*/) override {}
   bool Begin(int width, int height, int depth, RowOrder order) override {
     if (rows_.Begin(width, height, depth, order)) return true;
@@ -89,8 +92,8 @@ class WholePicture final : public LoadRowSink {
 
 // The same, the picture stored in slot n.
 LoadStatus LoadOpenFile(ImageStore& store, int n, std::FILE* file, std::uint64_t length, const std::string& path,
-                        DecoderRegistry& registry) {
-  WholePicture sink;
+                        DecoderRegistry& registry, std::uint64_t memory_budget) {
+  WholePicture sink(memory_budget);
   int source_depth = 0;
   LoadStatus status = LoadOpenFileRows(file, length, path, registry, sink, source_depth);
   if (status.ok()) store.StorePicture(n, sink.Take(), source_depth);
@@ -122,11 +125,16 @@ LoadProblem ProblemOf(GifDecodeResult::Status status) {
   return LoadProblem::kDamaged;
 }
 
+// The file is read whole and its frames made beside it: both within the budget.
 LoadStatus LoadGifFrames(std::FILE* file, std::uint64_t length, std::uint64_t budget, std::vector<LoadedFrame>& frames) {
+  if (length > budget) {
+    return LoadStatus::Failure(LoadProblem::kTooLarge, "a GIF file of " + std::to_string(length) + " bytes, which " +
+                                                           PictureMemoryTooLarge(length, budget));
+  }
   LoadProblem why = LoadProblem::kNone;
   auto bytes = ReadWholeFile(file, length, why);
   if (!bytes) return LoadStatus::Failure(why);
-  GifDecodeResult decoded = DecodeGif(*bytes, budget);
+  GifDecodeResult decoded = DecodeGif(*bytes, budget - length);
   if (decoded.status != GifDecodeResult::Status::kOk) {
     return LoadStatus::Failure(ProblemOf(decoded.status), decoded.reason);
   }
@@ -144,7 +152,7 @@ LoadStatus LoadPictureFile(ImageStore& store, int n, const std::string& path, De
   std::uint64_t length = 0;
   LoadStatus status = OpenForLoading(path, file, length);
   if (!status.ok()) return status;
-  return LoadOpenFile(store, n, file.get(), length, path, registry);
+  return LoadOpenFile(store, n, file.get(), length, path, registry, UINT64_MAX);
 }
 
 LoadStatus LoadPictureFrames(ImageStore& store, int n, const std::string& path, DecoderRegistry& registry,
@@ -158,7 +166,7 @@ LoadStatus LoadPictureFrames(ImageStore& store, int n, const std::string& path, 
   if (options.read_gif && LooksLikeGif(ReadFilePrefix(file.get(), kSignatureBytes))) {
     return LoadGifFrames(file.get(), length, options.memory_budget, frames);
   }
-  status = LoadOpenFile(store, n, file.get(), length, path, registry);
+  status = LoadOpenFile(store, n, file.get(), length, path, registry, options.memory_budget);
   if (status.ok()) frames.push_back({store.TakePicture(n), 0});
   return status;
 }

@@ -36,7 +36,8 @@ struct FrameLoadOptions {
 
 // Every picture of `path`: one for a still picture, each frame of an
 // animation. `frames` is empty when the load fails; slot n is used on the way
-// and left empty.
+// and left empty. A picture, or the frames, of more memory than the budget
+// are refused as too large.
 LoadStatus LoadPictureFrames(ImageStore& store, int n, const std::string& path, DecoderRegistry& registry,
                              const FrameLoadOptions& options, std::vector<LoadedFrame>& frames);
 

@@ -3,7 +3,9 @@
 // separable Mitchell-Netravali bicubic filter specified to the bit.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "imaging/image_store.h"
@@ -43,6 +45,13 @@ bool BicubicVerticalPass(const Picture& source, Picture& destination);
 // the editions filter (bicubic when the source has alpha, area otherwise);
 // an exact copy at the source's own size; nullptr when resampling fails.
 std::unique_ptr<Picture> ResamplePicture(const Picture& source, int width, int height);
+
+// What ResamplePicture holds besides the source and the picture it returns,
+// resampling a width x height picture of `depth` bits to to_width x
+// to_height: the bicubic filter's picture between its passes and its sums,
+// the area filter's row sums, the tables of taps of both; 0 at the same size
+// (a copy). An upper bound; nullopt beyond counting.
+std::optional<std::uint64_t> ResampleWorkBytes(int width, int height, int depth, int to_width, int to_height);
 
 // Replaces slot n's picture by one of `width` x `height`; the slot's picture
 // afterwards, nullptr (and an empty slot) when resampling failed, nullptr and

@@ -385,8 +385,7 @@ bool ResampleRows::WithinBudget(std::optional<std::size_t> held, std::optional<s
                                 int height) {
   const auto total = held && result ? CheckedAdd(*held, *result) : std::nullopt;
   if (total && *total <= budget_) return true;
-  return Refuse(LoadProblem::kTooLarge, std::to_string(width) + " x " + std::to_string(height) + " pixels, which " +
-                                            PictureMemoryTooLarge(total ? *total : SIZE_MAX, budget_));
+  return Refuse(LoadProblem::kTooLarge, PictureNeedsTooMuchMemory(width, height, total ? *total : SIZE_MAX, budget_));
 }
 
 bool ResampleRows::StartTransposed(int width, int height, int depth) {

@@ -68,11 +68,9 @@ bool PictureRows::Begin(int width, int height, int depth, RowOrder /*order*/) {
   picture_.reset();
   if (!TakesDepth(*this, depth)) return false;
   if (width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide) {
-    const std::uint64_t bytes =
-        static_cast<std::uint64_t>(PicturePitch(width, std::max(depth, 24))) * static_cast<std::uint64_t>(height);
+    const std::uint64_t bytes = PictureBytes(width, height, depth).value_or(UINT64_MAX);
     if (bytes > budget_) {
-      return Refuse(LoadProblem::kTooLarge, std::to_string(width) + " x " + std::to_string(height) +
-                                                " pixels, which " + PictureMemoryTooLarge(bytes, budget_));
+      return Refuse(LoadProblem::kTooLarge, PictureNeedsTooMuchMemory(width, height, bytes, budget_));
     }
   }
   picture_ = NewPicture(width, height, depth);

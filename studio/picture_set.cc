@@ -1,18 +1,115 @@
 #include "studio/picture_set.h"
 
+#include <cstdio>
+#include <utility>
+
+#include "imaging/file_bytes.h"
+#include "imaging/format_signature.h"
+
 namespace pagebits::studio {
 
-LoadedPictures LoadPictures(const std::vector<std::string>& paths, std::uint64_t memory_budget) {
+namespace {
+
+bool IsGifFile(const std::string& path) {
+  std::FILE* file = imaging::OpenPictureFile(path);
+  if (file == nullptr) return false;
+  const bool gif = imaging::UnreadFormatName(imaging::ReadFilePrefix(file, imaging::kSignatureBytes)) == "GIF";
+  std::fclose(file);
+  return gif;
+}
+
+// A load refused for the memory it needs, which a streamed load may not need.
+bool NeedsTooMuchMemory(const imaging::LoadStatus& status) {
+  return status.problem == imaging::LoadProblem::kTooLarge || status.problem == imaging::LoadProblem::kOutOfMemory;
+}
+
+bool IsGifRefusal(const imaging::LoadStatus& status) {
+  return status.problem == imaging::LoadProblem::kUnknownFormat && status.detail == "GIF";
+}
+
+// The source pane's picture of a whole picture: reduced, or a copy when it is small.
+std::unique_ptr<imaging::Picture> ShownCopy(const imaging::Picture& picture) {
+  auto reduced = ReduceForShowing(picture);
+  return reduced ? std::move(reduced) : imaging::CopyPicture(picture);
+}
+
+}  // namespace
+
+PictureFile::PictureFile(std::string path, std::uint64_t memory_budget)
+    : path_(std::move(path)), budget_(memory_budget), conversion_(std::make_unique<core::Conversion>()) {}
+
+imaging::LoadStatus PictureFile::Open(const core::PictureOptions& options) {
+  conversion_ = std::make_unique<core::Conversion>();
+  conversion_->set_keep_source(true);
+  conversion_->set_read_gif(true);
+  conversion_->set_memory_budget(budget_);
+  streamed_ = false;
+  streamed_options_.reset();
+  reduced_.reset();
+  imaging::LoadStatus status = conversion_->Load(path_);
+  if (status.ok()) {
+    const imaging::Picture& first = *conversion_->source(0);
+    size_ = {first.width(), first.height(), first.bits_per_pixel()};
+    gif_ = IsGifFile(path_);
+    imaging::LoadStatus fits = conversion_->WithinBudget(options);
+    if (fits.ok()) return status;
+    if (gif_) {
+      conversion_->LoadPicture(nullptr);
+      return fits;
+    }
+    // It fits alone, not with its steps: streamed, its pane picture made while it is here.
+    reduced_ = ShownCopy(first);
+    return Stream(options);
+  }
+  if (!NeedsTooMuchMemory(status)) return status;
+  ReducedPicture reduced;
+  const imaging::LoadStatus shown = ReadReducedPicture(path_, budget_, reduced);
+  // A GIF file's frames are read whole or not at all.
+  if (IsGifRefusal(shown)) return status;
+  if (!shown.ok()) return shown;
+  reduced_ = std::move(reduced.picture);
+  size_ = reduced.source;
+  return Stream(options);
+}
+
+imaging::LoadStatus PictureFile::Stream(const core::PictureOptions& options) {
+  conversion_->set_keep_source(false);
+  conversion_->set_read_gif(false);
+  streamed_ = true;
+  imaging::LoadStatus status = conversion_->LoadFor(path_, options);
+  if (status.ok()) {
+    streamed_options_ = options;
+  } else {
+    streamed_options_.reset();
+  }
+  return status;
+}
+
+imaging::LoadStatus PictureFile::Follow(const core::PictureOptions& options) {
+  if (streamed_) {
+    if (streamed_options_ == options) return {};
+    return Stream(options);
+  }
+  imaging::LoadStatus fits = conversion_->WithinBudget(options);
+  if (fits.ok() || gif_ || conversion_->source(0) == nullptr) return fits;
+  reduced_ = ShownCopy(*conversion_->source(0));
+  return Stream(options);
+}
+
+const imaging::Picture* PictureFile::shown(int frame) const {
+  if (!streamed_) return conversion_->source(frame);
+  return frame == 0 ? reduced_.get() : nullptr;
+}
+
+LoadedPictures LoadPictures(const std::vector<std::string>& paths, const core::PictureOptions& options,
+                            std::uint64_t memory_budget) {
   LoadedPictures loaded;
   loaded.paths = paths;
   for (const std::string& path : paths) {
-    auto conversion = std::make_unique<core::Conversion>();
-    conversion->set_keep_source(true);
-    conversion->set_read_gif(true);
-    conversion->set_memory_budget(memory_budget);
-    loaded.statuses.push_back(conversion->Load(path));
+    PictureFile file(path, memory_budget);
+    loaded.statuses.push_back(file.Open(options));
     if (!loaded.statuses.back().ok()) break;
-    loaded.conversions.push_back(std::move(conversion));
+    loaded.files.push_back(std::move(file));
   }
   return loaded;
 }

@@ -7,7 +7,6 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTranslator>
-
 #include <cstdio>
 
 #include "shell/qt_display.h"
@@ -54,6 +53,7 @@ int RunStudio(int argc, char** argv) {
 
   QSettings settings;  // ~/.config/pagebits/pagebits-studio.conf
   StudioWindow window(settings);
+  if (arguments.memory_budget) window.SetMemoryBudget(*arguments.memory_budget);
   window.show();
   QStringList pictures;
   for (const std::string& picture : arguments.pictures) pictures.push_back(QString::fromLocal8Bit(picture.c_str()));

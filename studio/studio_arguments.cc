@@ -1,5 +1,7 @@
 #include "studio/studio_arguments.h"
 
+#include "studio/studio_settings.h"
+
 #ifndef PAGEBITS_VERSION
 #define PAGEBITS_VERSION "unknown"
 #endif
@@ -16,9 +18,10 @@ constexpr std::string_view kUsage =
     "the code. The PICTUREs given are opened (several become frames, as pagebits\n"
     "makes them); it needs a graphical session.\n"
     "\n"
-    "  -h, --help     show this help and exit\n"
-    "      --version  show the version and exit\n"
-    "      --         every argument after it is a picture, also one starting with -\n";
+    "      --max-memory MIB  the memory one load may take (default 1024)\n"
+    "  -h, --help            show this help and exit\n"
+    "      --version         show the version and exit\n"
+    "      --                every argument after it is a picture, also one starting with -\n";
 
 }  // namespace
 
@@ -34,6 +37,19 @@ StudioArguments ParseStudioArguments(int argc, char** argv) {
     } else if (argument == "-h" || argument == "--help") {
       arguments.action = StudioArguments::Action::kHelp;
       return arguments;
+    } else if (argument == "--max-memory" || argument.starts_with("--max-memory=")) {
+      std::string_view value;
+      if (argument == "--max-memory") {
+        if (i + 1 < argc) value = argv[++i];
+      } else {
+        value = argument.substr(std::string_view("--max-memory=").size());
+      }
+      arguments.memory_budget = ParseMemoryBudget(value);
+      if (!arguments.memory_budget) {
+        arguments.action = StudioArguments::Action::kUsageError;
+        arguments.problem = "--max-memory must be a whole number of MiB from 1 to 1048576";
+        return arguments;
+      }
     } else if (argument == "--version") {
       arguments.action = StudioArguments::Action::kVersion;
       return arguments;

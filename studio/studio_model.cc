@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "core/c_identifier.h"
@@ -134,13 +135,13 @@ bool StudioModel::FinishOpen(int ticket, LoadedPictures pictures) {
     return true;
   }
   open_failure_.reset();
-  conversions_ = std::move(pictures.conversions);
+  pictures_ = std::move(pictures.files);
   statuses_ = std::move(pictures.statuses);
   paths_ = std::move(pictures.paths);
   frames_.clear();
   warnings_.clear();
-  for (std::size_t c = 0; c < conversions_.size(); ++c) {
-    for (int f = 0; f < conversions_[c]->frame_count(); ++f) frames_.push_back({c, f});
+  for (std::size_t c = 0; c < pictures_.size(); ++c) {
+    for (int f = 0; f < pictures_[c].frame_count(); ++f) frames_.push_back({c, f});
     for (const std::string& warning : statuses_[c].warnings) warnings_.push_back({paths_[c], warning});
   }
   current_frame_ = 0;
@@ -152,7 +153,7 @@ bool StudioModel::FinishOpen(int ticket, LoadedPictures pictures) {
 
 bool StudioModel::Open(const std::vector<std::string>& paths) {
   const int ticket = BeginOpen();
-  FinishOpen(ticket, LoadPictures(paths));
+  FinishOpen(ticket, LoadPictures(paths, options_.conversion.picture, options_.memory_budget));
   return !open_failure_.has_value();
 }
 
@@ -166,39 +167,66 @@ void StudioModel::SelectFrame(int frame) {
 int StudioModel::frame_delay_ms(int frame) const {
   if (frame < 0 || frame >= frame_count()) return 0;
   const FrameRef& ref = frames_[static_cast<std::size_t>(frame)];
-  return conversions_[ref.conversion]->frame_delay_ms(ref.frame);
+  return pictures_[ref.file].conversion().frame_delay_ms(ref.frame);
 }
 
-const imaging::Picture* StudioModel::source(int frame) const {
+const imaging::Picture* StudioModel::shown(int frame) const {
   if (frame < 0 || frame >= frame_count()) return nullptr;
   const FrameRef& ref = frames_[static_cast<std::size_t>(frame)];
-  return conversions_[ref.conversion]->source(ref.frame);
+  return pictures_[ref.file].shown(ref.frame);
 }
 
 const std::string& StudioModel::source_path(int frame) const {
   if (frame < 0 || frame >= frame_count()) return kNoPath;
-  return paths_[frames_[static_cast<std::size_t>(frame)].conversion];
+  return paths_[frames_[static_cast<std::size_t>(frame)].file];
+}
+
+SourceSize StudioModel::source_size(int frame) const {
+  if (frame < 0 || frame >= frame_count()) return {};
+  return pictures_[frames_[static_cast<std::size_t>(frame)].file].source_size();
+}
+
+bool StudioModel::source_streamed(int frame) const {
+  if (frame < 0 || frame >= frame_count()) return false;
+  return pictures_[frames_[static_cast<std::size_t>(frame)].file].streamed();
 }
 
 int StudioModel::source_orientation(int frame) const {
   if (frame < 0 || frame >= frame_count()) return 0;
-  return statuses_[frames_[static_cast<std::size_t>(frame)].conversion].orientation;
+  return statuses_[frames_[static_cast<std::size_t>(frame)].file].orientation;
 }
 
 void StudioModel::RenderAll() {
   bitmaps_.clear();
+  // Streamed pictures are read again for new picture options.
+  std::optional<imaging::LoadStatus> unread;
+  for (PictureFile& picture : pictures_) {
+    imaging::LoadStatus status = picture.Follow(options_.conversion.picture);
+    if (!status.ok()) {
+      unread = std::move(status);
+      break;
+    }
+  }
   bool out_of_memory = false;
   for (const FrameRef& ref : frames_) {
-    auto bitmap = conversions_[ref.conversion]->Render(options_.conversion, ref.frame);
+    if (unread) break;
+    core::Conversion& conversion = pictures_[ref.file].conversion();
+    auto bitmap = conversion.Render(options_.conversion, ref.frame);
     if (!bitmap) {
       out_of_memory = true;
       break;
     }
-    bitmaps_.push_back({std::move(*bitmap), conversions_[ref.conversion]->frame_delay_ms(ref.frame)});
+    bitmaps_.push_back({std::move(*bitmap), conversion.frame_delay_ms(ref.frame)});
   }
-  if (out_of_memory) bitmaps_.clear();
+  if (out_of_memory || unread) bitmaps_.clear();
+  render_problem_ = OutputProblem::kNone;
+  render_problem_detail_.clear();
+  if (out_of_memory) render_problem_ = OutputProblem::kOutOfMemory;
+  if (unread) {
+    render_problem_ = OutputProblem::kUnread;
+    render_problem_detail_ = imaging::LoadProblemText(*unread, true);
+  }
   UpdateOutput();
-  if (out_of_memory) problem_ = OutputProblem::kOutOfMemory;
 }
 
 void StudioModel::UpdateOutput() {
@@ -222,6 +250,11 @@ void StudioModel::UpdateOutput() {
   } else if (auto problem = core::EncodeProblem(encode, frames_.size(), false)) {
     problem_ = OutputProblem::kXbmFrames;
     problem_detail_ = std::move(*problem);
+  }
+  // The pictures could not be rendered at their options: that comes first.
+  if (!frames_.empty() && render_problem_ != OutputProblem::kNone) {
+    problem_ = render_problem_;
+    problem_detail_ = render_problem_detail_;
   }
   if (problem_ == OutputProblem::kNone && bitmaps_.size() == frames_.size()) {
     files_ = core::PlanOutputFiles(bitmaps_, encode, options_.sketch, "");

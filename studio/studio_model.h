@@ -28,6 +28,8 @@ enum class OutputProblem {
   kSketchSize,   // the sketch's library has no display of this size
   kTakenName,    // the Arduino core, avr-libc or a display library uses the array name (detail: which)
   kOutOfMemory,  // the picture steps ran out of memory
+  kUnread,       // a picture streamed from its file could not be read again, or GIF frames need more
+                 // memory than the budget at these options (detail: why)
 };
 
 // A file of an Open that could not be read, and why.
@@ -95,9 +97,17 @@ class StudioModel {
   void SelectFrame(int frame);  // clamped to the frames there are
   // The frame's delay as its file gave it (0: none given).
   int frame_delay_ms(int frame) const;
-  // The loaded picture of a frame and the file it came from.
-  const imaging::Picture* source(int frame) const;
+  // The picture the source pane shows of a frame (the loaded picture, or
+  // when it is streamed from its file the picture reduced as it was read;
+  // nullptr for none) and the file it came from.
+  const imaging::Picture* shown(int frame) const;
   const std::string& source_path(int frame) const;
+  // The size and depth of a frame's picture as its file gave it.
+  SourceSize source_size(int frame) const;
+  // True when a frame's picture would not fit the memory budget whole: it is
+  // streamed from its file for each change of the picture options, and
+  // shown reduced.
+  bool source_streamed(int frame) const;
   // The file's own orientation tag (1..8, 0 when none) of a frame's picture.
   int source_orientation(int frame) const;
 
@@ -138,7 +148,7 @@ class StudioModel {
 
  private:
   struct FrameRef {
-    std::size_t conversion;
+    std::size_t file;
     int frame;
   };
 
@@ -147,7 +157,7 @@ class StudioModel {
   void UpdatePreview();
 
   StudioOptions options_;
-  std::vector<std::unique_ptr<core::Conversion>> conversions_;
+  std::vector<PictureFile> pictures_;
   std::vector<imaging::LoadStatus> statuses_;
   std::vector<std::string> paths_;
   std::vector<FrameRef> frames_;
@@ -159,6 +169,9 @@ class StudioModel {
 
   OutputProblem problem_ = OutputProblem::kNoPicture;
   std::string problem_detail_;
+  // Why the last rendering of the pictures failed, kNone when it did not.
+  OutputProblem render_problem_ = OutputProblem::kNone;
+  std::string render_problem_detail_;
   std::vector<core::Frame> bitmaps_;
   core::Bitmap preview_;
   std::vector<core::PlannedFile> files_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "core/conversion.h"
@@ -26,10 +27,13 @@ struct StudioOptions {
   // A sketch folder instead of the format's file; its array is always format c
   // in the layout the library's draw call reads.
   std::optional<core::SketchLibrary> sketch;
+  // The memory one picture may take, its whole picture and the copies of its
+  // steps; a picture that needs more is streamed from its file.
+  std::uint64_t memory_budget = core::kDefaultMemoryBudget;
   bool operator==(const StudioOptions& other) const {
     return conversion == other.conversion && encode.format == other.encode.format &&
            encode.layout == other.encode.layout && encode.target == other.encode.target &&
-           encode.name == other.encode.name && sketch == other.sketch;
+           encode.name == other.encode.name && sketch == other.sketch && memory_budget == other.memory_budget;
   }
 
  private:

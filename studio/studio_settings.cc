@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 #include "core/background.h"
 #include "core/dither.h"
@@ -33,6 +34,7 @@ void ReadInto(const SettingsStore& store, const std::string& key, Parse parse, A
 }
 
 constexpr char kRecentKey[] = "recent/files";
+constexpr char kMemoryKey[] = "memory/max_mib";
 
 }  // namespace
 
@@ -105,7 +107,14 @@ StudioOptions ReadOptions(const SettingsStore& store) {
     if (*sketch == "none") options.sketch.reset();
     else if (const auto library = core::ParseSketchLibrary(*sketch)) options.sketch = *library;
   }
+  ReadInto(store, kMemoryKey, ParseMemoryBudget, [&](std::uint64_t bytes) { options.memory_budget = bytes; });
   return options;
+}
+
+std::optional<std::uint64_t> ParseMemoryBudget(std::string_view mebibytes) {
+  const auto value = ParseInt(mebibytes);
+  if (!value || *value < 1 || *value > 1048576) return std::nullopt;
+  return static_cast<std::uint64_t>(*value) << 20;
 }
 
 void WriteRecentFiles(const std::vector<std::string>& files, SettingsStore& store) {

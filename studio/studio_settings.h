@@ -2,6 +2,7 @@
 // under fixed keys in a settings store (QSettings in the window, a map in tests).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,9 +34,15 @@ class MemorySettings final : public SettingsStore {
 // The most pictures the recent-files list remembers.
 inline constexpr std::size_t kMaxRecentFiles = 8;
 
+// Every option the window's controls change; the memory budget, which none
+// does, only as the store had it.
 void WriteOptions(const StudioOptions& options, SettingsStore& store);
 // Every value that is missing or not one the option can have keeps its default.
 StudioOptions ReadOptions(const SettingsStore& store);
+
+// A memory budget given in MiB, as `pagebits --max-memory` takes it: a whole
+// number from 1 to 1048576; the bytes, or nothing.
+std::optional<std::uint64_t> ParseMemoryBudget(std::string_view mebibytes);
 
 void WriteRecentFiles(const std::vector<std::string>& files, SettingsStore& store);
 std::vector<std::string> ReadRecentFiles(const SettingsStore& store);

@@ -44,6 +44,7 @@
 #include "core/orientation.h"
 #include "studio/picture_image.h"
 #include "studio/qt_settings_store.h"
+#include "studio/shown_picture.h"
 #include "studio/studio_settings.h"
 
 namespace pagebits::studio {
@@ -541,23 +542,27 @@ void StudioWindow::ShowModel() {
 
 void StudioWindow::ShowPicture() {
   const int frame = model_.current_frame();
-  const imaging::Picture* picture = model_.source(frame);
-  if (picture == nullptr) {
+  if (!model_.loaded()) {
     source_->SetImage(QImage());
     source_info_->setText(tr("No picture"));
     setWindowTitle(QString());
     return;
   }
   const auto index = static_cast<std::size_t>(frame);
-  source_->SetImage(index < source_images_.size() ? source_images_[index] : ImageOfPicture(*picture));
+  source_->SetImage(index < source_images_.size() ? source_images_[index] : ImageForPane(model_.shown(frame)));
   const QString name = QFileInfo(FromUtf8(model_.source_path(frame))).fileName();
   setWindowTitle(name);  // the application's name follows it
+  const SourceSize size = model_.source_size(frame);
   QString info = tr("%1: %2 x %3 pixels, %4")
                      .arg(name)
-                     .arg(picture->width())
-                     .arg(picture->height())
-                     .arg(picture->bits_per_pixel() == 32 ? tr("colour with transparency") : tr("colour"));
+                     .arg(size.width)
+                     .arg(size.height)
+                     .arg(size.depth == 32 ? tr("colour with transparency") : tr("colour"));
   if (model_.source_orientation(frame) > 1) info += tr(", orientation tag %1").arg(model_.source_orientation(frame));
+  if (model_.source_streamed(frame)) {
+    info += tr(", shown reduced: too large to keep whole in the memory allowed, it is read from its file again "
+               "for each change");
+  }
   source_info_->setText(info);
   source_info_->setToolTip(FromUtf8(model_.source_path(frame)));
 }
@@ -632,6 +637,8 @@ QString StudioWindow::ProblemText() const {
           .arg(FromUtf8(model_.options().encode.name), FromUtf8(model_.output_problem_detail()));
     case OutputProblem::kOutOfMemory:
       return tr("There is not enough memory to convert the picture at this size.");
+    case OutputProblem::kUnread:
+      return tr("The picture cannot be converted with these options: %1.").arg(FromUtf8(model_.output_problem_detail()));
   }
   return {};
 }
@@ -665,26 +672,28 @@ void StudioWindow::OpenFiles(const QStringList& paths) {
   connect(watcher, &QFutureWatcher<LoadResult>::finished, this,
           [this, ticket, watcher] { LoadFinished(ticket, watcher); });
   const core::PictureOptions picture = model_.options().conversion.picture;
-  watcher->setFuture(QtConcurrent::run([files, picture] { return LoadInBackground(files, picture); }));
+  const std::uint64_t budget = model_.options().memory_budget;
+  watcher->setFuture(QtConcurrent::run([files, picture, budget] { return LoadInBackground(files, picture, budget); }));
   UpdateBusy();
   AddRecent(paths);
 }
 
+QImage StudioWindow::ImageForPane(const imaging::Picture* picture) {
+  if (picture == nullptr) return QImage();
+  // A photo's full size would only cost time and memory: the pane draws at most kMaxShownSide.
+  const auto reduced = ReduceForShowing(*picture);
+  return ImageOfPicture(reduced ? *reduced : *picture);
+}
+
 StudioWindow::LoadResult StudioWindow::LoadInBackground(const std::vector<std::string>& files,
-                                                        const core::PictureOptions& picture) {
-  // The largest side the source pane is drawn from; a photo's full size would only cost time.
-  constexpr int kMaxShownSide = 1600;
+                                                        const core::PictureOptions& picture, std::uint64_t budget) {
   auto work = std::make_shared<LoadedWork>();
-  work->pictures = LoadPictures(files);
+  work->pictures = LoadPictures(files, picture, budget);
   if (!work->pictures.ok()) return work;
-  for (auto& conversion : work->pictures.conversions) {
-    for (int frame = 0; frame < conversion->frame_count(); ++frame) {
-      conversion->Grey(picture, frame);
-      QImage image = ImageOfPicture(*conversion->source(frame));
-      if (image.width() > kMaxShownSide || image.height() > kMaxShownSide) {
-        image = image.scaled(kMaxShownSide, kMaxShownSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-      }
-      work->images.push_back(std::move(image));
+  for (PictureFile& file : work->pictures.files) {
+    for (int frame = 0; frame < file.frame_count(); ++frame) {
+      file.conversion().Grey(picture, frame);
+      work->images.push_back(ImageForPane(file.shown(frame)));
     }
   }
   return work;
@@ -809,6 +818,12 @@ void StudioWindow::UpdateRecentMenu() {
     connect(action, &QAction::triggered, this, [this, path] { OpenFiles({path}); });
   }
   recent_menu_->setEnabled(!recent_.empty());
+}
+
+void StudioWindow::SetMemoryBudget(std::uint64_t bytes) {
+  StudioOptions options = model_.options();
+  options.memory_budget = bytes;
+  model_.SetOptions(options);
 }
 
 void StudioWindow::ReadSettings() {

@@ -42,6 +42,8 @@ class StudioWindow final : public QMainWindow {
   ~StudioWindow() override;
 
   const StudioModel& model() const { return model_; }
+  // The memory one picture may take, for this run (the settings keep theirs).
+  void SetMemoryBudget(std::uint64_t bytes);
   // Loads `paths` off the GUI thread; a newer call replaces an older one.
   void OpenFiles(const QStringList& paths);
   // Waits for the load in flight, for tests and the command line.
@@ -64,7 +66,10 @@ class StudioWindow final : public QMainWindow {
     std::vector<QImage> images;
   };
   using LoadResult = std::shared_ptr<LoadedWork>;
-  static LoadResult LoadInBackground(const std::vector<std::string>& files, const core::PictureOptions& picture);
+  static LoadResult LoadInBackground(const std::vector<std::string>& files, const core::PictureOptions& picture,
+                                     std::uint64_t budget);
+  // The source pane's image of a picture, reduced to what the pane draws.
+  static QImage ImageForPane(const imaging::Picture* picture);
 
   void BuildActions();
   void BuildWidgets();

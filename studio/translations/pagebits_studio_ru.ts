@@ -562,6 +562,11 @@
         <translation>, ориентация %1</translation>
     </message>
     <message>
+        <location filename="../studio_window.cc" line="562"/>
+        <source>, shown reduced: too large to keep whole in the memory allowed, it is read from its file again for each change</source>
+        <translation>, показана уменьшенной: целиком не помещается в отведённую память, при каждом изменении файл читается заново</translation>
+    </message>
+    <message>
         <location filename="../studio_window.cc" line="582"/>
         <source>Frame %1: %2 ms</source>
         <translation>Кадр %1: %2 мс</translation>
@@ -616,6 +621,11 @@
         <location filename="../studio_window.cc" line="629"/>
         <source>There is not enough memory to convert the picture at this size.</source>
         <translation>Не хватает памяти, чтобы преобразовать картинку в этом размере.</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="640"/>
+        <source>The picture cannot be converted with these options: %1.</source>
+        <translation>Картинку нельзя преобразовать с этими настройками: %1.</translation>
     </message>
     <message>
         <location filename="../studio_window.cc" line="638"/>

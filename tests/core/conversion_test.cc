@@ -1,6 +1,7 @@
 // The conversion with default options is the editions' chain (resample,
 // grey, threshold) bit for bit; a new threshold reuses the grey picture;
-// a failed load drops the old picture.
+// a failed load drops the old picture; the whole picture and the copies its
+// steps make are held to the memory budget.
 #include "core/conversion.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 
 #include "core/monochrome.h"
 #include "imaging/resample.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/support/gif_writer.h"
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/picture_fill.h"
 #include "tests/support/tiff_writer.h"
@@ -172,6 +175,125 @@ TEST(ConversionTest, AutoRotationTurnsEveryOrientationUpright) {
       EXPECT_FALSE(bitmap->Lit(c.right ? width - across - 1 : across, y));
     }
   }
+}
+
+
+// A 1000 x 1000 24-bit picture takes 3000000 bytes whole. With the picture
+// kept (as the studio keeps it) the budget counts it and what its steps
+// make: the turned copy of any turn (3000000 more), a resample's result (a
+// 2000 x 2000 enlargement: 12000000, and its grey picture 4000000) and its
+// work. Over the budget, Load (the picture alone), LoadFor and Grey refuse;
+// the editions' path, which streams, still takes the picture under a budget
+// below it.
+TEST(ConversionTest, TheWholePictureAndTheCopiesOfItsStepsAreHeldToTheBudget) {
+  testing::TempDir dir;
+  const std::string path = dir.Write("big.bmp", testing::MakeBmp24(1000, 1000, [](int x, int y) {
+    return imaging::MakeColour(x & 255, y & 255, (x ^ y) & 255);
+  }));
+  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+  const auto turned = [](Rotation rotation, Flip flip) {
+    PictureOptions options;
+    options.orientation = {rotation, flip};
+    return options;
+  };
+  PictureOptions enlarged;
+  enlarged.width = enlarged.height = 2000;
+  struct Case {
+    const char* what;
+    PictureOptions options;
+    std::uint64_t budget;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"unturned", PictureOptions{}, 4 * kMiB, true},
+      {"a quarter turn's copy", turned(Rotation::k90, Flip::kNone), 4 * kMiB, false},
+      {"a quarter turn in room for both", turned(Rotation::k90, Flip::kNone), 7 * kMiB, true},
+      {"a half turn's copy", turned(Rotation::k180, Flip::kNone), 4 * kMiB, false},
+      {"a mirror's copy", turned(Rotation::k0, Flip::kHorizontal), 4 * kMiB, false},
+      {"an enlargement's result", enlarged, 12 * kMiB, false},
+      {"an enlargement in room for it", enlarged, 24 * kMiB, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Conversion kept;
+    kept.set_keep_source(true);
+    kept.set_memory_budget(c.budget);
+    ASSERT_TRUE(kept.Load(path).ok());
+    const imaging::LoadStatus within = kept.WithinBudget(c.options);
+    EXPECT_EQ(within.ok(), c.fits) << within.detail;
+    EXPECT_EQ(kept.Grey(c.options) != nullptr, c.fits);
+    const imaging::LoadStatus status = kept.LoadFor(path, c.options);
+    EXPECT_EQ(status.ok(), c.fits) << status.detail;
+    EXPECT_EQ(kept.loaded(), c.fits);
+    if (!c.fits) {
+      EXPECT_EQ(status.problem, imaging::LoadProblem::kTooLarge);
+      EXPECT_NE(status.detail.find("1000 x 1000 pixels, which needs"), std::string::npos) << status.detail;
+      EXPECT_EQ(status.detail, within.detail);
+    }
+  }
+
+  // The picture alone over the budget is refused as it is read.
+  Conversion small;
+  small.set_memory_budget(2 * kMiB);
+  const imaging::LoadStatus status = small.Load(path);
+  EXPECT_EQ(status.problem, imaging::LoadProblem::kTooLarge);
+  EXPECT_NE(status.detail.find("1000 x 1000 pixels, which needs 3 MiB of memory, more than the 2 MiB allowed"),
+            std::string::npos)
+      << status.detail;
+  // The editions' path streams it: the same bits as the whole picture gives.
+  for (const EditionProfile* profile : {&kProfile128x64, &kProfile84x48}) {
+    const ConversionOptions options = EditionOptions(*profile, kInitialThreshold);
+    ASSERT_TRUE(small.LoadFor(path, options.picture).ok());
+    Conversion whole;
+    ASSERT_TRUE(whole.Load(path).ok());
+    EXPECT_EQ(small.Render(options), whole.Render(options));
+  }
+}
+
+// A GIF file's frames are kept whole whatever the options; frames that fit
+// the budget but whose steps do not are refused as too large, at the turn
+// that asks for a copy too; and so is a file larger than the budget.
+TEST(ConversionTest, GifFramesAndTheirStepsAreHeldToTheBudget) {
+  testing::TempDir dir;
+  testing::GifAnimation gif{400, 400, {{0, 0, 0}, {255, 255, 255}}, {}};
+  for (std::uint8_t i = 0; i < 3; ++i) {
+    gif.frames.push_back(testing::GifFrame::Filled(0, 0, 400, 400, i % 2 == 0 ? 0 : 1).Control(1, 10));
+  }
+  const std::string path = dir.Write("frames.gif", testing::WriteGif(gif).bytes);
+  PictureOptions turned;
+  turned.orientation.rotation = Rotation::k90;
+  struct Case {
+    PictureOptions options;
+    std::uint64_t budget;
+    bool loads;
+  };
+  // Three frames of 400 x 400 x 4 bytes: 1920000.
+  const Case cases[] = {{PictureOptions{}, 2200000, false},
+                        {PictureOptions{}, 3000000, true},
+                        {turned, 3000000, false},
+                        {turned, 3400000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.budget);
+    Conversion conversion;
+    conversion.set_read_gif(true);
+    conversion.set_memory_budget(c.budget);
+    const imaging::LoadStatus status = conversion.LoadFor(path, c.options);
+    EXPECT_EQ(status.ok(), c.loads) << status.detail;
+    if (c.loads) {
+      EXPECT_EQ(conversion.frame_count(), 3);
+      for (int frame = 0; frame < 3; ++frame) EXPECT_NE(conversion.Grey(c.options, frame), nullptr);
+    } else {
+      EXPECT_EQ(status.problem, imaging::LoadProblem::kTooLarge);
+      EXPECT_NE(status.detail.find("400 x 400 pixels, which needs"), std::string::npos) << status.detail;
+    }
+  }
+  // The file is read whole before its frames are made: it counts too.
+  Conversion conversion;
+  conversion.set_read_gif(true);
+  conversion.set_memory_budget(100);
+  const imaging::LoadStatus status = conversion.Load(path);
+  EXPECT_EQ(status.problem, imaging::LoadProblem::kTooLarge);
+  EXPECT_NE(status.detail.find("a GIF file of "), std::string::npos) << status.detail;
 }
 
 }  // namespace

@@ -471,8 +471,10 @@ TEST(StreamedLoadTest, GivesTheGreyPictureOfTheWholePictureLoad) {
 // source row (2 x 2128 x 40) and the result (24576): 392960 bytes. A grey PNG
 // of that size comes one byte a pixel: two rows of sums of 2000 x 6 bytes and
 // the result, 48576 bytes; turned, 129 x 64 x 8 + 170240 + 24576 = 260864.
-// With alpha, a turned picture is kept whole: 2000 x 8000 bytes. The budget
-// holds on every path, and a refusal names the size and the memory.
+// With alpha, a turned picture is kept whole and turned as a whole: the
+// picture and its turned copy take 2 x 2000 x 8000 bytes before the resample
+// takes its own. The budget holds on every path, and a refusal names the
+// size and the memory.
 TEST(StreamedLoadTest, AMemoryBudgetRefusesWhatWouldNeedMore) {
   const TempDir dir;
   const std::string path = dir.Write("black.png", MakePng(1, 1, PNG_COLOR_TYPE_RGB, false));
@@ -497,8 +499,8 @@ TEST(StreamedLoadTest, AMemoryBudgetRefusesWhatWouldNeedMore) {
       {grey, PictureOptions{}, 48575, false},
       {grey, turned, 260864, true},
       {grey, turned, 260863, false},
-      {alpha, turned, 16000000, true},
-      {alpha, turned, 15999999, false},
+      {alpha, turned, 36000000, true},
+      {alpha, turned, 32000000, false},
       // 1 x 1 enlarged to 128 x 64: up to 130 rows of sums of 18 bytes, and the result.
       {path, PictureOptions{}, 26916, true},
       {path, PictureOptions{}, 26915, false},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,26 @@ TEST(StudioArgumentsTest, PicturesOptionsAndTheEndOfOptions) {
     EXPECT_EQ(parsed.pictures, c.pictures) << shown;
     EXPECT_EQ(parsed.problem, c.problem) << shown;
   }
+  EXPECT_FALSE(Parse({"a.png"}).memory_budget);
+}
+
+TEST(StudioArgumentsTest, MaxMemoryTakesWholeMebibytes) {
+  using Action = StudioArguments::Action;
+  const StudioArguments spaced = Parse({"--max-memory", "64", "a.png"});
+  EXPECT_EQ(spaced.action, Action::kRun);
+  EXPECT_EQ(spaced.memory_budget, std::uint64_t{64} << 20);
+  EXPECT_EQ(spaced.pictures, std::vector<std::string>{"a.png"});
+  EXPECT_EQ(Parse({"a.png", "--max-memory=1"}).memory_budget, std::uint64_t{1} << 20);
+  const char* kProblem = "--max-memory must be a whole number of MiB from 1 to 1048576";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--max-memory"}, {"--max-memory", "0"}, {"--max-memory=x"}, {"--max-memory="}, {"--max-memory", "-5"}}) {
+    const StudioArguments parsed = Parse(args);
+    EXPECT_EQ(parsed.action, Action::kUsageError) << args.back();
+    EXPECT_EQ(parsed.problem, kProblem) << args.back();
+  }
+}
+
+TEST(StudioArgumentsTest, UsageAndVersion) {
   EXPECT_EQ(StudioUsage().rfind("Usage: pagebits-studio [PICTURE...]\n", 0), 0u);
   EXPECT_EQ(StudioVersionLine().rfind("pagebits-studio ", 0), 0u);
 }

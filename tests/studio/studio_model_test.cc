@@ -510,6 +510,27 @@ std::string Quote(const std::string& arg) {
   return quoted + "'";
 }
 
+// Saves what `model` shows and runs pagebits with `args` on `picture` into
+// folders named after `n`: each of `files` must be the same.
+void ExpectSavedAsPagebitsWrites(const StudioModel& model, const TempDir& dir, int n, const std::string& picture,
+                                 const std::vector<std::string>& args, const std::vector<std::string>& files) {
+  const std::string ours = dir.File("studio" + std::to_string(n));
+  const std::string theirs = dir.File("pagebits" + std::to_string(n));
+  fs::create_directory(ours);
+  const bool sketch = model.options().sketch.has_value();
+  ASSERT_EQ(model.Save(sketch ? ours : ours + "/" + files[0]).status, SaveOutcome::Status::kSaved);
+  std::string command = Quote(PAGEBITS_EXE) + " -q --rotate auto -o " + Quote(theirs);
+  for (const std::string& arg : args) command += " " + Quote(arg);
+  command += " " + Quote(picture);
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    const std::string expected = ReadFileText(theirs + "/" + file);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(ReadFileText(ours + "/" + file), expected);
+  }
+}
+
 TEST_F(StudioModelTest, SavedFilesEqualPagebits) {
   // A 37x23 picture of colour ramps, made to be resampled.
   const std::string picture = dir_.Write("ramps.bmp", testing::MakeBmp24(37, 23, [](int x, int y) {
@@ -570,22 +591,120 @@ TEST_F(StudioModelTest, SavedFilesEqualPagebits) {
     StudioModel model;
     ASSERT_TRUE(model.Open({picture}));
     c.change(model);
-    const std::string ours = dir_.File("studio" + std::to_string(n));
-    const std::string theirs = dir_.File("pagebits" + std::to_string(n++));
-    fs::create_directory(ours);
-    const bool sketch = model.options().sketch.has_value();
-    ASSERT_EQ(model.Save(sketch ? ours : ours + "/" + c.files[0]).status, SaveOutcome::Status::kSaved);
-    std::string command = Quote(PAGEBITS_EXE) + " -q --rotate auto -o " + Quote(theirs);
-    for (const std::string& arg : c.args) command += " " + Quote(arg);
-    command += " " + Quote(picture);
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    for (const std::string& file : c.files) {
-      SCOPED_TRACE(file);
-      const std::string expected = ReadFileText(theirs + "/" + file);
-      ASSERT_FALSE(expected.empty());
-      EXPECT_EQ(ReadFileText(ours + "/" + file), expected);
-    }
+    ExpectSavedAsPagebitsWrites(model, dir_, n++, picture, c.args, c.files);
   }
+}
+
+// A 2400 x 600 picture takes 4320000 bytes whole. Under a budget of 512 KiB
+// the studio streams it from its file for each change of the picture
+// options, shows it reduced, and saves what pagebits writes (with its own
+// budget of 1 GiB, which keeps nothing whole either). Under 6 MiB it is kept
+// whole until a turn asks for a copy of it too; then it is streamed. A
+// change that even the streamed steps cannot make within the budget (the
+// centre fit resamples nothing and keeps the whole turned picture) is a
+// problem of the output, and the next change comes back from it.
+TEST_F(StudioModelTest, APictureOverTheBudgetIsStreamedFromItsFile) {
+  const std::string picture = dir_.Write("wide.bmp", testing::MakeBmp24(2400, 600, [](int x, int y) {
+    return imaging::MakeColour((x * 7) & 255, (y * 11) & 255, ((x / 3) ^ y) & 255);
+  }));
+  struct Case {
+    const char* what;
+    std::uint64_t budget;
+    bool streamed_at_open;
+    std::function<void(StudioModel&)> change;
+    std::vector<std::string> args;
+  };
+  const std::vector<Case> cases = {
+      {"streamed, as opened", 512 << 10, true, [](StudioModel&) {}, {}},
+      {"streamed, turned 90 into 84x48 contain", 512 << 10, true, [](StudioModel& m) {
+         m.SetSize(84, 48);
+         m.SetFit(core::Fit::kContain);
+         m.SetRotation(core::Rotation::k90);
+         m.SetDither(core::Dither::kFloydSteinberg);
+       }, {"-s", "84x48", "--fit", "contain", "--rotate", "90", "-d", "floyd-steinberg"}},
+      {"streamed, half turn, mirror, cover, white", 512 << 10, true, [](StudioModel& m) {
+         m.SetSize(96, 16);
+         m.SetRotation(core::Rotation::k180);
+         m.SetFlip(core::Flip::kHorizontal);
+         m.SetFit(core::Fit::kCover);
+         m.SetBackground(core::Background::kWhite);
+         m.SetThreshold(90);
+       }, {"-s", "96x16", "--rotate", "180", "--flip", "horizontal", "--fit", "cover", "--background", "white",
+           "-t", "90"}},
+      {"whole until turned, then streamed", 6 << 20, false, [](StudioModel& m) {
+         m.SetRotation(core::Rotation::k270);
+         m.SetSize(37, 23);
+       }, {"--rotate", "270", "-s", "37x23"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StudioOptions options;
+    options.memory_budget = c.budget;
+    StudioModel model(options);
+    ASSERT_TRUE(model.Open({picture}));
+    EXPECT_EQ(model.source_streamed(0), c.streamed_at_open);
+    model.SetFormat(core::Format::kHeader);
+    c.change(model);
+    EXPECT_TRUE(model.source_streamed(0));
+    EXPECT_EQ(model.source_size(0).width, 2400);
+    EXPECT_EQ(model.source_size(0).height, 600);
+    const imaging::Picture* shown = model.shown(0);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->width(), kMaxShownSide);
+    EXPECT_EQ(shown->height(), 400);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-f", "header"});
+    ExpectSavedAsPagebitsWrites(model, dir_, n++, picture, args, {"logo.h"});
+  }
+
+  StudioOptions options;
+  options.memory_budget = 512 << 10;
+  StudioModel model(options);
+  ASSERT_TRUE(model.Open({picture}));
+  model.SetRotation(core::Rotation::k90);
+  model.SetFit(core::Fit::kCentre);
+  EXPECT_EQ(model.output_problem(), OutputProblem::kUnread);
+  EXPECT_NE(model.output_problem_detail().find("too large: 2400 x 600 pixels"), std::string::npos)
+      << model.output_problem_detail();
+  EXPECT_TRUE(model.files().empty());
+  model.SetLayout(core::Layout::kRows);  // the problem stays until the picture is made
+  EXPECT_EQ(model.output_problem(), OutputProblem::kUnread);
+  model.SetFit(core::Fit::kStretch);
+  EXPECT_EQ(model.output_problem(), OutputProblem::kNone);
+  EXPECT_FALSE(model.files().empty());
+}
+
+// GIF frames are always kept whole: an animation over the budget is refused
+// as too large when opened, and at options whose steps need more than the
+// budget the output says so.
+TEST_F(StudioModelTest, GifFramesAreKeptWholeWithinTheBudget) {
+  testing::GifAnimation gif{400, 400, {{0, 0, 0}, {255, 255, 255}}, {}};
+  for (int i = 0; i < 3; ++i) {
+    gif.frames.push_back(testing::GifFrame::Filled(0, 0, 400, 400, i == 1 ? 1 : 0).Control(1, 10));
+  }
+  const std::string path = dir_.Write("frames.gif", testing::WriteGif(gif).bytes);
+  StudioOptions options;
+  options.conversion.picture.auto_orientation = false;
+  options.memory_budget = 1 << 20;
+  StudioModel small(options);
+  EXPECT_FALSE(small.Open({path}));
+  ASSERT_TRUE(small.open_failure().has_value());
+  EXPECT_EQ(small.open_failure()->status.problem, imaging::LoadProblem::kTooLarge);
+
+  options.memory_budget = 3000000;
+  StudioModel model(options);
+  ASSERT_TRUE(model.Open({path}));
+  EXPECT_EQ(model.frame_count(), 3);
+  EXPECT_FALSE(model.source_streamed(0));
+  EXPECT_EQ(model.output_problem(), OutputProblem::kNone);
+  model.SetRotation(core::Rotation::k90);  // a turned copy of a frame does not fit too
+  EXPECT_EQ(model.output_problem(), OutputProblem::kUnread);
+  EXPECT_NE(model.output_problem_detail().find("400 x 400 pixels, which needs"), std::string::npos)
+      << model.output_problem_detail();
+  model.SetRotation(core::Rotation::k0);
+  EXPECT_EQ(model.output_problem(), OutputProblem::kNone);
+  EXPECT_EQ(model.bitmaps().size(), 3u);
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ TEST(StudioSettingsTest, UnreadableValuesKeepTheDefault) {
       {"picture/dither", "random"},    {"picture/threshold", "0"},  {"picture/threshold", "255"},
       {"picture/threshold", "12a"},    {"picture/invert", "yes"},   {"output/layout", "columns"},
       {"output/format", "png"},        {"output/target", "arm"},    {"output/sketch", "ssd1306"},
+      {"memory/max_mib", "0"},         {"memory/max_mib", "1048577"}, {"memory/max_mib", "1G"},
   };
   for (const auto& [key, value] : cases) {
     SCOPED_TRACE(key + "=" + value);
@@ -92,6 +93,7 @@ TEST(StudioSettingsTest, UnreadableValuesKeepTheDefault) {
     if (key == "output/format") expected.encode.format = core::Format::kC;
     if (key == "output/target") expected.encode.target = core::Target::kAvr;
     if (key == "output/sketch") expected.sketch.reset();
+    if (key == "memory/max_mib") expected.memory_budget = defaults.memory_budget;
     // Read into defaults: a value that cannot be read is the default's.
     MemorySettings only_bad;
     for (const auto& [k, v] : store.values()) {
@@ -100,6 +102,24 @@ TEST(StudioSettingsTest, UnreadableValuesKeepTheDefault) {
     only_bad.SetValue(key, value);
     EXPECT_EQ(ReadOptions(only_bad), expected);
   }
+}
+
+// No control changes the memory budget: it is read as the settings have it
+// (in MiB, as pagebits --max-memory takes it) and never written, so that one
+// given for one run stays with that run.
+TEST(StudioSettingsTest, TheMemoryBudgetIsReadAndNeverWritten) {
+  MemorySettings store;
+  store.SetValue("memory/max_mib", "300");
+  StudioOptions options = ReadOptions(store);
+  EXPECT_EQ(options.memory_budget, std::uint64_t{300} << 20);
+  options.memory_budget = std::uint64_t{5} << 20;
+  WriteOptions(options, store);
+  EXPECT_EQ(store.values()["memory/max_mib"], "300");
+  MemorySettings fresh;
+  WriteOptions(options, fresh);
+  EXPECT_EQ(fresh.values().count("memory/max_mib"), 0u);
+  EXPECT_EQ(ParseMemoryBudget("1"), std::uint64_t{1} << 20);
+  EXPECT_EQ(ParseMemoryBudget("1048576"), std::uint64_t{1} << 40);
 }
 
 TEST(StudioSettingsTest, RecentFilesKeepTheNewestFirst) {

@@ -241,6 +241,29 @@ TEST_F(StudioWindowTest, AFailedOpenKeepsThePictureAndSaysWhy) {
   EXPECT_TRUE(Find<QLabel>(*window, "source_info")->text().contains("ramp.bmp"));
 }
 
+// Under a budget of 1 MiB (from the settings) a picture of 4320000 bytes is
+// streamed from its file: the summary says it is shown reduced, and changes
+// of the picture options still reach the display.
+TEST_F(StudioWindowTest, APictureOverTheBudgetIsShownReduced) {
+  settings_.setValue("memory/max_mib", "1");
+  const std::string wide = dir_.Write("wide.bmp", testing::MakeBmp24(2400, 600, [](int x, int) {
+    return Grey(x < 1200 ? 0 : 255);
+  }));
+  StudioWindow window(settings_);
+  window.show();
+  window.OpenFiles({QString::fromStdString(wide)});
+  window.WaitForLoad();
+  const QString info = Find<QLabel>(window, "source_info")->text();
+  EXPECT_TRUE(info.contains("2400 x 600 pixels")) << info.toStdString();
+  EXPECT_TRUE(info.contains("shown reduced")) << info.toStdString();
+  EXPECT_TRUE(window.BannerText().isEmpty()) << window.BannerText().toStdString();
+  Find<QSpinBox>(window, "width")->setValue(4);
+  Find<QSpinBox>(window, "height")->setValue(1);
+  EXPECT_EQ(Rows(window.display_view().bitmap()), std::vector<std::string>{"..##"});
+  Choose(window, "rotate", "180");
+  EXPECT_EQ(Rows(window.display_view().bitmap()), std::vector<std::string>{"##.."});
+}
+
 TEST_F(StudioWindowTest, TheNewestOpenWins) {
   auto window = OpenRamp();
   window->OpenFiles({QString::fromStdString(Flat(0, "black.bmp"))});

@@ -5,7 +5,8 @@
 # the keyboard (the labels' mnemonics, then arrow keys), save with Ctrl+S
 # through Qt's save dialog, and quit with Ctrl+Q. The saved file must equal,
 # byte for byte, what `pagebits` writes with the same options, and the
-# program must end with exit code 0.
+# program must end with exit code 0. A --max-memory that is not a budget
+# stops it with exit code 2.
 #
 #   xvfb_studio_test.sh STUDIO PAGEBITS X11_TEST_TOOL
 set -euo pipefail
@@ -66,4 +67,11 @@ app_pid=""
 config="$HOME/.config/pagebits/pagebits-studio.conf"
 grep -q '^dither=floyd-steinberg' "$config" || fail "the dither is not remembered in $config"
 grep -q '^size=128x32' "$config" || fail "the size is not remembered in $config"
+grep -q 'max_mib' "$config" && fail "a memory budget was written to $config"
+
+# A memory budget that is not one stops the program before its window, saying why.
+status=0
+QT_QPA_PLATFORM=xcb "$studio" --max-memory 0 "$picture" >"$work/budget.log" 2>&1 || status=$?
+[ "$status" -eq 2 ] || fail "--max-memory 0: exit code $status"
+grep -q -- '--max-memory must be a whole number of MiB' "$work/budget.log" || fail "--max-memory 0 said: $(cat "$work/budget.log")"
 echo "PASS: pagebits-studio"

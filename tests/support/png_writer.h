@@ -1,5 +1,6 @@
 // Writes PNG files for tests with libpng's own write API, into memory: any
 // colour type, bit depth and interlacing, with optional tRNS and gAMA chunks.
+// Large grey pictures go straight to a file a row at a time (WriteGreyPngRows).
 // Also small helpers to find and patch chunks for broken-file tests.
 //
 //   auto image = PngImage::Make(3, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8);
@@ -12,9 +13,12 @@
 
 #include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -140,6 +144,59 @@ inline std::vector<std::uint8_t> WritePng(const PngImage& image) {
   png_destroy_write_struct(&png, &info);
   if (!ok) out.clear();
   return out;
+}
+
+namespace png_writer_detail {
+
+inline void WriteToFile(png_structp png, png_bytep data, png_size_t length) {
+  if (std::fwrite(data, 1, length, static_cast<std::FILE*>(png_get_io_ptr(png))) != length) png_longjmp(png, 1);
+}
+
+// The file of WriteGreyPngRows, under one jump point; no object with a destructor here.
+inline bool WriteRows(png_structp png, png_infop info, std::FILE* file, int width, int height, int bit_depth,
+                      const std::function<void(int, std::uint8_t*)>& row, std::uint8_t* samples,
+                      std::uint8_t* packed) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_set_write_fn(png, file, WriteToFile, Flush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bit_depth,
+               PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  const auto count = static_cast<std::size_t>(width);
+  const std::size_t row_bytes = (count * static_cast<std::size_t>(bit_depth) + 7) / 8;
+  for (int y = 0; y < height; ++y) {
+    row(y, samples);
+    std::memset(packed, 0, row_bytes);
+    for (std::size_t x = 0; x < count; ++x) {
+      const std::size_t bit = x * static_cast<std::size_t>(bit_depth);
+      const int shift = 8 - bit_depth - static_cast<int>(bit % 8);
+      packed[bit / 8] = static_cast<std::uint8_t>(packed[bit / 8] | (samples[x] << shift));
+    }
+    png_write_row(png, packed);
+  }
+  png_write_end(png, nullptr);
+  return true;
+}
+
+}  // namespace png_writer_detail
+
+// A grey PNG of 1, 2, 4 or 8 bits written to `path` a row at a time, so that a
+// picture of any size takes two rows of memory to make: `row(y, samples)`
+// sets the row's `width` samples, each below 2^bit_depth. False when the file
+// could not be written.
+inline bool WriteGreyPngRows(const std::string& path, int width, int height, int bit_depth,
+                             const std::function<void(int, std::uint8_t*)>& row) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  std::vector<std::uint8_t> samples(static_cast<std::size_t>(width), 0);
+  std::vector<std::uint8_t> packed(static_cast<std::size_t>(width), 0);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_writer_detail::Fail,
+                                            png_writer_detail::Quiet);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  bool ok = info != nullptr && png_writer_detail::WriteRows(png, info, file, width, height, bit_depth, row,
+                                                            samples.data(), packed.data());
+  png_destroy_write_struct(&png, &info);
+  ok = std::fclose(file) == 0 && ok;
+  return ok;
 }
 
 // Offset of the length field of the first chunk of `type` ("IHDR", "IDAT"...),
