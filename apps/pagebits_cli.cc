@@ -17,7 +17,7 @@
 #include "core/conversion.h"
 #include "core/output_file.h"
 #include "core/output_plan.h"
-#include "core/sketch_folder_writer.h"
+#include "core/output_writer.h"
 #include "core/sketch_marker.h"
 #include "imaging/file_system.h"
 #include "imaging/load_status.h"
@@ -39,11 +39,11 @@ struct Output {
   std::vector<core::Frame> frames;
 };
 
-Converted ConvertPicture(const std::string& path, const CliOptions& options, bool background_fit) {
+Converted ConvertPicture(const std::string& path, const CliOptions& options, bool fit_thread) {
   Converted converted;
   core::Conversion conversion;
   conversion.set_read_gif(true);
-  conversion.set_background_fit(background_fit);
+  conversion.set_fit_thread(fit_thread);
   conversion.set_memory_budget(options.max_memory);
   converted.status = conversion.LoadFor(path, options.conversion.picture);
   if (!converted.status.ok()) return converted;
@@ -66,10 +66,10 @@ std::vector<Converted> ConvertAll(const CliOptions& options) {
   const std::size_t cores = UsableCores();
   const std::size_t workers = std::min<std::size_t>(cores, results.size());
   // With a core to spare for each picture, each fits its rows on one more thread.
-  const bool background_fit = cores >= 2 * results.size();
+  const bool fit_thread = cores >= 2 * results.size();
   if (workers <= 1) {
     for (std::size_t i = 0; i < results.size(); ++i) {
-      results[i] = ConvertPicture(options.pictures[i], options, background_fit);
+      results[i] = ConvertPicture(options.pictures[i], options, fit_thread);
     }
     return results;
   }
@@ -78,7 +78,7 @@ std::vector<Converted> ConvertAll(const CliOptions& options) {
   for (std::size_t w = 0; w < workers; ++w) {
     threads.emplace_back([&] {
       for (std::size_t i = next++; i < results.size(); i = next++) {
-        results[i] = ConvertPicture(options.pictures[i], options, background_fit);
+        results[i] = ConvertPicture(options.pictures[i], options, fit_thread);
       }
     });
   }
@@ -108,9 +108,9 @@ std::string ErrorText(int error) { return error != 0 ? std::strerror(error) : "c
 // edition's size and its c text in pages, or an explicit --sketch.
 std::optional<core::SketchLibrary> SketchOf(const CliOptions& options) {
   if (options.sketch) return options.sketch;
-  if (options.profile != nullptr && options.profile->WritesSketch && !options.each &&
-      options.encode.format == core::Format::kC && options.encode.layout == core::Layout::kPages) {
-    return core::SketchLibrary::kOledI2c;
+  if (options.profile != nullptr && !options.each && options.encode.format == core::Format::kC &&
+      options.encode.layout == core::Layout::kPages) {
+    return core::EditionSketch(*options.profile);
   }
   return std::nullopt;
 }
@@ -317,8 +317,7 @@ int RunPagebits(int argc, char** argv) {
     files.pop_back();
   }
   if (preview) files.insert(files.begin(), std::move(*preview));
-  const core::WriteResult result =
-      sketch ? core::WriteSketchFolderFiles(folder, files) : core::WriteFileSet(files);
+  const core::WriteResult result = core::WriteOutputFiles(files, sketch, folder);
   if (!result.ok()) return write_failed(result);
   for (const core::PlannedFile& file : files) said(file.path);
   return kExitOk;

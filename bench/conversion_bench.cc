@@ -1,6 +1,6 @@
 // Timings of the conversion path: Open (load, resample to the display,
 // grey, threshold) for large pictures next to the bare cost of getting their
-// bytes, and one slider step (threshold and the page-byte scan of Save).
+// bytes, and one slider step (threshold, and the bytes Save writes of it).
 //
 //   pagebits_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "core/array_source_writer.h"
 #include "bench/open_path.h"
 #include "core/conversion.h"
 #include "core/edition_profile.h"
 #include "core/monochrome.h"
+#include "core/output_plan.h"
 #include "imaging/decoder_registry.h"
 #include "imaging/image_store.h"
 #include "imaging/picture.h"
@@ -196,7 +196,7 @@ void BM_OpenBicubic32(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenBicubic32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// --- Slider step: threshold, then the scan that Save runs -------------------
+// --- Slider step: threshold, then the bytes that Save writes ----------------
 
 // What a slider step costs through the pipeline: binarising the kept grey picture.
 void BM_SliderStepPipeline(benchmark::State& state) {
@@ -212,20 +212,17 @@ void BM_SliderStepPipeline(benchmark::State& state) {
 }
 BENCHMARK(BM_SliderStepPipeline)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// A slider step and then the bytes Save writes of its bitmap (the plan of
+// the edition's files: the array text and the sketch).
 void BM_SliderStep(benchmark::State& state) {
-  ImageStore store;
-  store.StorePicture(kWorkingSlot,
-                     NoisePicture(kProfile128x64.DisplayWidth, kProfile128x64.DisplayHeight, 24), 24);
-  pagebits::core::RenderGrey(store);
+  pagebits::core::Conversion conversion;
+  conversion.LoadPicture(NoisePicture(kProfile128x64.DisplayWidth, kProfile128x64.DisplayHeight, 24));
   int threshold = pagebits::core::kMinThreshold;
   for (auto _ : state) {
-    pagebits::core::RenderThreshold(store, threshold);
-    int sum = 0;
-    if (store.BeginPixelAccess(kPreviewSlot)) {
-      for (int i = 0; i < kProfile128x64.PageByteCount; ++i) sum += pagebits::core::PageByteAt(store, kProfile128x64, i);
-    }
-    store.EndPixelAccess();
-    benchmark::DoNotOptimize(sum);
+    auto bitmap = conversion.Render(pagebits::core::EditionOptions(kProfile128x64, threshold));
+    conversion.ShowBitmap(*bitmap);
+    const auto files = pagebits::core::PlanEditionFiles(*bitmap, kProfile128x64, "");
+    benchmark::DoNotOptimize(files.front().text.data());
     threshold = threshold == pagebits::core::kMaxThreshold ? pagebits::core::kMinThreshold : threshold + 1;
   }
 }

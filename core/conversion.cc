@@ -6,10 +6,10 @@
 #include "core/fit_rows.h"
 #include "core/invert.h"
 #include "core/mirror_rows.h"
-#include "imaging/background_rows.h"
 #include "imaging/checked_size.h"
 #include "imaging/picture_loader.h"
 #include "imaging/resample.h"
+#include "imaging/threaded_rows.h"
 
 namespace pagebits::core {
 
@@ -80,13 +80,13 @@ namespace {
 // filter's sums must be added in the order of the turned picture's rows).
 class ConversionRows final : public imaging::LoadRowSink {
  public:
-  ConversionRows(const PictureOptions& options, std::uint64_t memory_budget, bool background)
-      : options_(options), budget_(memory_budget), background_wanted_(background), whole_(memory_budget) {}
+  ConversionRows(const PictureOptions& options, std::uint64_t memory_budget, bool fit_thread)
+      : options_(options), budget_(memory_budget), fit_thread_wanted_(fit_thread), whole_(memory_budget) {}
 
   void SetOrientationTag(int tag) override {
     const Orientation turn = TurnOf(options_, tag);
     tag_ = tag;
-    background_.reset();
+    threaded_.reset();
     mirror_.reset();
     fit_.reset();
     transposed_ = !TurnsRowsIntoRows(turn);
@@ -97,14 +97,14 @@ class ConversionRows final : public imaging::LoadRowSink {
     if (mirror != Orientation{}) mirror_.emplace(*fit_, mirror);
     // The rows waiting between the threads take at most kRingBytes, a small
     // part of any budget it is used under.
-    if (background_wanted_ && budget_ >= 16 * kRingBytes) {
+    if (fit_thread_wanted_ && budget_ >= 16 * kRingBytes) {
       imaging::RowSink& next = mirror_ ? static_cast<imaging::RowSink&>(*mirror_) : *fit_;
-      background_.emplace(next, kRingBytes);
+      threaded_.emplace(next, kRingBytes);
     }
   }
   bool Begin(int width, int height, int depth, imaging::RowOrder order) override {
     if (transposed_ && depth == 32) {
-      background_.reset();
+      threaded_.reset();
       mirror_.reset();
       fit_.reset();
       // The whole picture, and what the steps make of it.
@@ -142,7 +142,7 @@ class ConversionRows final : public imaging::LoadRowSink {
   static constexpr Orientation kTranspose{Rotation::k90, Flip::kHorizontal};
 
   imaging::RowSink& Rows() {
-    if (background_) return *background_;
+    if (threaded_) return *threaded_;
     if (mirror_) return *mirror_;
     if (fit_) return *fit_;
     return whole_;
@@ -154,8 +154,8 @@ class ConversionRows final : public imaging::LoadRowSink {
   bool transposed_ = false;
   std::optional<FitRows> fit_;
   std::optional<MirrorRows> mirror_;  // in front of fit_
-  bool background_wanted_;
-  std::optional<imaging::BackgroundRows> background_;  // in front of both
+  bool fit_thread_wanted_;
+  std::optional<imaging::ThreadedRows> threaded_;  // in front of both, on the fit's thread
   imaging::PictureRows whole_;
   std::unique_ptr<imaging::Picture> picture_;
 };
@@ -209,7 +209,7 @@ imaging::LoadStatus Conversion::LoadWhole(const std::string& path, const Picture
 imaging::LoadStatus Conversion::LoadFor(const std::string& path, const PictureOptions& options) {
   if (keep_source_) return LoadWhole(path, options);
   DropSources();
-  ConversionRows rows(options, memory_budget_, background_fit_);
+  ConversionRows rows(options, memory_budget_, fit_thread_);
   imaging::LoadStatus status = imaging::LoadPictureRows(path, decoders_, rows);
   if (!status.ok()) {
     // GIF files, when read, are read frame by frame.

@@ -66,9 +66,9 @@ class Conversion {
   void set_keep_source(bool keep) { keep_source_ = keep; }
   // Read GIF files too, every frame of them (the editions keep their own formats).
   void set_read_gif(bool read) { read_gif_ = read; }
-  // Let LoadFor fit the rows on a second thread while the decoder makes the
-  // next ones (the same bytes; for callers with a core to spare).
-  void set_background_fit(bool background) { background_fit_ = background; }
+  // Let LoadFor fit the rows on a thread of their own while the decoder makes
+  // the next ones (the same bytes; for callers with a core to spare).
+  void set_fit_thread(bool fit_thread) { fit_thread_ = fit_thread; }
   // The memory one load may take.
   void set_memory_budget(std::uint64_t bytes) {
     memory_budget_ = bytes;
@@ -134,7 +134,7 @@ class Conversion {
   bool grey_within_budget_ = true;  // WithinBudget(*grey_options_), as it was when they were set
   bool keep_source_ = false;
   bool read_gif_ = false;
-  bool background_fit_ = false;
+  bool fit_thread_ = false;
   std::uint64_t memory_budget_ = kDefaultMemoryBudget;
 };
 

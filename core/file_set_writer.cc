@@ -88,4 +88,9 @@ WriteResult WriteFileSet(std::span<const PlannedFile> files, OutputDisk& disk) {
   return {};
 }
 
+WriteResult WriteTextFile(std::string_view text, std::string_view path, OutputDisk& disk) {
+  const PlannedFile file{std::string(path), std::string(text)};
+  return WriteFileSet(std::span<const PlannedFile>(&file, 1), disk);
+}
+
 }  // namespace pagebits::core

@@ -10,6 +10,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/output_disk.h"
 
@@ -35,5 +36,9 @@ struct WriteResult {
 // touched (but for a rename the system refused half way, which leaves the
 // files before it replaced).
 WriteResult WriteFileSet(std::span<const PlannedFile> files, OutputDisk& disk = SystemDisk());
+
+// Writes `text` as the file `path` through WriteFileSet, so that a failure
+// leaves the old file as it was; kFailed names `path` when any byte did not reach it.
+WriteResult WriteTextFile(std::string_view text, std::string_view path, OutputDisk& disk = SystemDisk());
 
 }  // namespace pagebits::core

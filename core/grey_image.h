@@ -28,8 +28,8 @@ struct GreyImage {
   bool operator==(const GreyImage&) const = default;
 };
 
-// The grey level of every pixel (core::GreyLevel of its colour bytes, alpha
-// ignored): what RenderGrey gives, without a slot.
+// The grey level of every pixel: core::GreyLevel of its colour bytes, alpha
+// ignored.
 GreyImage GreyImageOf(const imaging::Picture& picture);
 
 }  // namespace pagebits::core

@@ -1,8 +1,7 @@
-// Grey and threshold rendering: slot 1 becomes grey in place, slot 2 a
-// black-and-white copy of it.
+// The editions' grey levels and threshold range: a pixel's grey is the
+// weighted sum below, and it is lit when that grey is strictly greater than
+// the threshold.
 #pragma once
-
-#include "imaging/image_store.h"
 
 namespace pagebits::core {
 
@@ -19,13 +18,5 @@ inline constexpr int kGreyDivisor = kRedWeight + kGreenWeight + kBlueWeight;
 constexpr int GreyLevel(int red, int green, int blue) {
   return (red * kRedWeight + green * kGreenWeight + blue * kBlueWeight) / kGreyDivisor;
 }
-
-// Turns every pixel of slot 1 grey; the alpha bytes of a 32-bit picture stay.
-void RenderGrey(imaging::ImageStore& store);
-
-// Slot 2 becomes a copy of slot 1 (kept as it was when slot 1 is empty) with
-// every pixel white when its grey level is strictly greater than `threshold`,
-// black otherwise.
-void RenderThreshold(imaging::ImageStore& store, int threshold);
 
 }  // namespace pagebits::core

@@ -37,4 +37,15 @@ std::vector<PlannedFile> PlanOutputFiles(std::span<const Frame> frames, const En
   return files;
 }
 
+std::optional<SketchLibrary> EditionSketch(const EditionProfile& profile) {
+  if (profile.WritesSketch) return SketchLibrary::kOledI2c;
+  return std::nullopt;
+}
+
+std::vector<PlannedFile> PlanEditionFiles(const Bitmap& bitmap, const EditionProfile& profile,
+                                          std::string_view folder) {
+  const Frame frame{bitmap, 0};
+  return PlanOutputFiles(std::span<const Frame>(&frame, 1), EncodeOptions{}, EditionSketch(profile), folder);
+}
+
 }  // namespace pagebits::core

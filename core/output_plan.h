@@ -1,5 +1,6 @@
 // Which files an output consists of and what each holds, worked out before
-// anything is written: the format's one file, or a sketch folder's two.
+// anything is written: the format's one file, or a sketch folder's two; and
+// the files of an edition's Save, one output of the same kind.
 #pragma once
 
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/bitmap.h"
+#include "core/edition_profile.h"
 #include "core/encode.h"
 #include "core/file_set_writer.h"
 #include "core/sketch_text.h"
@@ -28,5 +30,17 @@ SketchInfo SketchInfoOf(std::span<const Frame> frames, const EncodeOptions& enco
 std::vector<PlannedFile> PlanOutputFiles(std::span<const Frame> frames, const EncodeOptions& encode,
                                          std::optional<SketchLibrary> sketch, std::string_view folder,
                                          bool named_after_output = false);
+
+// The sketch an edition's Save writes: the 128x64 edition's (OLED_I2C, its
+// fixed text), none for the 84x48 edition.
+std::optional<SketchLibrary> EditionSketch(const EditionProfile& profile);
+
+// The files an edition's Save writes below `folder` for `bitmap` (of the
+// profile's display size): PlanOutputFiles of the one frame with the default
+// encode options (the array `logo` of page bytes for AVR in graphics.c) and
+// the edition's sketch: demo_graphics/graphics.c and demo_graphics.ino, or
+// graphics.c alone.
+std::vector<PlannedFile> PlanEditionFiles(const Bitmap& bitmap, const EditionProfile& profile,
+                                          std::string_view folder);
 
 }  // namespace pagebits::core

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <string>
 
+#include "core/output_file.h"
+
 namespace pagebits::core {
 
 namespace {
@@ -58,36 +60,6 @@ WriteResult WriteSketchFolderFiles(std::string_view parent_folder, std::span<con
   // Name the folder when it is what kept the files from being written.
   if (!folder_made && !written.ok()) return {WriteResult::Status::kFailed, folder, folder_error};
   return written;
-}
-
-WriteResult WriteSketchFolderTexts(std::string_view parent_folder, std::string_view array_text,
-                                   std::string_view sketch_text, OutputDisk& disk) {
-  const EditionProfile& names = kProfile128x64;
-  const PlannedFile files[] = {
-      {std::string(parent_folder) + std::string(names.ArrayFilePath), std::string(array_text)},
-      {std::string(parent_folder) + std::string(names.SketchFilePath), std::string(sketch_text)},
-  };
-  return WriteSketchFolderFiles(parent_folder, files, disk);
-}
-
-WriteResult WriteSketchFolder(imaging::ImageStore& store, const EditionProfile& profile,
-                              std::string_view desktop_folder) {
-  const std::optional<Bitmap> bitmap = PreviewBitmap(store, profile);
-  if (!bitmap) return {WriteResult::Status::kNoPicture, {}};
-  return WriteSketchFolderTexts(desktop_folder, ArraySourceText(*bitmap), kSketchText);
-}
-
-WriteResult SaveBitmapToFolder(const Bitmap& bitmap, const EditionProfile& profile, std::string_view folder,
-                               OutputDisk& disk) {
-  if (profile.WritesSketch) return WriteSketchFolderTexts(folder, ArraySourceText(bitmap), kSketchText, disk);
-  return WriteTextFile(ArraySourceText(bitmap), std::string(folder) + std::string(profile.ArrayFilePath), disk);
-}
-
-WriteResult SaveToFolder(imaging::ImageStore& store, const EditionProfile& profile, std::string_view folder,
-                         OutputDisk& disk) {
-  const std::optional<Bitmap> bitmap = PreviewBitmap(store, profile);
-  if (!bitmap) return {WriteResult::Status::kNoPicture, {}};
-  return SaveBitmapToFolder(*bitmap, profile, folder, disk);
 }
 
 }  // namespace pagebits::core

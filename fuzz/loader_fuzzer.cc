@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The streamed load keeps only its grey picture once it is done.
   auto streamed = std::make_unique<core::Conversion>();
   streamed->set_read_gif(gif);
-  streamed->set_background_fit(size % 3 == 0);
+  streamed->set_fit_thread(size % 3 == 0);
   const imaging::LoadStatus streamed_status = streamed->LoadFor(file.path(), picture);
   auto conversion = std::make_unique<core::Conversion>();
   conversion->set_read_gif(gif);

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/monochrome.h"
-#include "core/sketch_folder_writer.h"
+#include "core/output_writer.h"
 
 namespace pagebits::shell {
 
@@ -16,7 +16,7 @@ MainWindow::MainWindow(Toolkit& toolkit, const core::EditionProfile& profile,
       find_desktop_folder_(std::move(find_desktop_folder)),
       threshold_(core::kInitialThreshold) {
   // Open fits the rows on a second thread while they are decoded, where there is a core for it.
-  conversion_.set_background_fit(std::thread::hardware_concurrency() > 1);
+  conversion_.set_fit_thread(std::thread::hardware_concurrency() > 1);
 }
 
 void MainWindow::Start() {
@@ -125,7 +125,8 @@ void MainWindow::FollowSlider() {
 
 void MainWindow::Save() {
   const std::string desktop_folder = find_desktop_folder_();
-  const core::WriteResult result = core::SaveToFolder(conversion_.store(), profile_, desktop_folder);
+  const core::WriteResult result = bitmap_ ? core::WriteEditionFiles(*bitmap_, profile_, desktop_folder)
+                                           : core::WriteResult{core::WriteResult::Status::kNoPicture, {}, 0};
   switch (result.status) {
     case core::WriteResult::Status::kWritten:
       toolkit_.ShowMessageBox("", profile_.SavedMessage, MessageIcon::kInformation);

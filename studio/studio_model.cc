@@ -7,7 +7,7 @@
 
 #include "core/c_identifier.h"
 #include "core/layout.h"
-#include "core/sketch_folder_writer.h"
+#include "core/output_writer.h"
 #include "core/sketch_marker.h"
 
 namespace pagebits::studio {
@@ -335,10 +335,10 @@ SaveOutcome StudioModel::Save(const std::string& target, core::OutputDisk& disk)
   SaveOutcome outcome;
   if (files_.empty() || target.empty()) return outcome;
   const std::vector<std::string> paths = SavePaths(target);
+  std::vector<core::PlannedFile> files = files_;
+  for (std::size_t i = 0; i < files.size(); ++i) files[i].path = paths[i];
   // All files or none: a failure leaves what was there as it was.
-  const core::WriteResult result =
-      options_.sketch ? core::WriteSketchFolderTexts(WithSeparator(target), files_[0].text, files_[1].text, disk)
-                      : core::WriteTextFile(files_[0].text, target, disk);
+  const core::WriteResult result = core::WriteOutputFiles(files, options_.sketch, WithSeparator(target), disk);
   if (!result.ok()) {
     outcome.status = SaveOutcome::Status::kFailed;
     outcome.failed_path = result.failed_path;

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "core/array_source_writer.h"
 #include "core/monochrome.h"
 #include "core/panel_look.h"
 #include "imaging/picture_loader.h"

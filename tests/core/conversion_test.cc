@@ -8,9 +8,8 @@
 
 #include <string>
 
-#include "core/monochrome.h"
-#include "imaging/resample.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/edition_reference.h"
 #include "tests/support/gif_writer.h"
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/picture_fill.h"
@@ -24,20 +23,11 @@ using testing::Bgra;
 using testing::MakePicture;
 
 // The editions' chain as it ran before the pipeline: slot 1 resampled and
-// turned grey in place, slot 2 thresholded; lit where slot 2 is white.
+// turned grey, lit where its grey is above the threshold.
 Bitmap EditionsChain(const imaging::Picture& picture, int width, int height, int threshold) {
   imaging::ImageStore store;
   store.StorePicture(imaging::kWorkingSlot, imaging::CopyPicture(picture), picture.bits_per_pixel());
-  imaging::ResampleSlot(store, imaging::kWorkingSlot, width, height);
-  RenderGrey(store);
-  RenderThreshold(store, threshold);
-  Bitmap bitmap(width, height);
-  store.BeginPixelAccess(imaging::kPreviewSlot);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) bitmap.Set(x, y, store.ReadPixel(x, y) != 0);
-  }
-  store.EndPixelAccess();
-  return bitmap;
+  return testing::SlotChainBitmap(store, width, height, threshold);
 }
 
 Bgra Pattern(int x, int y) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/monochrome.h"
+#include <vector>
+
 #include "imaging/image_store.h"
+#include "tests/support/edition_reference.h"
 #include "tests/support/picture_fill.h"
 
 namespace pagebits::core {
@@ -38,16 +40,15 @@ TEST(GreyImageTest, MatchesTheEditionsGreyRenderingPixelForPixel) {
       const GreyImage grey = GreyImageOf(*picture);
       imaging::ImageStore store;
       store.StorePicture(1, imaging::CopyPicture(*picture), depth);
-      RenderGrey(store);
+      const std::vector<int> levels = testing::SlotGreyLevels(store, 1);
       ASSERT_EQ(grey.width, w);
       ASSERT_EQ(grey.height, h);
-      ASSERT_TRUE(store.BeginPixelAccess(1));
+      ASSERT_EQ(levels.size(), static_cast<std::size_t>(w * h));
       for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-          ASSERT_EQ(grey.At(x, y), imaging::RedOf(store.ReadPixel(x, y))) << w << "x" << h << " at " << x << "," << y;
+          ASSERT_EQ(grey.At(x, y), levels[static_cast<std::size_t>(y * w + x)]) << w << "x" << h << " at " << x << "," << y;
         }
       }
-      store.EndPixelAccess();
     }
   }
 }

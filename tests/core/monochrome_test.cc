@@ -1,34 +1,38 @@
+// The editions' grey levels and threshold rule, through the conversion the
+// editions and pagebits run: a picture's pixel is lit when its grey level is
+// strictly greater than the threshold, and a new threshold acts on the grey
+// picture alone.
 #include "core/monochrome.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
+#include "core/conversion.h"
 #include "tests/support/picture_fill.h"
 
 namespace pagebits::core {
 namespace {
 
-using imaging::ImageStore;
 using testing::Bgra;
 using testing::MakePicture;
-using testing::PixelAt;
 
-// One pixel of the given colour in slot 1, rendered at `threshold`.
+// One pixel of the given colour, converted at `threshold` on a 1x1 display.
 struct Rendered {
   int grey;
   bool white;
 };
 Rendered RenderOne(int r, int g, int b, int threshold, int depth = 24) {
-  ImageStore store;
-  store.StorePicture(1, MakePicture(1, 1, depth, [&](int, int) { return Bgra{b, g, r, 255}; }), depth);
-  RenderGrey(store);
-  RenderThreshold(store, threshold);
-  const Bgra grey = PixelAt(*store.SlotPicture(1), 0, 0);
-  const Bgra out = PixelAt(*store.SlotPicture(2), 0, 0);
-  EXPECT_TRUE(grey.r == grey.g && grey.g == grey.b);
-  EXPECT_TRUE((out.r == 255 && out.g == 255 && out.b == 255) || (out.r == 0 && out.g == 0 && out.b == 0));
-  return {grey.r, out.r == 255};
+  Conversion conversion;
+  conversion.LoadPicture(MakePicture(1, 1, depth, [&](int, int) { return Bgra{b, g, r, 255}; }));
+  ConversionOptions options;
+  options.picture.width = 1;
+  options.picture.height = 1;
+  options.threshold = threshold;
+  const GreyImage* grey = conversion.Grey(options.picture);
+  const std::optional<Bitmap> bitmap = conversion.Render(options);
+  EXPECT_NE(grey, nullptr);
+  EXPECT_TRUE(bitmap.has_value());
+  if (grey == nullptr || !bitmap) return {-1, false};
+  return {grey->At(0, 0), bitmap->Lit(0, 0)};
 }
 
 TEST(MonochromeTest, WorkedValuesAtTheStartThreshold) {
@@ -44,6 +48,7 @@ TEST(MonochromeTest, WorkedValuesAtTheStartThreshold) {
     for (int depth : {24, 32}) {
       const Rendered got = RenderOne(c.r, c.g, c.b, kInitialThreshold, depth);
       EXPECT_EQ(got.grey, c.grey) << c.r << "," << c.g << "," << c.b;
+      EXPECT_EQ(got.grey, GreyLevel(c.r, c.g, c.b));
       EXPECT_EQ(got.white, c.white) << c.r << "," << c.g << "," << c.b;
     }
   }
@@ -66,57 +71,23 @@ TEST(MonochromeTest, RedAndGreenCrossAtTheirGreyLevels) {
   EXPECT_FALSE(RenderOne(0, 255, 0, 143).white);
 }
 
-TEST(MonochromeTest, GreyIsStableAndTheThresholdNeverActsOnAnEarlierPreview) {
-  ImageStore store;
-  store.StorePicture(1, MakePicture(9, 5, 24, [](int x, int y) { return Bgra{x * 28, y * 60, (x * y) % 256, 255}; }),
-                     24);
-  RenderGrey(store);
-  auto grey = imaging::CopyPicture(*store.SlotPicture(1));
-  RenderGrey(store);
-  EXPECT_EQ(0, std::memcmp(grey->bits(), store.SlotPicture(1)->bits(), grey->byte_size()));
-
-  RenderThreshold(store, 100);
-  auto at100 = imaging::CopyPicture(*store.SlotPicture(2));
-  RenderThreshold(store, 1);
-  RenderThreshold(store, 254);
-  RenderThreshold(store, 100);
-  EXPECT_EQ(0, std::memcmp(at100->bits(), store.SlotPicture(2)->bits(), at100->byte_size()));
-}
-
-TEST(MonochromeTest, AlphaBytesSurviveBothPasses) {
-  ImageStore store;
-  store.StorePicture(1, MakePicture(4, 2, 32, [](int x, int y) { return Bgra{200, 200, 200, x * 60 + y}; }), 32);
-  RenderGrey(store);
-  RenderThreshold(store, 127);
-  for (int slot : {1, 2}) {
-    for (int y = 0; y < 2; ++y) {
-      for (int x = 0; x < 4; ++x) EXPECT_EQ(PixelAt(*store.SlotPicture(slot), x, y).a, x * 60 + y);
-    }
-  }
-  EXPECT_EQ(store.SlotPicture(2)->bits_per_pixel(), 32);
-}
-
-TEST(MonochromeTest, EmptyWorkingSlotKeepsTheOldPreview) {
-  ImageStore store;
-  store.StorePicture(1, MakePicture(3, 3, 24, [](int x, int) { return Bgra{x * 120, x * 120, x * 120, 255}; }), 24);
-  RenderGrey(store);
-  RenderThreshold(store, 127);
-  auto preview = imaging::CopyPicture(*store.SlotPicture(2));
-  store.ClaimSlot(1);  // a later Open whose picture failed to load
-  RenderGrey(store);
-  for (int threshold : {1, 127, 254}) {
-    RenderThreshold(store, threshold);
-    ASSERT_NE(store.SlotPicture(2), nullptr);
-    EXPECT_EQ(0, std::memcmp(preview->bits(), store.SlotPicture(2)->bits(), preview->byte_size()));
-  }
-}
-
-TEST(MonochromeTest, BothSlotsEmptyDoesNothing) {
-  ImageStore store;
-  RenderGrey(store);
-  RenderThreshold(store, 127);
-  EXPECT_EQ(store.SlotPicture(2), nullptr);
-  EXPECT_FALSE(store.HasPixelTarget());
+TEST(MonochromeTest, GreyIsStableAndTheThresholdNeverActsOnAnEarlierBitmap) {
+  Conversion conversion;
+  conversion.LoadPicture(
+      MakePicture(9, 5, 24, [](int x, int y) { return Bgra{x * 28, y * 60, (x * y) % 256, 255}; }));
+  ConversionOptions options;
+  options.picture.width = 9;
+  options.picture.height = 5;
+  const GreyImage grey = *conversion.Grey(options.picture);
+  auto at = [&](int threshold) {
+    options.threshold = threshold;
+    return *conversion.Render(options);
+  };
+  const Bitmap at100 = at(100);
+  at(1);
+  at(254);
+  EXPECT_EQ(at(100), at100);
+  EXPECT_EQ(*conversion.Grey(options.picture), grey);
 }
 
 }  // namespace

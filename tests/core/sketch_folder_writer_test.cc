@@ -1,3 +1,6 @@
+// The 128x64 edition's sketch folder and the editions' Save around it: the
+// folder made (or used when it is there), both files or neither, the path
+// cut at 260 characters.
 #include "core/sketch_folder_writer.h"
 
 #include <gtest/gtest.h>
@@ -8,18 +11,21 @@
 #include <vector>
 #include <string>
 
+#include "core/output_plan.h"
+#include "core/output_writer.h"
+#include "tests/support/edition_reference.h"
 #include "tests/support/failing_disk.h"
-#include "tests/support/preview_fill.h"
 #include "tests/support/temp_dir.h"
 
 namespace pagebits::core {
 namespace {
 
 namespace fs = std::filesystem;
-using imaging::ImageStore;
+using testing::BitmapOf;
+using testing::ExpectedArrayFile;
 using testing::FailingDisk;
+using testing::PageBytesOf;
 using testing::ReadFileText;
-using testing::SetPreview;
 using testing::TempDir;
 
 constexpr const char* kExpectedSketch =
@@ -42,19 +48,19 @@ constexpr const char* kExpectedSketch =
 
 class SketchFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetPreview(store_, kProfile128x64, [](int x, int y) { return (x ^ y) & 4; });
-  }
   // The desktop folder as the lookup gives it: ending in a backslash.
   std::string Desktop() const { return dir_.path().string() + "\\"; }
   std::string InFolder(const std::string& name) const { return (dir_.path() / "demo_graphics" / name).string(); }
 
+  // The 128x64 edition's Save of bitmap_ into `folder`.
+  WriteResult Save(const std::string& folder) { return WriteEditionFiles(bitmap_, kProfile128x64, folder); }
+
   TempDir dir_;
-  ImageStore store_;
+  Bitmap bitmap_ = BitmapOf(128, 64, [](int x, int y) { return (x ^ y) & 4; });
 };
 
 TEST_F(SketchFolderTest, WritesTheFolderAndExactlyTwoFiles) {
-  ASSERT_TRUE(WriteSketchFolder(store_, kProfile128x64, Desktop()).ok());
+  ASSERT_TRUE(Save(Desktop()).ok());
   int files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_.path() / "demo_graphics")) ++files;
   EXPECT_EQ(files, 2);
@@ -63,19 +69,17 @@ TEST_F(SketchFolderTest, WritesTheFolderAndExactlyTwoFiles) {
   EXPECT_EQ(sketch.size(), 352u);
   EXPECT_EQ(SketchText(), kExpectedSketch);
 
-  // The array file inside is what the array writer gives for the same preview.
-  TempDir other;
-  ASSERT_TRUE(WriteArraySource(store_, kProfile128x64, other.File("graphics.c")).ok());
-  EXPECT_EQ(ReadFileText(InFolder("graphics.c")), ReadFileText(other.File("graphics.c")));
+  // The array file inside holds the bitmap's page bytes.
+  EXPECT_EQ(ReadFileText(InFolder("graphics.c")), ExpectedArrayFile(PageBytesOf(bitmap_)));
   EXPECT_EQ(ReadFileText(InFolder("graphics.c")).size(), 7420u);
 }
 
 TEST_F(SketchFolderTest, ASecondSaveReusesTheFolderAndReplacesEditedFiles) {
-  ASSERT_TRUE(WriteSketchFolder(store_, kProfile128x64, Desktop()).ok());
+  ASSERT_TRUE(Save(Desktop()).ok());
   const std::string array = ReadFileText(InFolder("graphics.c"));
   dir_.Write("demo_graphics/demo_graphics.ino", std::string(1000, 'e'));
   dir_.Write("demo_graphics/notes.txt", std::string("mine"));
-  ASSERT_TRUE(WriteSketchFolder(store_, kProfile128x64, Desktop()).ok());
+  ASSERT_TRUE(Save(Desktop()).ok());
   EXPECT_EQ(ReadFileText(InFolder("demo_graphics.ino")), kExpectedSketch);
   EXPECT_EQ(ReadFileText(InFolder("graphics.c")), array);
   EXPECT_EQ(ReadFileText(InFolder("notes.txt")), "mine");
@@ -83,7 +87,7 @@ TEST_F(SketchFolderTest, ASecondSaveReusesTheFolderAndReplacesEditedFiles) {
 
 TEST_F(SketchFolderTest, AFolderThatCannotBeMadeIsReported) {
   const std::string missing = (dir_.path() / "absent").string() + "\\";
-  const WriteResult result = WriteSketchFolder(store_, kProfile128x64, missing);
+  const WriteResult result = Save(missing);
   EXPECT_EQ(result.status, WriteResult::Status::kFailed);
   EXPECT_EQ(result.failed_path, (dir_.path() / "absent").string() + "\\demo_graphics");
   EXPECT_FALSE(fs::exists(dir_.path() / "absent"));
@@ -91,7 +95,7 @@ TEST_F(SketchFolderTest, AFolderThatCannotBeMadeIsReported) {
 
 TEST_F(SketchFolderTest, AFileInTheWayOfTheSketchIsReported) {
   fs::create_directories(dir_.path() / "demo_graphics" / "demo_graphics.ino");
-  const WriteResult result = WriteSketchFolder(store_, kProfile128x64, Desktop());
+  const WriteResult result = Save(Desktop());
   EXPECT_EQ(result.status, WriteResult::Status::kFailed);
   EXPECT_EQ(result.failed_path, Desktop() + "demo_graphics/demo_graphics.ino");
   EXPECT_EQ(result.error, EISDIR);
@@ -105,8 +109,7 @@ TEST_F(SketchFolderTest, ASaveThatFailsOnTheWayLeavesTheOldFiles) {
   for (const EditionProfile* profile : {&kProfile128x64, &kProfile84x48}) {
     SCOPED_TRACE(profile->DisplayWidth);
     TempDir desktop;
-    imaging::ImageStore store;
-    SetPreview(store, *profile, [](int x, int y) { return (x ^ y) & 4; });
+    const Bitmap bitmap = BitmapOf(profile->DisplayWidth, profile->DisplayHeight, [](int x, int y) { return (x ^ y) & 4; });
     const std::string folder = desktop.path().string() + "/";
     std::vector<std::string> paths = {folder + std::string(profile->ArrayFilePath)};
     if (profile->WritesSketch) paths.push_back(folder + std::string(profile->SketchFilePath));
@@ -114,35 +117,28 @@ TEST_F(SketchFolderTest, ASaveThatFailsOnTheWayLeavesTheOldFiles) {
     for (const std::string& path : paths) std::ofstream(path, std::ios::binary) << "old " << path;
     for (int nth = 1; nth <= static_cast<int>(paths.size()); ++nth) {
       FailingDisk full(FailingDisk::Call::kWrite, nth);
-      const WriteResult result = SaveToFolder(store, *profile, folder, full);
+      const WriteResult result = WriteEditionFiles(bitmap, *profile, folder, full);
       EXPECT_EQ(result.status, WriteResult::Status::kFailed);
       EXPECT_EQ(result.failed_path, paths[nth - 1]);
       for (const std::string& path : paths) EXPECT_EQ(ReadFileText(path), "old " + path);
       EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(paths[0]).parent_path()), fs::directory_iterator()),
                 static_cast<std::ptrdiff_t>(paths.size()));
     }
-    ASSERT_TRUE(SaveToFolder(store, *profile, folder).ok());
-    EXPECT_NE(ReadFileText(paths[0]), "old " + paths[0]);
+    ASSERT_TRUE(WriteEditionFiles(bitmap, *profile, folder).ok());
+    EXPECT_EQ(ReadFileText(paths[0]), ExpectedArrayFile(PageBytesOf(bitmap)));
     if (profile->WritesSketch) {
       EXPECT_EQ(ReadFileText(paths[1]), SketchText());
     }
   }
 }
 
-TEST_F(SketchFolderTest, NoPreviewWritesNothing) {
-  ImageStore empty;
-  EXPECT_EQ(WriteSketchFolder(empty, kProfile128x64, Desktop()).status, WriteResult::Status::kNoPicture);
-  EXPECT_FALSE(fs::exists(dir_.path() / "demo_graphics"));
-}
-
-TEST_F(SketchFolderTest, SaveToFolderFollowsTheEdition) {
-  ASSERT_TRUE(SaveToFolder(store_, kProfile128x64, Desktop()).ok());
+TEST_F(SketchFolderTest, TheSaveFollowsTheEdition) {
+  ASSERT_TRUE(Save(Desktop()).ok());
   EXPECT_TRUE(fs::exists(InFolder("demo_graphics.ino")));
 
   TempDir small_desktop;
-  ImageStore small;
-  SetPreview(small, kProfile84x48, [](int x, int) { return x < 10; });
-  ASSERT_TRUE(SaveToFolder(small, kProfile84x48, small_desktop.path().string() + "\\").ok());
+  const Bitmap small = BitmapOf(84, 48, [](int x, int) { return x < 10; });
+  ASSERT_TRUE(WriteEditionFiles(small, kProfile84x48, small_desktop.path().string() + "\\").ok());
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(small_desktop.path())) ++entries;
   EXPECT_EQ(entries, 1) << "84x48 writes graphics.c alone, no folder";
@@ -151,47 +147,54 @@ TEST_F(SketchFolderTest, SaveToFolderFollowsTheEdition) {
 
 TEST(SketchFolderPathTest, TrailingSeparatorsAndSpacesAreNotPartOfTheFolder) {
   TempDir dir;
-  ImageStore store;
-  SetPreview(store, kProfile128x64, [](int, int) { return false; });
+  const Bitmap dark(128, 64);
   // A desktop path with a doubled separator still lands in the same folder.
-  ASSERT_TRUE(WriteSketchFolder(store, kProfile128x64, dir.path().string() + "//").ok());
+  ASSERT_TRUE(WriteEditionFiles(dark, kProfile128x64, dir.path().string() + "//").ok());
   EXPECT_TRUE(fs::is_directory(dir.path() / "demo_graphics"));
 }
 
-TEST(SketchFolderTextsTest, WritesBothTextsIntoTheSketchFolder) {
+TEST(SketchFolderPathTest, TheFolderPathIsCutAt260Characters) {
+#ifdef _WIN32
+  GTEST_SKIP() << "paths of more than 260 characters need the long-path prefix here";
+#endif
+  TempDir dir;
+  const Bitmap dark(128, 64);
+  // A desktop whose sketch folder path is 265 characters long: the folder
+  // made is its first 260, and the files, still named in full, are not written.
+  const std::string base = dir.path().string() + "/";
+  const std::string desktop = base + std::string(265 - 13 - 1 - base.size(), 'd') + "/";
+  ASSERT_TRUE(fs::create_directory(desktop));
+  ASSERT_EQ((desktop + "demo_graphics").size(), 265u);
+  const WriteResult result = WriteEditionFiles(dark, kProfile128x64, desktop);
+  EXPECT_EQ(result.status, WriteResult::Status::kFailed);
+  EXPECT_EQ(result.failed_path, desktop + "demo_graphics/graphics.c");
+  EXPECT_TRUE(fs::is_directory(desktop + "demo_gra"));
+  EXPECT_FALSE(fs::exists(desktop + "demo_graphics"));
+
+  // Cut right after a separator, the separator goes too: the desktop itself is "made".
+  const std::string exact = base + std::string(260 - 1 - base.size(), 'e') + "/";
+  ASSERT_TRUE(fs::create_directory(exact));
+  ASSERT_TRUE(fs::create_directory(exact + "demo_graphics"));
+  ASSERT_EQ(exact.size(), 260u);
+  EXPECT_TRUE(WriteEditionFiles(dark, kProfile128x64, exact).ok());
+  EXPECT_EQ(ReadFileText(exact + std::string(kProfile128x64.SketchFilePath)), kExpectedSketch);
+}
+
+TEST(SketchFolderFilesTest, WritesTheFilesIntoTheSketchFolder) {
   TempDir dir;
   const std::string parent = dir.path().string() + "/";
-  ASSERT_TRUE(WriteSketchFolderTexts(parent, "array text\n", "sketch text\n").ok());
+  const PlannedFile files[] = {{parent + "demo_graphics/graphics.c", "array text\n"},
+                               {parent + "demo_graphics/demo_graphics.ino", "sketch text\n"}};
+  ASSERT_TRUE(WriteSketchFolderFiles(parent, files).ok());
   EXPECT_EQ(ReadFileText((dir.path() / "demo_graphics" / "graphics.c").string()), "array text\n");
   EXPECT_EQ(ReadFileText((dir.path() / "demo_graphics" / "demo_graphics.ino").string()), "sketch text\n");
 
   const std::string missing = (dir.path() / "absent").string() + "/";
-  const WriteResult result = WriteSketchFolderTexts(missing, "a", "b");
+  const PlannedFile absent[] = {{missing + "demo_graphics/graphics.c", "a"}};
+  const WriteResult result = WriteSketchFolderFiles(missing, absent);
   EXPECT_EQ(result.status, WriteResult::Status::kFailed);
   // The folder is named as given, with the parent's own separator (Windows paths mix them).
   EXPECT_EQ(result.failed_path, missing + "demo_graphics");
-}
-
-TEST(SketchFolderTextsTest, SavingABitmapWritesWhatSavingTheSamePreviewWrites) {
-  for (const EditionProfile* profile : {&kProfile128x64, &kProfile84x48}) {
-    auto lit = [](int x, int y) { return (x * 7 + y * 3) % 5 == 0; };
-    ImageStore store;
-    SetPreview(store, *profile, lit);
-    Bitmap bitmap(profile->DisplayWidth, profile->DisplayHeight);
-    for (int y = 0; y < profile->DisplayHeight; ++y) {
-      for (int x = 0; x < profile->DisplayWidth; ++x) bitmap.Set(x, y, lit(x, y));
-    }
-    TempDir from_store;
-    TempDir from_bitmap;
-    ASSERT_TRUE(SaveToFolder(store, *profile, from_store.path().string() + "/").ok());
-    ASSERT_TRUE(SaveBitmapToFolder(bitmap, *profile, from_bitmap.path().string() + "/").ok());
-    const std::string array_path(profile->ArrayFilePath);
-    EXPECT_EQ(ReadFileText(from_bitmap.File(array_path)), ReadFileText(from_store.File(array_path)));
-    EXPECT_EQ(ReadFileText(from_bitmap.File(array_path)).size(), profile->WritesSketch ? 7420u : 3692u);
-    if (profile->WritesSketch) {
-      EXPECT_EQ(ReadFileText(from_bitmap.File(std::string(profile->SketchFilePath))), kExpectedSketch);
-    }
-  }
 }
 
 }  // namespace

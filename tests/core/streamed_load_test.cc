@@ -433,7 +433,7 @@ TEST(StreamedLoadTest, GivesTheGreyPictureOfTheWholePictureLoad) {
           Conversion streamed;
           // The rows are fitted on a second thread on one path and on the
           // decoder's own on the other.
-          streamed.set_background_fit(path_kind == imaging::BicubicPath::kPortable);
+          streamed.set_fit_thread(path_kind == imaging::BicubicPath::kPortable);
           const imaging::LoadStatus status = streamed.LoadFor(path, options);
           // A file too short to load fails the same way.
           EXPECT_EQ(status.problem, whole_status.problem);

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/monochrome.h"
 #include "core/sketch_folder_writer.h"
 #include "imaging/picture_loader.h"
 #include "imaging/resample.h"
 #include "tests/shell/band_picture.h"
 #include "tests/shell/fake_toolkit.h"
+#include "tests/support/edition_reference.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -76,19 +76,17 @@ class MainWindowTest : public ::testing::TestWithParam<const EditionProfile*> {
   std::string Title(int threshold) const { return std::string(profile().TitlePrefix) + std::to_string(threshold); }
   std::string SavedArray() const { return ReadFileText((desktop_ / std::string(profile().ArrayFilePath)).string()); }
 
-  // What Save must write for `picture` at `threshold`, made without the window.
+  // What Save must write for `picture` at `threshold`, made without the
+  // window: the whole picture loaded into slot 1 and taken through the
+  // editions' steps pixel by pixel, its page bytes printed as graphics.c.
   std::string ExpectedArray(const std::string& picture, int threshold) {
     imaging::ImageStore store;
     imaging::DecoderRegistry decoders;
     imaging::RegisterPictureDecoders(decoders);
-    imaging::LoadPicture(store, imaging::kWorkingSlot, picture, decoders);
-    imaging::ResampleSlot(store, imaging::kWorkingSlot, profile().DisplayWidth, profile().DisplayHeight);
-    core::RenderGrey(store);
-    core::RenderThreshold(store, threshold);
-    const fs::path folder = dir_.path() / ("expected" + std::to_string(++expected_count_));
-    fs::create_directory(folder);
-    EXPECT_TRUE(core::SaveToFolder(store, profile(), folder.string() + "/").ok());
-    return ReadFileText((folder / std::string(profile().ArrayFilePath)).string());
+    EXPECT_NE(imaging::LoadPicture(store, imaging::kWorkingSlot, picture, decoders), nullptr);
+    const core::Bitmap bitmap = pagebits::testing::SlotChainBitmap(store, profile().DisplayWidth,
+                                                                   profile().DisplayHeight, threshold);
+    return pagebits::testing::ExpectedArrayFile(pagebits::testing::PageBytesOf(bitmap));
   }
 
   void ExpectChosenState(int threshold) {
@@ -356,6 +354,38 @@ TEST_P(MainWindowTest, SaveWritesTheEditionsFilesAndChangesNoState) {
   ExpectChosenState(150);
   EXPECT_EQ(toolkit_.titles.size(), titles);
   EXPECT_EQ(toolkit_.view().picture, shown);
+}
+
+// Save writes the bytes of the editions' steps for pictures of every kind
+// the window opens (smaller and larger than the display, with alpha) at
+// thresholds across the slider's range, whichever order they come in.
+TEST_P(MainWindowTest, SaveWritesTheReferenceBytesAtEveryThreshold) {
+  Start();
+  auto image = pagebits::testing::PngImage::Make(97, 131, PNG_COLOR_TYPE_RGB_ALPHA, 8);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      image.SetPixel(x, y, {static_cast<std::uint16_t>((x * 5 + y * 3) % 256), static_cast<std::uint16_t>((x * y) % 256),
+                            static_cast<std::uint16_t>(255 - x), static_cast<std::uint16_t>((x * 7 + y) % 256)});
+    }
+  }
+  const std::string pictures[] = {
+      dir_.Write("wide.bmp", testing::BandBmp(301, 177, {10, 70, 130, 190, 250})),
+      dir_.Write("small.bmp", testing::BandBmp(45, 20, {200, 30, 120})),
+      dir_.Write("alpha.png", pagebits::testing::WritePng(image)),
+  };
+  for (const std::string& picture : pictures) {
+    OpenAnswering(picture);
+    for (const int threshold : {200, 1, 127, 60, 254}) {
+      SCOPED_TRACE(picture + " at " + std::to_string(threshold));
+      MoveSlider(threshold);
+      Save();
+      EXPECT_EQ(SavedArray(), ExpectedArray(picture, threshold));
+      EXPECT_EQ(toolkit_.messages.back().text, profile().SavedMessage);
+      if (profile().WritesSketch) {
+        EXPECT_EQ(ReadFileText((desktop_ / std::string(profile().SketchFilePath)).string()), core::SketchText());
+      }
+    }
+  }
 }
 
 TEST_P(MainWindowTest, SaveTwiceWritesTheFilesAnewAndSaysSoTwice) {

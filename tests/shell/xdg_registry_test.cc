@@ -9,9 +9,10 @@
 #include <map>
 #include <string>
 
+#include "core/output_writer.h"
 #include "core/sketch_folder_writer.h"
 #include "shell/desktop_folder.h"
-#include "tests/support/preview_fill.h"
+#include "tests/support/edition_reference.h"
 #include "tests/support/temp_dir.h"
 
 namespace pagebits::shell {
@@ -145,9 +146,9 @@ TEST_F(XdgTest, SaveLandsInACyrillicDesktopFolder) {
 
   for (const core::EditionProfile* profile : {&core::kProfile128x64, &core::kProfile84x48}) {
     SCOPED_TRACE(profile->DisplayWidth);
-    imaging::ImageStore store;
-    pagebits::testing::SetPreview(store, *profile, [](int x, int y) { return (x + y) % 3 == 0; });
-    const core::WriteResult result = core::SaveToFolder(store, *profile, folder);
+    const core::Bitmap bitmap = pagebits::testing::BitmapOf(profile->DisplayWidth, profile->DisplayHeight,
+                                                            [](int x, int y) { return (x + y) % 3 == 0; });
+    const core::WriteResult result = core::WriteEditionFiles(bitmap, *profile, folder);
     EXPECT_TRUE(result.ok()) << result.failed_path;
     const std::string array = ReadFileText((desktop / std::string(profile->ArrayFilePath)).string());
     EXPECT_NE(array.find("const uint8_t logo[] PROGMEM={\n"), std::string::npos);

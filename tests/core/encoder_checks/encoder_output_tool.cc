@@ -10,7 +10,8 @@
 
 #include "core/encode.h"
 #include "core/layout.h"
-#include "core/sketch_folder_writer.h"
+#include "core/output_plan.h"
+#include "core/output_writer.h"
 #include "core/sketch_text.h"
 
 namespace {
@@ -136,18 +137,12 @@ int main(int argc, char** argv) {
           for (const char* name : {"logo", "art"}) {
             const std::vector<Frame> frames = Frames(display.width, display.height, frame_case.count, frame_case.delays);
             const EncodeOptions options{Format::kC, SketchLayout(library), target, name};
-            SketchInfo info{name, display.width, display.height, frame_case.count, {}, target};
-            if (frame_case.delays) {
-              for (const Frame& frame : frames) info.delays.push_back(frame.delay_ms);
-            }
             const std::string folder = "sketches/" + std::string(SketchLibraryName(library)) + "_" + display.label +
                                        "_" + FrameCountLabel(frames.size(), frame_case.delays) + "_" +
                                        std::string(TargetName(target)) + "_" + name;
             fs::create_directories(root / folder);
-            ok = WriteSketchFolderTexts((root / folder).string() + "/", EncodeFrames(frames, options),
-                                        SketchSource(library, info))
-                     .ok() &&
-                 ok;
+            const std::string parent = (root / folder).string() + "/";
+            ok = WriteOutputFiles(PlanOutputFiles(frames, options, library, parent), library, parent).ok() && ok;
             list << "sketch " << folder << "/demo_graphics " << TargetName(target) << " " << name << " "
                  << PackedByteCount(display.width, display.height, SketchLayout(library)) * frames.size() << "\n";
           }

@@ -1,15 +1,15 @@
-#include "imaging/background_rows.h"
+#include "imaging/threaded_rows.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace pagebits::imaging {
 
-BackgroundRows::BackgroundRows(RowSink& next, std::size_t ring_bytes) : next_(next), ring_bytes_(ring_bytes) {}
+ThreadedRows::ThreadedRows(RowSink& next, std::size_t ring_bytes) : next_(next), ring_bytes_(ring_bytes) {}
 
-BackgroundRows::~BackgroundRows() { Stop(false); }
+ThreadedRows::~ThreadedRows() { Stop(false); }
 
-bool BackgroundRows::Begin(int width, int height, int depth, RowOrder order) {
+bool ThreadedRows::Begin(int width, int height, int depth, RowOrder order) {
   Stop(false);
   if (!next_.Begin(width, height, depth, order)) return Refuse(next_.refusal(), next_.refusal_detail());
   row_bytes_ = static_cast<std::size_t>(width) * static_cast<std::size_t>(depth / 8);
@@ -24,7 +24,7 @@ bool BackgroundRows::Begin(int width, int height, int depth, RowOrder order) {
   return true;
 }
 
-std::uint8_t* BackgroundRows::RowBuffer(int y) {
+std::uint8_t* ThreadedRows::RowBuffer(int y) {
   std::unique_lock lock(mutex_);
   if (head_ - tail_ == slots_) {
     producer_waiting_ = true;
@@ -40,7 +40,7 @@ std::uint8_t* BackgroundRows::RowBuffer(int y) {
   return row;
 }
 
-void BackgroundRows::RowDone(int /*y*/) {
+void ThreadedRows::RowDone(int /*y*/) {
   std::lock_guard lock(mutex_);
   if (!handed_out_) return;
   handed_out_ = false;
@@ -50,9 +50,9 @@ void BackgroundRows::RowDone(int /*y*/) {
   if (consumer_waiting_ && (head_ - tail_ >= (slots_ + 1) / 2)) changed_.notify_all();
 }
 
-void BackgroundRows::End() { Stop(true); }
+void ThreadedRows::End() { Stop(true); }
 
-void BackgroundRows::Stop(bool finish) {
+void ThreadedRows::Stop(bool finish) {
   if (!thread_.joinable()) return;
   {
     std::lock_guard lock(mutex_);
@@ -63,7 +63,7 @@ void BackgroundRows::Stop(bool finish) {
   thread_.join();
 }
 
-void BackgroundRows::Run() {
+void ThreadedRows::Run() {
   bool failed = false;
   for (;;) {
     std::size_t from = 0;

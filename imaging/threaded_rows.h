@@ -15,15 +15,15 @@
 
 namespace pagebits::imaging {
 
-class BackgroundRows final : public RowSink {
+class ThreadedRows final : public RowSink {
  public:
   // At most about `ring_bytes` of rows wait between the two threads (never
   // fewer than two rows).
-  explicit BackgroundRows(RowSink& next, std::size_t ring_bytes = std::size_t{4} << 20);
+  explicit ThreadedRows(RowSink& next, std::size_t ring_bytes = std::size_t{4} << 20);
   // Stops the thread, whether or not End came.
-  ~BackgroundRows() override;
-  BackgroundRows(const BackgroundRows&) = delete;
-  BackgroundRows& operator=(const BackgroundRows&) = delete;
+  ~ThreadedRows() override;
+  ThreadedRows(const ThreadedRows&) = delete;
+  ThreadedRows& operator=(const ThreadedRows&) = delete;
 
   // Begins `next` on the caller's thread (its refusal is this one's), then
   // starts the thread.

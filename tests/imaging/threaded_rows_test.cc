@@ -1,7 +1,7 @@
-// BackgroundRows hands the sink behind it the very calls it gets, in their
+// ThreadedRows hands the sink behind it the very calls it gets, in their
 // order, from another thread; a sink that fails there is left without End,
 // and an abandoned load does not wait for it.
-#include "imaging/background_rows.h"
+#include "imaging/threaded_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ std::vector<std::string> DirectCalls(const std::vector<int>& ys, int height, Row
   return direct.calls;
 }
 
-TEST(BackgroundRowsTest, TheSinkBehindGetsTheSameCallsAndRows) {
+TEST(ThreadedRowsTest, TheSinkBehindGetsTheSameCallsAndRows) {
   struct Case {
     std::string name;
     int height;
@@ -82,7 +82,7 @@ TEST(BackgroundRowsTest, TheSinkBehindGetsTheSameCallsAndRows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingSink behind;
-    BackgroundRows rows(behind, c.ring_bytes);
+    ThreadedRows rows(behind, c.ring_bytes);
     ASSERT_TRUE(rows.Begin(5, c.height, 24, c.order));
     for (int y : c.ys) {
       std::uint8_t* row = rows.RowBuffer(y);
@@ -102,19 +102,19 @@ TEST(BackgroundRowsTest, TheSinkBehindGetsTheSameCallsAndRows) {
   }
 }
 
-TEST(BackgroundRowsTest, ARefusalOfTheSinkBehindIsItsOwn) {
+TEST(ThreadedRowsTest, ARefusalOfTheSinkBehindIsItsOwn) {
   RecordingSink behind;
   behind.refuse = true;
-  BackgroundRows rows(behind);
+  ThreadedRows rows(behind);
   EXPECT_FALSE(rows.Begin(5, 3, 24, RowOrder::kTopDown));
   EXPECT_EQ(rows.refusal(), LoadProblem::kTooLarge);
   EXPECT_EQ(rows.refusal_detail(), "no room");
 }
 
-TEST(BackgroundRowsTest, ASinkThatThrowsTakesNoMoreRowsAndNoEnd) {
+TEST(ThreadedRowsTest, ASinkThatThrowsTakesNoMoreRowsAndNoEnd) {
   RecordingSink behind;
   behind.throw_at = 4;
-  BackgroundRows rows(behind, 30);
+  ThreadedRows rows(behind, 30);
   ASSERT_TRUE(rows.Begin(5, 100, 24, RowOrder::kTopDown));
   for (int y = 0; y < 100; ++y) {
     WriteRow(rows.RowBuffer(y), y);
@@ -127,10 +127,10 @@ TEST(BackgroundRowsTest, ASinkThatThrowsTakesNoMoreRowsAndNoEnd) {
   EXPECT_EQ(behind.calls, expected);
 }
 
-TEST(BackgroundRowsTest, ALoadLeftWithoutEndStopsTheThread) {
+TEST(ThreadedRowsTest, ALoadLeftWithoutEndStopsTheThread) {
   RecordingSink behind;
   {
-    BackgroundRows rows(behind, 30);
+    ThreadedRows rows(behind, 30);
     ASSERT_TRUE(rows.Begin(5, 100, 24, RowOrder::kTopDown));
     WriteRow(rows.RowBuffer(0), 0);
     rows.RowDone(0);
