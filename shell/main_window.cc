@@ -112,7 +112,9 @@ bool MainWindow::RenderPreview() {
   auto rendered = conversion_.Render(core::EditionOptions(profile_, threshold_));
   if (!rendered) return false;
   bitmap_ = std::move(*rendered);
-  conversion_.ShowBitmap(*bitmap_);
+  // Save writes what the view shows: where the view's picture cannot be had,
+  // there is nothing to save either.
+  if (conversion_.ShowBitmap(*bitmap_) == nullptr) bitmap_.reset();
   return true;
 }
 
