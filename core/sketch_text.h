@@ -29,6 +29,8 @@ enum class SketchLibrary { kOledI2c, kAdafruitSsd1306, kAdafruitPcd8544, kU8g2 }
 
 std::optional<SketchLibrary> ParseSketchLibrary(std::string_view text);  // "oled-i2c", "adafruit-ssd1306", ...
 std::string_view SketchLibraryName(SketchLibrary library);
+// The names, in the order of the enumeration.
+std::span<const std::string_view> SketchLibraryNames();
 
 // The layout the library's draw call reads.
 Layout SketchLayout(SketchLibrary library);
