@@ -117,7 +117,7 @@ OptionTable MakeStandardTable() {
        "not a keyword nor a name the Arduino core,\n"
        "avr-libc or the display libraries use (init, PI)",
        "", "output/name", kBoth},
-      {kSketch, "Output", "sketch", 0, "", NamesOf(SketchLibraryNames()), "", std::nullopt,
+      {kSketch, "Output", "sketch", 0, "", NamesOf(SketchLibraryNames()), std::string(kNoSketchWord), std::nullopt,
        "write the sketch folder demo_graphics/ for that\n"
        "library, for -e or -s (format c; not with --each\n"
        "or --stdout)",

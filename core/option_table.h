@@ -42,7 +42,9 @@ struct OptionRow {
   char short_name = 0;     // 0: none
   std::string value_name;  // what --help shows as the value when there are no words ("N", "WxH")
   std::vector<std::string> words;  // an enumeration's words, in the order they are listed
-  std::string default_value;       // empty: none that one word says
+  // The value when the option is not given; empty when no one word says it.
+  // It may be a word the command line does not take (sketch's none).
+  std::string default_value;
   std::optional<OptionRange> range;
   // The help, lines joined by '\n'; {default}, {min} and {max} stand for those.
   std::string help;

@@ -31,6 +31,8 @@ std::optional<SketchLibrary> ParseSketchLibrary(std::string_view text);  // "ole
 std::string_view SketchLibraryName(SketchLibrary library);
 // The names, in the order of the enumeration.
 std::span<const std::string_view> SketchLibraryNames();
+// The word that stands for no sketch where one is kept (not an option's value).
+inline constexpr std::string_view kNoSketchWord = "none";
 
 // The layout the library's draw call reads.
 Layout SketchLayout(SketchLibrary library);
