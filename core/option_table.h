@@ -23,7 +23,8 @@ enum class OptionId {
   kOther,  // a row no program applies (one a test adds)
 };
 
-// The programs that offer an option, as bits.
+// The programs that offer an option, as bits: pagebits on its command line,
+// the studio as one of its window's controls (or on its command line).
 enum Program : unsigned {
   kPagebitsProgram = 1u << 0,
   kStudioProgram = 1u << 1,
