@@ -12,6 +12,7 @@
 #include "core/edition_profile.h"
 #include "core/encode.h"
 #include "core/layout.h"
+#include "core/option_table.h"
 #include "core/panel_look.h"
 #include "core/sketch_text.h"
 
@@ -27,7 +28,7 @@ enum ExitCode : int {
 struct CliOptions {
   // An edition's size and output; null when -s chose another size.
   const core::EditionProfile* profile = &core::kProfile128x64;
-  core::ConversionOptions conversion = core::EditionOptions(core::kProfile128x64, 127);
+  core::ConversionOptions conversion = core::EditionOptions(core::kProfile128x64, core::kInitialThreshold);
   core::EncodeOptions encode;
   bool layout_chosen = false;
   bool name_chosen = false;
@@ -52,5 +53,9 @@ int Fail(int code, const std::string& what, const std::string& why);
 // The options, or nullopt with the exit code in `exit_code` (kExitOk after
 // --help and --version, which print and end the run).
 std::optional<CliOptions> ParseCommandLine(int argc, char** argv, int& exit_code);
+
+// What --help prints: the options of `table` that pagebits offers, between
+// the program's introduction and its examples.
+std::string UsageText(const core::OptionTable& table);
 
 }  // namespace pagebits::apps

@@ -115,35 +115,43 @@ std::optional<core::SketchLibrary> SketchOf(const CliOptions& options) {
   return std::nullopt;
 }
 
-// Usage errors that need more than one option to see.
-std::optional<std::string> CombinationProblem(CliOptions& options, std::string& what) {
+// A usage error: the option it is about ("--sketch", "-l") and why.
+struct UsageProblem {
+  std::string what;
+  std::string why;
+};
+
+// Usage errors that need more than one option to see. It only looks: the
+// options written with are EffectiveEncodeOptions'.
+std::optional<UsageProblem> CombinationProblem(const CliOptions& options) {
   const int width = options.conversion.picture.width;
   const int height = options.conversion.picture.height;
   if (options.sketch) {
-    what = "--sketch";
+    auto sketch_problem = [](std::string why) { return UsageProblem{"--sketch", std::move(why)}; };
     if (options.format_chosen && options.encode.format != core::Format::kC) {
-      return "a sketch holds graphics.c; choose -f c or leave -f out";
+      return sketch_problem("a sketch holds graphics.c; choose -f c or leave -f out");
     }
-    if (options.each) return "cannot be combined with --each (one sketch shows one array)";
-    if (options.to_stdout) return "writes a folder; cannot be combined with --stdout";
+    if (options.each) return sketch_problem("cannot be combined with --each (one sketch shows one array)");
+    if (options.to_stdout) return sketch_problem("writes a folder; cannot be combined with --stdout");
     const std::optional<core::Layout> chosen =
         options.layout_chosen ? std::optional<core::Layout>(options.encode.layout) : std::nullopt;
-    if (auto problem = core::SketchProblem(*options.sketch, width, height, chosen)) {
-      return problem;
-    }
-    options.encode.layout = core::SketchLayout(*options.sketch);
+    if (auto problem = core::SketchProblem(*options.sketch, width, height, chosen)) return sketch_problem(*problem);
   }
   if (options.each) {
-    what = "--each";
-    if (options.name_chosen) return "names each output after its picture; cannot be combined with --name";
-    if (options.to_stdout && options.pictures.size() > 1) return "writes one file per picture; not to --stdout";
-  } else if (options.pictures.size() > 1) {
-    what = "usage";
-    if (options.encode.format == core::Format::kXbm) return "an X bitmap holds one picture; give one, or use --each";
+    if (options.name_chosen) {
+      return UsageProblem{"--each", "names each output after its picture; cannot be combined with --name"};
+    }
+    if (options.to_stdout && options.pictures.size() > 1) {
+      return UsageProblem{"--each", "writes one file per picture; not to --stdout"};
+    }
+  } else if (options.pictures.size() > 1 && options.encode.format == core::Format::kXbm) {
+    return UsageProblem{"usage", "an X bitmap holds one picture; give one, or use --each"};
   }
-  what = options.layout_chosen ? "-l" : "-f";
-  if (auto problem = core::EncodeProblem(options.encode, 1, options.layout_chosen)) return problem;
-  options.encode.layout = core::EffectiveLayout(options.encode);
+  // A sketch's array is format c, whose layout is free: the chosen format and
+  // layout are what is checked.
+  if (auto problem = core::EncodeProblem(options.encode, 1, options.layout_chosen)) {
+    return UsageProblem{options.layout_chosen ? "-l" : "-f", *problem};
+  }
   return std::nullopt;
 }
 
@@ -189,9 +197,9 @@ int RunPagebits(int argc, char** argv) {
   if (!parsed) return exit_code;
   CliOptions& options = *parsed;
 
-  std::string what;
-  if (auto problem = CombinationProblem(options, what)) return Fail(kExitUsage, what, *problem);
+  if (auto problem = CombinationProblem(options)) return Fail(kExitUsage, problem->what, problem->why);
   const std::optional<core::SketchLibrary> sketch = SketchOf(options);
+  const core::EncodeOptions effective = core::EffectiveEncodeOptions(options.encode, options.sketch);
 
   std::vector<Converted> converted = ConvertAll(options);
   for (std::size_t i = 0; i < converted.size(); ++i) {
@@ -224,14 +232,14 @@ int RunPagebits(int argc, char** argv) {
       outputs.push_back({unique, std::move(converted[i].frames)});
     }
   } else {
-    Output all{options.encode.name, {}};
+    Output all{effective.name, {}};
     for (Converted& c : converted) {
       for (core::Frame& frame : c.frames) all.frames.push_back(std::move(frame));
     }
     outputs.push_back(std::move(all));
   }
   for (const Output& output : outputs) {
-    core::EncodeOptions encode = options.encode;
+    core::EncodeOptions encode = effective;
     encode.name = output.name;
     if (auto problem = core::EncodeProblem(encode, output.frames.size(), options.layout_chosen)) {
       return Fail(kExitUsage, options.each ? output.name : "-f", *problem);
@@ -242,7 +250,7 @@ int RunPagebits(int argc, char** argv) {
   const std::string folder = options.to_stdout ? std::string() : WithSeparator(options.output_dir);
   std::vector<core::PlannedFile> files;
   for (const Output& output : outputs) {
-    core::EncodeOptions encode = options.encode;
+    core::EncodeOptions encode = effective;
     encode.name = output.name;
     for (core::PlannedFile& file : core::PlanOutputFiles(output.frames, encode, sketch, folder, options.each)) {
       files.push_back(std::move(file));
@@ -264,7 +272,7 @@ int RunPagebits(int argc, char** argv) {
   auto said = [&](const std::string& path) {
     if (!options.quiet) std::fprintf(report, "wrote %s\n", path.c_str());
   };
-  const std::vector<core::Bitmap> shown = DecodedBack(outputs, core::EffectiveLayout(options.encode));
+  const std::vector<core::Bitmap> shown = DecodedBack(outputs, effective.layout);
   if (options.ascii) {
     const std::string text = PreviewAscii(shown);
     std::fwrite(text.data(), 1, text.size(), report);

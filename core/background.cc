@@ -18,6 +18,8 @@ constexpr std::array<OptionWord<Background>, 3> kBackgroundWords{
 std::optional<Background> ParseBackground(std::string_view word) {
   return ValueOfWord<Background>(kBackgroundWords, word);
 }
+std::span<const OptionWord<Background>> BackgroundWords() { return kBackgroundWords; }
+
 std::string_view BackgroundName(Background background) {
   return WordOfValue<Background>(kBackgroundWords, background);
 }

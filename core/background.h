@@ -4,8 +4,10 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 
+#include "core/option_words.h"
 #include "imaging/image_store.h"
 #include "imaging/picture.h"
 
@@ -16,6 +18,7 @@ enum class Background { kKeep, kBlack, kWhite };
 // "keep", "black", "white".
 std::optional<Background> ParseBackground(std::string_view word);
 std::string_view BackgroundName(Background background);
+std::span<const OptionWord<Background>> BackgroundWords();
 
 // The colour of the display outside a fitted picture: black for keep and
 // black, white for white.

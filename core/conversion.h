@@ -21,6 +21,7 @@
 #include "core/edition_profile.h"
 #include "core/fit.h"
 #include "core/grey_image.h"
+#include "core/monochrome.h"
 #include "core/orientation.h"
 #include "imaging/decoder_registry.h"
 #include "imaging/image_store.h"
@@ -45,7 +46,7 @@ struct PictureOptions {
 
 struct ConversionOptions {
   PictureOptions picture;
-  int threshold = 127;
+  int threshold = kInitialThreshold;
   Dither dither = Dither::kNone;
   bool invert = false;
   bool operator==(const ConversionOptions&) const = default;

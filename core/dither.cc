@@ -112,6 +112,7 @@ void Atkinson(const GreyImage& grey, int threshold, Bitmap& out) {
 
 std::optional<Dither> ParseDither(std::string_view word) { return ValueOfWord<Dither>(kDitherWords, word); }
 std::string_view DitherName(Dither dither) { return WordOfValue<Dither>(kDitherWords, dither); }
+std::span<const OptionWord<Dither>> DitherWords() { return kDitherWords; }
 
 Bitmap Binarise(const GreyImage& grey, int threshold, Dither dither) {
   Bitmap out(grey.width, grey.height);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 
+#include "core/option_words.h"
 #include "core/bitmap.h"
 #include "core/grey_image.h"
 
@@ -15,6 +17,7 @@ enum class Dither { kNone, kFloydSteinberg, kAtkinson, kBayer };
 // "none", "floyd-steinberg", "atkinson", "bayer".
 std::optional<Dither> ParseDither(std::string_view word);
 std::string_view DitherName(Dither dither);
+std::span<const OptionWord<Dither>> DitherWords();
 
 // The grey picture made lit/unlit at `threshold` (1..254), rows from the top,
 // each row from the left:

@@ -40,6 +40,8 @@ std::optional<Format> ParseFormat(std::string_view text) { return FindName<Forma
 std::string_view FormatName(Format format) { return kFormatNames[static_cast<std::size_t>(format)]; }
 std::optional<Target> ParseTarget(std::string_view text) { return FindName<Target>(kTargetNames, text); }
 std::string_view TargetName(Target target) { return kTargetNames[static_cast<std::size_t>(target)]; }
+std::span<const std::string_view> FormatNames() { return kFormatNames; }
+std::span<const std::string_view> TargetNames() { return kTargetNames; }
 
 std::optional<std::string> EncodeProblem(const EncodeOptions& options, std::size_t frame_count, bool layout_chosen) {
   if (auto problem = NameProblem(options.name)) return "--name: " + *problem + ": give another name";

@@ -33,6 +33,9 @@ std::optional<Format> ParseFormat(std::string_view text);  // "c", "header", "xb
 std::string_view FormatName(Format format);
 std::optional<Target> ParseTarget(std::string_view text);  // "avr", "plain"
 std::string_view TargetName(Target target);
+// The names, in the order of each enumeration.
+std::span<const std::string_view> FormatNames();
+std::span<const std::string_view> TargetNames();
 
 struct EncodeOptions {
   Format format = Format::kC;

@@ -43,6 +43,7 @@ std::unique_ptr<imaging::Picture> PlaceWindow(const imaging::Picture& window_sou
 
 std::optional<Fit> ParseFit(std::string_view word) { return ValueOfWord<Fit>(kFitWords, word); }
 std::string_view FitName(Fit fit) { return WordOfValue<Fit>(kFitWords, fit); }
+std::span<const OptionWord<Fit>> FitWords() { return kFitWords; }
 
 FitGeometry ComputeFit(int picture_width, int picture_height, int width, int height, Fit fit) {
   if (picture_width < 1 || picture_height < 1 || width < 1 || height < 1) return {};

@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
+#include "core/option_words.h"
 #include "imaging/image_store.h"
 #include "imaging/picture.h"
 
@@ -20,6 +22,8 @@ enum class Fit { kStretch, kContain, kCover, kCentre };
 // "stretch", "contain", "cover", "centre" (or "center").
 std::optional<Fit> ParseFit(std::string_view word);
 std::string_view FitName(Fit fit);
+// Every word ParseFit takes, the first one of each value its name.
+std::span<const OptionWord<Fit>> FitWords();
 
 struct FitGeometry {
   int scaled_width = 0, scaled_height = 0;  // size the picture is resampled to (centre: its own)

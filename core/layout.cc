@@ -54,6 +54,7 @@ std::optional<Layout> ParseLayout(std::string_view text) {
 }
 
 std::string_view LayoutName(Layout layout) { return kNames[static_cast<std::size_t>(layout)]; }
+std::span<const std::string_view> LayoutNames() { return kNames; }
 
 std::size_t PackedByteCount(int width, int height, Layout layout) {
   if (width <= 0 || height <= 0) return 0;

@@ -23,6 +23,8 @@ enum class Layout { kPages, kPagesMsb, kRows, kRowsLsb };
 // "pages", "pages-msb", "rows", "rows-lsb"; nothing for any other text.
 std::optional<Layout> ParseLayout(std::string_view text);
 std::string_view LayoutName(Layout layout);
+// The names, in the order of the enumeration.
+std::span<const std::string_view> LayoutNames();
 
 // The bytes one W x H bitmap takes in `layout` (sides 1..kMaxDisplaySide).
 std::size_t PackedByteCount(int width, int height, Layout layout);

@@ -44,6 +44,18 @@ std::optional<Rotation> ParseRotation(std::string_view word) {
 std::string_view RotationName(Rotation rotation) { return WordOfValue<Rotation>(kRotationWords, rotation); }
 std::optional<Flip> ParseFlip(std::string_view word) { return ValueOfWord<Flip>(kFlipWords, word); }
 std::string_view FlipName(Flip flip) { return WordOfValue<Flip>(kFlipWords, flip); }
+std::span<const OptionWord<Rotation>> RotationWords() { return kRotationWords; }
+
+std::optional<RotationChoice> ParseRotationChoice(std::string_view word) {
+  if (word == kAutoRotationWord) return RotationChoice{true, Rotation::k0};
+  if (const auto rotation = ParseRotation(word)) return RotationChoice{false, *rotation};
+  return std::nullopt;
+}
+
+std::string_view RotationChoiceWord(const RotationChoice& choice) {
+  return choice.automatic ? kAutoRotationWord : RotationName(choice.rotation);
+}
+std::span<const OptionWord<Flip>> FlipWords() { return kFlipWords; }
 
 Orientation FromExifOrientation(int tag) {
   switch (tag) {

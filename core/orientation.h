@@ -4,9 +4,11 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "core/option_words.h"
 #include "imaging/picture.h"
 
 namespace pagebits::core {
@@ -24,9 +26,22 @@ struct Orientation {
 // "0", "90", "180", "270".
 std::optional<Rotation> ParseRotation(std::string_view word);
 std::string_view RotationName(Rotation rotation);
+std::span<const OptionWord<Rotation>> RotationWords();
+
+// The rotation an option asks for: a fixed turn, or "auto" (as the file's
+// orientation tag says, before any fixed turn, which is then none).
+inline constexpr std::string_view kAutoRotationWord = "auto";
+struct RotationChoice {
+  bool automatic = false;
+  Rotation rotation = Rotation::k0;
+};
+// "0", "90", "180", "270" or "auto".
+std::optional<RotationChoice> ParseRotationChoice(std::string_view word);
+std::string_view RotationChoiceWord(const RotationChoice& choice);
 // "horizontal", "vertical"; "none" for no flip.
 std::optional<Flip> ParseFlip(std::string_view word);
 std::string_view FlipName(Flip flip);
+std::span<const OptionWord<Flip>> FlipWords();
 
 // The transform that makes a picture stored with EXIF orientation `tag`
 // (1..8) upright; identity for any other value.

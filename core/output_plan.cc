@@ -19,6 +19,16 @@ SketchInfo SketchInfoOf(std::span<const Frame> frames, const EncodeOptions& enco
   return info;
 }
 
+EncodeOptions EffectiveEncodeOptions(const EncodeOptions& chosen, std::optional<SketchLibrary> sketch) {
+  EncodeOptions encode = chosen;
+  if (sketch) {
+    encode.format = Format::kC;
+    encode.layout = SketchLayout(*sketch);
+  }
+  encode.layout = EffectiveLayout(encode);
+  return encode;
+}
+
 std::vector<PlannedFile> PlanOutputFiles(std::span<const Frame> frames, const EncodeOptions& encode,
                                          std::optional<SketchLibrary> sketch, std::string_view folder,
                                          bool named_after_output) {

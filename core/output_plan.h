@@ -22,6 +22,11 @@ namespace pagebits::core {
 // `frames` is not empty.
 SketchInfo SketchInfoOf(std::span<const Frame> frames, const EncodeOptions& encode);
 
+// The encode options an output is written with, worked out without changing
+// the options chosen: with a sketch, format c in the layout its library's
+// draw call reads; xbm and pbm in their own layouts (EffectiveLayout).
+EncodeOptions EffectiveEncodeOptions(const EncodeOptions& chosen, std::optional<SketchLibrary> sketch);
+
 // The files of one output below `folder` (empty, or ending in a separator).
 // With a sketch: demo_graphics/graphics.c and demo_graphics/demo_graphics.ino.
 // Otherwise the format's file, OutputFileName's; `named_after_output` makes

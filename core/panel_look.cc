@@ -19,6 +19,7 @@ std::optional<PanelLook> ParsePanelLook(std::string_view text) {
 }
 
 std::string_view PanelLookName(PanelLook look) { return WordOfValue<PanelLook>(kLookWords, look); }
+std::span<const OptionWord<PanelLook>> PanelLookWords() { return kLookWords; }
 
 PanelColours PanelLookColours(PanelLook look) {
   switch (look) {

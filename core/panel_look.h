@@ -9,7 +9,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
+
+#include "core/option_words.h"
 
 namespace pagebits::core {
 
@@ -17,6 +20,7 @@ enum class PanelLook { kOled, kLcd, kEpaper };
 
 std::optional<PanelLook> ParsePanelLook(std::string_view text);  // "oled", "lcd", "epaper"
 std::string_view PanelLookName(PanelLook look);
+std::span<const OptionWord<PanelLook>> PanelLookWords();
 
 // The colours of a green reflective LCD module: its dark pixels and its glass.
 inline constexpr std::uint32_t kLcdInk = 0x1E2A14;    // 0xRRGGBB

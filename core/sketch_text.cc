@@ -158,6 +158,7 @@ std::optional<SketchLibrary> ParseSketchLibrary(std::string_view text) {
 }
 
 std::string_view SketchLibraryName(SketchLibrary library) { return kLibraryNames[static_cast<std::size_t>(library)]; }
+std::span<const std::string_view> SketchLibraryNames() { return kLibraryNames; }
 
 PanelLook SketchPanelLook(SketchLibrary library, int width, int height) {
   const bool pcd8544 = library == SketchLibrary::kAdafruitPcd8544 ||

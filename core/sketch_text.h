@@ -29,6 +29,10 @@ enum class SketchLibrary { kOledI2c, kAdafruitSsd1306, kAdafruitPcd8544, kU8g2 }
 
 std::optional<SketchLibrary> ParseSketchLibrary(std::string_view text);  // "oled-i2c", "adafruit-ssd1306", ...
 std::string_view SketchLibraryName(SketchLibrary library);
+// The names, in the order of the enumeration.
+std::span<const std::string_view> SketchLibraryNames();
+// The word that stands for no sketch where one is kept (not an option's value).
+inline constexpr std::string_view kNoSketchWord = "none";
 
 // The layout the library's draw call reads.
 Layout SketchLayout(SketchLibrary library);

@@ -1,5 +1,6 @@
 #include "studio/studio_arguments.h"
 
+#include "core/option_table.h"
 #include "studio/studio_settings.h"
 
 #ifndef PAGEBITS_VERSION
@@ -47,7 +48,7 @@ StudioArguments ParseStudioArguments(int argc, char** argv) {
       arguments.memory_budget = ParseMemoryBudget(value);
       if (!arguments.memory_budget) {
         arguments.action = StudioArguments::Action::kUsageError;
-        arguments.problem = "--max-memory must be a whole number of MiB from 1 to 1048576";
+        arguments.problem = "--" + core::ValueError(*core::FindOption(core::StandardOptionTable(), core::OptionId::kMaxMemory));
         return arguments;
       }
     } else if (argument == "--version") {

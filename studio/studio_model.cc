@@ -7,6 +7,7 @@
 
 #include "core/c_identifier.h"
 #include "core/layout.h"
+#include "core/monochrome.h"
 #include "core/output_writer.h"
 #include "core/sketch_marker.h"
 
@@ -81,7 +82,7 @@ void StudioModel::SetDither(core::Dither dither) {
 }
 
 void StudioModel::SetThreshold(int threshold) {
-  options_.conversion.threshold = std::clamp(threshold, 1, 254);
+  options_.conversion.threshold = std::clamp(threshold, core::kMinThreshold, core::kMaxThreshold);
   RenderAll();
 }
 

@@ -68,7 +68,7 @@ class StudioModel {
   void SetRotation(std::optional<core::Rotation> rotation);
   void SetFlip(core::Flip flip);
   void SetDither(core::Dither dither);
-  void SetThreshold(int threshold);  // clamped to 1..254
+  void SetThreshold(int threshold);  // clamped to kMinThreshold..kMaxThreshold
   void SetInvert(bool invert);
   void SetLayout(core::Layout layout);
   void SetFormat(core::Format format);

@@ -1,15 +1,11 @@
 #include "studio/studio_options.h"
 
+#include "core/output_plan.h"
+
 namespace pagebits::studio {
 
 core::EncodeOptions EffectiveEncodeOptions(const StudioOptions& options) {
-  core::EncodeOptions encode = options.encode;
-  if (options.sketch) {
-    encode.format = core::Format::kC;
-    encode.layout = core::SketchLayout(*options.sketch);
-  }
-  encode.layout = core::EffectiveLayout(encode);
-  return encode;
+  return core::EffectiveEncodeOptions(options.encode, options.sketch);
 }
 
 }  // namespace pagebits::studio

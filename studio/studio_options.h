@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
 
 #include "core/conversion.h"
 #include "core/encode.h"
@@ -30,10 +32,14 @@ struct StudioOptions {
   // The memory one picture may take, its whole picture and the copies of its
   // steps; a picture that needs more is streamed from its file.
   std::uint64_t memory_budget = core::kDefaultMemoryBudget;
+  // The words of the table's options that the studio has no field of its own
+  // for, by option name, so that they are kept as they were.
+  std::map<std::string, std::string> other_words;
   bool operator==(const StudioOptions& other) const {
     return conversion == other.conversion && encode.format == other.encode.format &&
            encode.layout == other.encode.layout && encode.target == other.encode.target &&
-           encode.name == other.encode.name && sketch == other.sketch && memory_budget == other.memory_budget;
+           encode.name == other.encode.name && sketch == other.sketch && memory_budget == other.memory_budget &&
+           other_words == other.other_words;
   }
 
  private:

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/option_table.h"
 #include "studio/studio_options.h"
 
 namespace pagebits::studio {
@@ -36,9 +37,11 @@ inline constexpr std::size_t kMaxRecentFiles = 8;
 
 // Every option the window's controls change; the memory budget, which none
 // does, only as the store had it.
-void WriteOptions(const StudioOptions& options, SettingsStore& store);
+// Each under the settings key its row of `table` names.
+void WriteOptions(const StudioOptions& options, SettingsStore& store,
+                  const core::OptionTable& table = core::StandardOptionTable());
 // Every value that is missing or not one the option can have keeps its default.
-StudioOptions ReadOptions(const SettingsStore& store);
+StudioOptions ReadOptions(const SettingsStore& store, const core::OptionTable& table = core::StandardOptionTable());
 
 // A memory budget given in MiB, as `pagebits --max-memory` takes it: a whole
 // number from 1 to 1048576; the bytes, or nothing.
@@ -48,8 +51,5 @@ void WriteRecentFiles(const std::vector<std::string>& files, SettingsStore& stor
 std::vector<std::string> ReadRecentFiles(const SettingsStore& store);
 // `files` with `path` moved to the front, at most kMaxRecentFiles long.
 std::vector<std::string> WithRecentFile(std::vector<std::string> files, const std::string& path);
-
-// "128x64" as two sides in 1..kMaxDisplaySide, or nothing.
-std::optional<DisplaySize> ParseDisplaySize(std::string_view text);
 
 }  // namespace pagebits::studio

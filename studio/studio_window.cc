@@ -41,10 +41,13 @@
 #include "core/dither.h"
 #include "core/fit.h"
 #include "core/layout.h"
+#include "core/option_table.h"
 #include "core/orientation.h"
+#include "core/sketch_text.h"
 #include "studio/picture_image.h"
 #include "studio/qt_settings_store.h"
 #include "studio/shown_picture.h"
+#include "studio/studio_option_words.h"
 #include "studio/studio_settings.h"
 
 namespace pagebits::studio {
@@ -65,8 +68,84 @@ Enum DataOf(const QComboBox* combo) {
   return static_cast<Enum>(combo->currentData().toInt());
 }
 
-constexpr int kAutoRotation = -1;
-constexpr int kNoSketch = -1;
+// The label of each word in an option's control (translated in the
+// window's context); a word without one shows as itself.
+struct WordLabel {
+  core::OptionId option;
+  std::string_view word;
+  const char* label;
+};
+constexpr WordLabel kWordLabels[] = {
+    {core::OptionId::kFit, "stretch", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Stretch")},
+    {core::OptionId::kFit, "contain", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Contain")},
+    {core::OptionId::kFit, "cover", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Cover")},
+    {core::OptionId::kFit, "centre", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Centre")},
+    {core::OptionId::kBackground, "keep", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Keep")},
+    {core::OptionId::kBackground, "black", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Black")},
+    {core::OptionId::kBackground, "white", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "White")},
+    {core::OptionId::kRotate, "auto", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Auto (as the file says)")},
+    {core::OptionId::kRotate, "0", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "None")},
+    {core::OptionId::kRotate, "90", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "90 degrees clockwise")},
+    {core::OptionId::kRotate, "180", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "180 degrees")},
+    {core::OptionId::kRotate, "270", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "90 degrees anticlockwise")},
+    {core::OptionId::kFlip, "none", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "None")},
+    {core::OptionId::kFlip, "horizontal", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Horizontal (mirror)")},
+    {core::OptionId::kFlip, "vertical", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Vertical (upside down)")},
+    {core::OptionId::kDither, "none", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "None (threshold)")},
+    {core::OptionId::kDither, "floyd-steinberg", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Floyd-Steinberg")},
+    {core::OptionId::kDither, "atkinson", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Atkinson")},
+    {core::OptionId::kDither, "bayer", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Bayer 8x8")},
+    {core::OptionId::kLayout, "pages", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Pages (SSD1306, SH1106, PCD8544)")},
+    {core::OptionId::kLayout, "pages-msb", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Pages, bit 7 on top")},
+    {core::OptionId::kLayout, "rows", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Rows (Adafruit GFX drawBitmap)")},
+    {core::OptionId::kLayout, "rows-lsb", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Rows, bit 0 left (XBM, U8g2)")},
+    {core::OptionId::kFormat, "c", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "C source (graphics.c)")},
+    {core::OptionId::kFormat, "header", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "C header (NAME.h)")},
+    {core::OptionId::kFormat, "xbm", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "X bitmap (NAME.xbm)")},
+    {core::OptionId::kFormat, "pbm", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "PBM picture (NAME.pbm)")},
+    {core::OptionId::kFormat, "bin", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Raw bytes (NAME.bin)")},
+    {core::OptionId::kTarget, "avr", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "AVR (PROGMEM)")},
+    {core::OptionId::kTarget, "plain", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Plain C (ESP32, ARM)")},
+    {core::OptionId::kSketch, "none", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "No sketch")},
+    {core::OptionId::kSketch, "oled-i2c", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "OLED_I2C (SSD1306 128x64)")},
+    {core::OptionId::kSketch, "adafruit-ssd1306", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Adafruit SSD1306")},
+    {core::OptionId::kSketch, "adafruit-pcd8544", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Adafruit PCD8544 (84x48)")},
+    {core::OptionId::kSketch, "u8g2", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "U8g2")},
+};
+
+QString LabelOfWord(core::OptionId option, std::string_view word) {
+  for (const WordLabel& entry : kWordLabels) {
+    if (entry.option == option && entry.word == word) {
+      return QCoreApplication::translate("pagebits::studio::StudioWindow", entry.label);
+    }
+  }
+  return FromUtf8(std::string(word));
+}
+
+const core::OptionRow& RowOf(core::OptionId option) {
+  const core::OptionRow* row = core::FindOption(core::StandardOptionTable(), option);
+  Q_ASSERT(row != nullptr);
+  return *row;
+}
+
+// A combo box of the table's choices for `option`, each item carrying its word.
+QComboBox* ChoiceBox(const char* name, core::OptionId option, std::string_view first = {}) {
+  auto* combo = new QComboBox;
+  combo->setObjectName(name);
+  for (const std::string& word : ChoiceWords(RowOf(option), first)) {
+    combo->addItem(LabelOfWord(option, word), FromUtf8(word));
+  }
+  return combo;
+}
+
+std::string WordOf(const QComboBox* combo) { return ToUtf8(combo->currentData().toString()); }
+
+void SelectWord(QComboBox* combo, const std::optional<std::string>& word) {
+  if (!word) return;
+  const int index = combo->findData(FromUtf8(*word));
+  if (index >= 0) combo->setCurrentIndex(index);
+}
+
 constexpr int kCustomSize = -1;
 
 // The label of a control, with its mnemonic, as the control's buddy.
@@ -285,7 +364,8 @@ QWidget* StudioWindow::BuildOptionsPanel() {
   height_ = new QSpinBox;
   height_->setObjectName("height");
   for (QSpinBox* side : {width_, height_}) {
-    side->setRange(1, core::kMaxDisplaySide);
+    const core::OptionRange sides = RowOf(core::OptionId::kSize).range.value();
+    side->setRange(static_cast<int>(sides.min), static_cast<int>(sides.max));
     side->setKeyboardTracking(false);
   }
   width_->setToolTip(tr("Display width in pixels (1 to 1024)"));
@@ -296,49 +376,25 @@ QWidget* StudioWindow::BuildOptionsPanel() {
   sides->addWidget(height_);
   form->addRow(Label(tr("&Width x height:"), width_), sides);
 
-  fit_ = new QComboBox;
-  fit_->setObjectName("fit");
-  fit_->addItem(tr("Stretch"), static_cast<int>(core::Fit::kStretch));
-  fit_->addItem(tr("Contain"), static_cast<int>(core::Fit::kContain));
-  fit_->addItem(tr("Cover"), static_cast<int>(core::Fit::kCover));
-  fit_->addItem(tr("Centre"), static_cast<int>(core::Fit::kCentre));
+  fit_ = ChoiceBox("fit", core::OptionId::kFit);
   fit_->setToolTip(tr("Stretch to the display; contain: whole picture, aspect kept; cover: fill the display, "
                       "edges cropped; centre: no scaling"));
   form->addRow(Label(tr("Fi&t:"), fit_), fit_);
 
-  background_ = new QComboBox;
-  background_->setObjectName("background");
-  background_->addItem(tr("Keep"), static_cast<int>(core::Background::kKeep));
-  background_->addItem(tr("Black"), static_cast<int>(core::Background::kBlack));
-  background_->addItem(tr("White"), static_cast<int>(core::Background::kWhite));
+  background_ = ChoiceBox("background", core::OptionId::kBackground);
   background_->setToolTip(tr("What transparent parts and the area outside the picture become; keep: "
                              "colours as loaded, outside black"));
   form->addRow(Label(tr("&Background:"), background_), background_);
 
-  rotate_ = new QComboBox;
-  rotate_->setObjectName("rotate");
-  rotate_->addItem(tr("Auto (as the file says)"), kAutoRotation);
-  rotate_->addItem(tr("None"), static_cast<int>(core::Rotation::k0));
-  rotate_->addItem(tr("90 degrees clockwise"), static_cast<int>(core::Rotation::k90));
-  rotate_->addItem(tr("180 degrees"), static_cast<int>(core::Rotation::k180));
-  rotate_->addItem(tr("90 degrees anticlockwise"), static_cast<int>(core::Rotation::k270));
+  rotate_ = ChoiceBox("rotate", core::OptionId::kRotate, core::kAutoRotationWord);
   rotate_->setToolTip(tr("Turn the picture before fitting it; auto follows the camera's EXIF orientation"));
   form->addRow(Label(tr("&Rotate:"), rotate_), rotate_);
 
-  flip_ = new QComboBox;
-  flip_->setObjectName("flip");
-  flip_->addItem(tr("None"), static_cast<int>(core::Flip::kNone));
-  flip_->addItem(tr("Horizontal (mirror)"), static_cast<int>(core::Flip::kHorizontal));
-  flip_->addItem(tr("Vertical (upside down)"), static_cast<int>(core::Flip::kVertical));
+  flip_ = ChoiceBox("flip", core::OptionId::kFlip);
   flip_->setToolTip(tr("Mirror the turned picture"));
   form->addRow(Label(tr("Fl&ip:"), flip_), flip_);
 
-  dither_ = new QComboBox;
-  dither_->setObjectName("dither");
-  dither_->addItem(tr("None (threshold)"), static_cast<int>(core::Dither::kNone));
-  dither_->addItem(tr("Floyd-Steinberg"), static_cast<int>(core::Dither::kFloydSteinberg));
-  dither_->addItem(tr("Atkinson"), static_cast<int>(core::Dither::kAtkinson));
-  dither_->addItem(tr("Bayer 8x8"), static_cast<int>(core::Dither::kBayer));
+  dither_ = ChoiceBox("dither", core::OptionId::kDither);
   dither_->setToolTip(tr("How grey becomes black and white: a plain cut, error diffusion for photos, or an "
                          "ordered pattern"));
   form->addRow(Label(tr("&Dither:"), dither_), dither_);
@@ -347,8 +403,9 @@ QWidget* StudioWindow::BuildOptionsPanel() {
   threshold_slider_->setObjectName("threshold_slider");
   threshold_spin_ = new QSpinBox;
   threshold_spin_->setObjectName("threshold");
-  threshold_slider_->setRange(1, 254);
-  threshold_spin_->setRange(1, 254);
+  const core::OptionRange threshold = RowOf(core::OptionId::kThreshold).range.value();
+  threshold_slider_->setRange(static_cast<int>(threshold.min), static_cast<int>(threshold.max));
+  threshold_spin_->setRange(static_cast<int>(threshold.min), static_cast<int>(threshold.max));
   threshold_slider_->setPageStep(16);
   threshold_slider_->setToolTip(tr("Grey levels above the threshold become lit pixels"));
   threshold_spin_->setToolTip(threshold_slider_->toolTip());
@@ -368,29 +425,15 @@ QWidget* StudioWindow::BuildOutputPanel() {
   auto* box = new QGroupBox(tr("Output"));
   auto* form = new QFormLayout(box);
 
-  layout_ = new QComboBox;
-  layout_->setObjectName("layout");
-  layout_->addItem(tr("Pages (SSD1306, SH1106, PCD8544)"), static_cast<int>(core::Layout::kPages));
-  layout_->addItem(tr("Pages, bit 7 on top"), static_cast<int>(core::Layout::kPagesMsb));
-  layout_->addItem(tr("Rows (Adafruit GFX drawBitmap)"), static_cast<int>(core::Layout::kRows));
-  layout_->addItem(tr("Rows, bit 0 left (XBM, U8g2)"), static_cast<int>(core::Layout::kRowsLsb));
+  layout_ = ChoiceBox("layout", core::OptionId::kLayout);
   layout_->setToolTip(tr("How the pixels are packed into bytes, as the display library reads them"));
   form->addRow(Label(tr("L&ayout:"), layout_), layout_);
 
-  format_ = new QComboBox;
-  format_->setObjectName("format");
-  format_->addItem(tr("C source (graphics.c)"), static_cast<int>(core::Format::kC));
-  format_->addItem(tr("C header (NAME.h)"), static_cast<int>(core::Format::kHeader));
-  format_->addItem(tr("X bitmap (NAME.xbm)"), static_cast<int>(core::Format::kXbm));
-  format_->addItem(tr("PBM picture (NAME.pbm)"), static_cast<int>(core::Format::kPbm));
-  format_->addItem(tr("Raw bytes (NAME.bin)"), static_cast<int>(core::Format::kBin));
+  format_ = ChoiceBox("format", core::OptionId::kFormat);
   format_->setToolTip(tr("The kind of file Save writes"));
   form->addRow(Label(tr("F&ormat:"), format_), format_);
 
-  target_ = new QComboBox;
-  target_->setObjectName("target");
-  target_->addItem(tr("AVR (PROGMEM)"), static_cast<int>(core::Target::kAvr));
-  target_->addItem(tr("Plain C (ESP32, ARM)"), static_cast<int>(core::Target::kPlain));
+  target_ = ChoiceBox("target", core::OptionId::kTarget);
   target_->setToolTip(tr("AVR keeps the array in flash with PROGMEM; plain C suits any other compiler"));
   form->addRow(Label(tr("Targ&et:"), target_), target_);
 
@@ -399,13 +442,7 @@ QWidget* StudioWindow::BuildOutputPanel() {
   name_->setToolTip(tr("The array's name in the code: a C identifier"));
   form->addRow(Label(tr("Array &name:"), name_), name_);
 
-  sketch_ = new QComboBox;
-  sketch_->setObjectName("sketch");
-  sketch_->addItem(tr("No sketch"), kNoSketch);
-  sketch_->addItem(tr("OLED_I2C (SSD1306 128x64)"), static_cast<int>(core::SketchLibrary::kOledI2c));
-  sketch_->addItem(tr("Adafruit SSD1306"), static_cast<int>(core::SketchLibrary::kAdafruitSsd1306));
-  sketch_->addItem(tr("Adafruit PCD8544 (84x48)"), static_cast<int>(core::SketchLibrary::kAdafruitPcd8544));
-  sketch_->addItem(tr("U8g2"), static_cast<int>(core::SketchLibrary::kU8g2));
+  sketch_ = ChoiceBox("sketch", core::OptionId::kSketch);
   sketch_->setToolTip(tr("Save an Arduino sketch folder (demo_graphics) that shows the picture with this library"));
   form->addRow(Label(tr("S&ketch:"), sketch_), sketch_);
   return box;
@@ -425,33 +462,45 @@ void StudioWindow::ConnectControls() {
           command([this] { model_.SetSize(width_->value(), model_.options().conversion.picture.height); }));
   connect(height_, &QSpinBox::valueChanged, this,
           command([this] { model_.SetSize(model_.options().conversion.picture.width, height_->value()); }));
-  connect(fit_, &QComboBox::currentIndexChanged, this, command([this] { model_.SetFit(DataOf<core::Fit>(fit_)); }));
-  connect(background_, &QComboBox::currentIndexChanged, this,
-          command([this] { model_.SetBackground(DataOf<core::Background>(background_)); }));
-  connect(rotate_, &QComboBox::currentIndexChanged, this, command([this] {
-            const int value = rotate_->currentData().toInt();
-            model_.SetRotation(value == kAutoRotation ? std::nullopt
-                                                      : std::optional<core::Rotation>(static_cast<core::Rotation>(value)));
+  connect(fit_, &QComboBox::currentIndexChanged, this, command([this] {
+            if (const auto fit = core::ParseFit(WordOf(fit_))) model_.SetFit(*fit);
           }));
-  connect(flip_, &QComboBox::currentIndexChanged, this, command([this] { model_.SetFlip(DataOf<core::Flip>(flip_)); }));
+  connect(background_, &QComboBox::currentIndexChanged, this,
+          command([this] {
+            if (const auto background = core::ParseBackground(WordOf(background_))) model_.SetBackground(*background);
+          }));
+  connect(rotate_, &QComboBox::currentIndexChanged, this, command([this] {
+            const auto choice = core::ParseRotationChoice(WordOf(rotate_));
+            if (!choice) return;
+            model_.SetRotation(choice->automatic ? std::nullopt : std::optional<core::Rotation>(choice->rotation));
+          }));
+  connect(flip_, &QComboBox::currentIndexChanged, this, command([this] {
+            if (const auto flip = core::ParseFlip(WordOf(flip_))) model_.SetFlip(*flip);
+          }));
   connect(dither_, &QComboBox::currentIndexChanged, this,
-          command([this] { model_.SetDither(DataOf<core::Dither>(dither_)); }));
+          command([this] {
+            if (const auto dither = core::ParseDither(WordOf(dither_))) model_.SetDither(*dither);
+          }));
   connect(threshold_slider_, &QSlider::valueChanged, this,
           command([this] { model_.SetThreshold(threshold_slider_->value()); }));
   connect(threshold_spin_, &QSpinBox::valueChanged, this,
           command([this] { model_.SetThreshold(threshold_spin_->value()); }));
   connect(invert_, &QCheckBox::toggled, this, command([this] { model_.SetInvert(invert_->isChecked()); }));
   connect(layout_, &QComboBox::currentIndexChanged, this,
-          command([this] { model_.SetLayout(DataOf<core::Layout>(layout_)); }));
+          command([this] {
+            if (const auto layout = core::ParseLayout(WordOf(layout_))) model_.SetLayout(*layout);
+          }));
   connect(format_, &QComboBox::currentIndexChanged, this,
-          command([this] { model_.SetFormat(DataOf<core::Format>(format_)); }));
+          command([this] {
+            if (const auto format = core::ParseFormat(WordOf(format_))) model_.SetFormat(*format);
+          }));
   connect(target_, &QComboBox::currentIndexChanged, this,
-          command([this] { model_.SetTarget(DataOf<core::Target>(target_)); }));
+          command([this] {
+            if (const auto target = core::ParseTarget(WordOf(target_))) model_.SetTarget(*target);
+          }));
   connect(name_, &QLineEdit::textEdited, this, command([this] { model_.SetName(ToUtf8(name_->text())); }));
   connect(sketch_, &QComboBox::currentIndexChanged, this, command([this] {
-            const int value = sketch_->currentData().toInt();
-            model_.SetSketch(value == kNoSketch ? std::nullopt
-                                                : std::optional<core::SketchLibrary>(static_cast<core::SketchLibrary>(value)));
+            model_.SetSketch(core::ParseSketchLibrary(WordOf(sketch_)));  // none: no sketch
           }));
 
   connect(zoom_, &QComboBox::currentIndexChanged, this, [this] { display_->SetZoom(zoom_->currentData().toInt()); });
@@ -491,22 +540,24 @@ void StudioWindow::ShowOptions() {
   size_preset_->setCurrentIndex(size_preset_->findData(preset));
   width_->setValue(picture.width);
   height_->setValue(picture.height);
-  SelectData(fit_, picture.fit);
-  SelectData(background_, picture.background);
-  rotate_->setCurrentIndex(rotate_->findData(picture.auto_orientation ? kAutoRotation
-                                                                      : static_cast<int>(picture.orientation.rotation)));
-  SelectData(flip_, picture.orientation.flip);
-  SelectData(dither_, options.conversion.dither);
+  auto show = [&options](QComboBox* combo, core::OptionId option) {
+    SelectWord(combo, OptionWordOf(options, RowOf(option)));
+  };
+  show(fit_, core::OptionId::kFit);
+  show(background_, core::OptionId::kBackground);
+  show(rotate_, core::OptionId::kRotate);
+  show(flip_, core::OptionId::kFlip);
+  show(dither_, core::OptionId::kDither);
   threshold_slider_->setValue(options.conversion.threshold);
   threshold_spin_->setValue(options.conversion.threshold);
   invert_->setChecked(options.conversion.invert);
-  SelectData(format_, options.encode.format);
-  SelectData(target_, options.encode.target);
+  show(format_, core::OptionId::kFormat);
+  show(target_, core::OptionId::kTarget);
   if (name_->text() != FromUtf8(options.encode.name)) name_->setText(FromUtf8(options.encode.name));
-  sketch_->setCurrentIndex(sketch_->findData(options.sketch ? static_cast<int>(*options.sketch) : kNoSketch));
+  show(sketch_, core::OptionId::kSketch);
   // The layout shown is the one the bytes are in; it is fixed by a sketch, xbm and pbm.
   const core::EncodeOptions effective = EffectiveEncodeOptions(options);
-  SelectData(layout_, effective.layout);
+  SelectWord(layout_, std::string(core::LayoutName(effective.layout)));
   const bool fixed_layout = options.sketch || options.encode.format == core::Format::kXbm ||
                             options.encode.format == core::Format::kPbm;
   layout_->setEnabled(!fixed_layout);

@@ -298,6 +298,49 @@ TEST_F(PagebitsCliTest, WrongUsageExitsTwo) {
   EXPECT_EQ(version.out.rfind("pagebits ", 0), 0u);
 }
 
+// The option a refusal names is the one typed, also for a long option with
+// no short letter, and a value given to a switch is refused as such.
+TEST_F(PagebitsCliTest, UsageErrorsNameTheOptionAsTyped) {
+  const std::string picture = DisplaySizedBmp(128, 64);
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{picture, "--fit"}, "pagebits: --fit: needs a value (see --help)\n"},
+      {{picture, "--threshold"}, "pagebits: --threshold: needs a value (see --help)\n"},
+      {{picture, "-t"}, "pagebits: -t: needs a value (see --help)\n"},
+      {{"--invert=1", picture}, "pagebits: --invert: takes no value (see --help)\n"},
+      {{"--quiet=yes", picture}, "pagebits: --quiet: takes no value (see --help)\n"},
+      {{"--invert", "-zq", picture}, "pagebits: -z: unknown option (see --help)\n"},
+      {{"--bogus=3", picture}, "pagebits: --bogus: unknown option (see --help)\n"},
+      {{"-d", "x", picture}, "pagebits: -d: dither must be none, floyd-steinberg, atkinson or bayer, not 'x'\n"},
+      {{"--dither=x", picture}, "pagebits: --dither: dither must be none, floyd-steinberg, atkinson or bayer, not 'x'\n"},
+      {{"-t", "255", picture}, "pagebits: -t: threshold must be a whole number from 1 to 254, not '255'\n"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = Pagebits(c.args);
+    EXPECT_EQ(run.exit_code, 2) << c.expected;
+    EXPECT_EQ(run.err, c.expected);
+  }
+}
+
+// --options-json prints the table the help is made from, and --help lists it.
+TEST_F(PagebitsCliTest, OptionsJsonPrintsTheTable) {
+  const CliRun run = Pagebits({"--options-json"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out.rfind("[\n  {\"name\": \"edition\", \"short\": \"e\"", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("\"name\": \"threshold\", \"short\": \"t\", \"value_name\": \"N\", \"values\": [], "
+                         "\"default\": \"127\", \"range\": {\"min\": 1, \"max\": 254}"),
+            std::string::npos);
+  EXPECT_TRUE(run.out.ends_with("\"programs\": [\"pagebits\", \"pagebits-studio\"]}\n]\n")) << run.out;
+  const CliRun help = Pagebits({"--help"});
+  for (const char* name : {"edition", "threshold", "dither", "max-memory", "options-json", "version"}) {
+    EXPECT_NE(help.out.find(std::string("--") + name + " "), std::string::npos) << name;
+  }
+}
+
 TEST_F(PagebitsCliTest, OutputThatCannotBeWrittenExitsThree) {
   const std::string picture = DisplaySizedBmp(128, 64);
   const std::string blocker = dir_.Write("blocker", std::string("a file"));

@@ -67,5 +67,39 @@ TEST(OutputPlanTest, SketchInfoTakesSizeFramesAndDelays) {
   EXPECT_EQ(info.delays, (std::vector<int>{0, 40, 0}));
 }
 
+// What is written with: the sketch's format and layout, xbm's and pbm's own
+// layouts, else as chosen; the chosen options stay as they were.
+TEST(OutputPlanTest, EffectiveEncodeOptionsFollowSketchAndFormat) {
+  struct Case {
+    Format format;
+    Layout layout;
+    std::optional<SketchLibrary> sketch;
+    Format written_format;
+    Layout written_layout;
+  };
+  const Case cases[] = {
+      {Format::kC, Layout::kRows, std::nullopt, Format::kC, Layout::kRows},
+      {Format::kHeader, Layout::kPagesMsb, std::nullopt, Format::kHeader, Layout::kPagesMsb},
+      {Format::kXbm, Layout::kPages, std::nullopt, Format::kXbm, Layout::kRowsLsb},
+      {Format::kPbm, Layout::kPages, std::nullopt, Format::kPbm, Layout::kRows},
+      {Format::kBin, Layout::kRowsLsb, std::nullopt, Format::kBin, Layout::kRowsLsb},
+      {Format::kC, Layout::kPages, SketchLibrary::kU8g2, Format::kC, Layout::kRowsLsb},
+      {Format::kXbm, Layout::kRows, SketchLibrary::kOledI2c, Format::kC, Layout::kPages},
+      {Format::kPbm, Layout::kPages, SketchLibrary::kAdafruitSsd1306, Format::kC, Layout::kRows},
+  };
+  for (const Case& c : cases) {
+    EncodeOptions chosen;
+    chosen.format = c.format;
+    chosen.layout = c.layout;
+    chosen.name = "splash";
+    const EncodeOptions before = chosen;
+    const EncodeOptions written = EffectiveEncodeOptions(chosen, c.sketch);
+    EXPECT_EQ(written.format, c.written_format) << FormatName(c.format);
+    EXPECT_EQ(written.layout, c.written_layout) << FormatName(c.format) << " " << LayoutName(c.layout);
+    EXPECT_EQ(written.name, "splash");
+    EXPECT_EQ(chosen.layout, before.layout);
+  }
+}
+
 }  // namespace
 }  // namespace pagebits::core
