@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/option_table.h"
+#include "conversion/option_table.h"
 
 #ifndef PAGEBITS_VERSION
 #define PAGEBITS_VERSION "unknown"

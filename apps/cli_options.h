@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "core/c_identifier.h"
-#include "core/conversion.h"
-#include "core/edition_profile.h"
-#include "core/encode.h"
-#include "core/layout.h"
-#include "core/option_table.h"
-#include "core/panel_look.h"
-#include "core/sketch_text.h"
+#include "conversion/conversion.h"
+#include "conversion/option_table.h"
+#include "output/c_identifier.h"
+#include "output/edition_profile.h"
+#include "output/encode.h"
+#include "output/layout.h"
+#include "output/panel_look.h"
+#include "output/sketch_text.h"
 
 namespace pagebits::apps {
 

@@ -14,13 +14,13 @@
 
 #include "apps/preview_output.h"
 #include "apps/usable_cores.h"
-#include "core/conversion.h"
-#include "core/output_file.h"
-#include "core/output_plan.h"
-#include "core/output_writer.h"
-#include "core/sketch_marker.h"
-#include "imaging/file_system.h"
-#include "imaging/load_status.h"
+#include "conversion/conversion.h"
+#include "output/output_file.h"
+#include "output/output_plan.h"
+#include "output/output_writer.h"
+#include "output/sketch_marker.h"
+#include "picture/load_status.h"
+#include "platform/file_system.h"
 
 namespace pagebits::apps {
 

@@ -7,8 +7,8 @@
 
 #include <span>
 
-#include "core/bitmap.h"
-#include "core/panel_look.h"
+#include "output/panel_look.h"
+#include "picture/bitmap.h"
 
 namespace pagebits::apps {
 

@@ -3,7 +3,7 @@
 #include <shellapi.h>
 
 #include "apps/utf8_arguments.h"
-#include "imaging/wide_text.h"
+#include "platform/wide_text.h"
 
 namespace pagebits::apps {
 

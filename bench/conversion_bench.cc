@@ -19,15 +19,15 @@
 #include <vector>
 
 #include "bench/open_path.h"
-#include "core/conversion.h"
-#include "core/edition_profile.h"
-#include "core/monochrome.h"
-#include "core/output_plan.h"
-#include "imaging/decoder_registry.h"
-#include "imaging/image_store.h"
-#include "imaging/picture.h"
-#include "imaging/picture_loader.h"
-#include "imaging/resample.h"
+#include "conversion/conversion.h"
+#include "output/edition_profile.h"
+#include "output/output_plan.h"
+#include "picture/image_store.h"
+#include "picture/picture.h"
+#include "readers/decoder_registry.h"
+#include "readers/picture_loader.h"
+#include "resample/resample.h"
+#include "steps/monochrome.h"
 
 namespace {
 

@@ -38,15 +38,15 @@
 #include <tiffio.h>
 
 #include "bench/open_path.h"
-#include "core/conversion.h"
-#include "core/edition_profile.h"
-#include "core/monochrome.h"
-#include "imaging/bicubic_paths.h"
-#include "imaging/decoder_registry.h"
-#include "imaging/image_store.h"
-#include "imaging/picture.h"
-#include "imaging/picture_loader.h"
-#include "imaging/resample.h"
+#include "conversion/conversion.h"
+#include "output/edition_profile.h"
+#include "picture/image_store.h"
+#include "picture/picture.h"
+#include "readers/decoder_registry.h"
+#include "readers/picture_loader.h"
+#include "resample/bicubic_paths.h"
+#include "resample/resample.h"
+#include "steps/monochrome.h"
 #include "tests/support/peak_memory.h"
 
 namespace {

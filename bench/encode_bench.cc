@@ -10,9 +10,9 @@
 #include <random>
 #include <vector>
 
-#include "core/encode.h"
-#include "core/layout.h"
-#include "core/sketch_text.h"
+#include "output/encode.h"
+#include "output/layout.h"
+#include "output/sketch_text.h"
 
 namespace {
 

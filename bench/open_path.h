@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "core/conversion.h"
-#include "core/edition_profile.h"
-#include "core/monochrome.h"
-#include "imaging/image_store.h"
+#include "conversion/conversion.h"
+#include "output/edition_profile.h"
+#include "picture/image_store.h"
+#include "steps/monochrome.h"
 
 namespace pagebits::bench {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <random>
 
-#include "core/dither.h"
-#include "core/monochrome.h"
+#include "steps/dither.h"
+#include "steps/monochrome.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/image_store.h"
+#include "picture/image_store.h"
 #include "studio/studio_model.h"
 #include "tests/support/bmp_builder.h"
 

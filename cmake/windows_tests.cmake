@@ -8,7 +8,7 @@ find_program(PAGEBITS_WINEBOOT wineboot)
 if(PAGEBITS_GUI AND CMAKE_CROSSCOMPILING_EMULATOR AND PAGEBITS_XVFB AND PAGEBITS_XDOTOOL AND PAGEBITS_WINEBOOT)
   foreach(edition 128x64 84x48)
     add_test(NAME wine_convert${edition}
-      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/shell/wine_edition_test.sh $<TARGET_FILE:convert${edition}>
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/editions/wine_edition_test.sh $<TARGET_FILE:convert${edition}>
               $<TARGET_FILE:pagebits> ${edition} ${PROJECT_SOURCE_DIR}/samples/logo.bmp "${PAGEBITS_LINUX_PAGEBITS}")
     set_tests_properties(wine_convert${edition} PROPERTIES TIMEOUT 300 ENVIRONMENT "PAGEBITS_WINE=${CMAKE_CROSSCOMPILING_EMULATOR}")
   endforeach()

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
-#include "imaging/bmp_reader.h"
+#include "readers/bmp_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   pagebits::fuzz::ReadBothWays(data, size, pagebits::imaging::ReadBmp, pagebits::imaging::ReadBmpFile);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "imaging/exif_orientation.h"
+#include "readers/exif_orientation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const int orientation = pagebits::imaging::JpegExifOrientation(std::span<const std::uint8_t>(data, size));

@@ -14,9 +14,9 @@
 #include <span>
 #include <string>
 
-#include "imaging/decoder_registry.h"
-#include "imaging/picture.h"
-#include "imaging/picture_decoder.h"
+#include "picture/picture.h"
+#include "readers/decoder_registry.h"
+#include "readers/picture_decoder.h"
 
 namespace pagebits::fuzz {
 

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "fuzz/fuzz_support.h"
-#include "imaging/gif_decoder.h"
+#include "readers/gif_decoder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
-#include "imaging/icon_reader.h"
+#include "readers/icon_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   pagebits::fuzz::ReadBothWays(data, size, pagebits::imaging::ReadIcon, pagebits::imaging::ReadIconFile);

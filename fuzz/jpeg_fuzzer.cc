@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "imaging/byte_cursor.h"
-#include "imaging/jpeg_decoder.h"
-#include "imaging/picture.h"
+#include "picture/picture.h"
+#include "platform/byte_cursor.h"
+#include "readers/jpeg_decoder.h"
 
 namespace {
 

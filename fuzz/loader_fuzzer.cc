@@ -19,8 +19,8 @@
 #include <memory>
 #include <string>
 
-#include "core/conversion.h"
-#include "core/encode.h"
+#include "conversion/conversion.h"
+#include "output/encode.h"
 
 namespace {
 

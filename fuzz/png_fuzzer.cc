@@ -13,8 +13,8 @@
 #include <span>
 
 #include "fuzz/fuzz_support.h"
-#include "imaging/picture.h"
-#include "imaging/png_decoder.h"
+#include "picture/picture.h"
+#include "readers/png_decoder.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "imaging/decoder_registry.h"
-#include "imaging/picture.h"
-#include "imaging/tga_decoder.h"
+#include "picture/picture.h"
+#include "readers/decoder_registry.h"
+#include "readers/tga_decoder.h"
 
 namespace {
 

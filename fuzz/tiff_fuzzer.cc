@@ -26,9 +26,9 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "imaging/byte_cursor.h"
-#include "imaging/picture.h"
-#include "imaging/tiff_decoder.h"
+#include "picture/picture.h"
+#include "platform/byte_cursor.h"
+#include "readers/tiff_decoder.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes core/library_names.inc: the names an array in the generated C
+"""Writes output/library_names.inc: the names an array in the generated C
 cannot have because the code around it already uses them.
 
 The names come from the compilers themselves, for the boards most sketches
@@ -16,7 +16,7 @@ below from the libraries' headers. Names C reserves (__x, _X) are left out:
 they are refused anyway.
 
 Needs avr-gcc, avr-libc, arduino-core-avr and clang (scripts/install_deps.sh).
-Usage: scripts/make_library_names.py [OUTPUT]   (default core/library_names.inc)
+Usage: scripts/make_library_names.py [OUTPUT]   (default output/library_names.inc)
 """
 import json
 import os

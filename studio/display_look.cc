@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/panel_look.h"
+#include "output/panel_look.h"
 
 namespace pagebits::studio {
 

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "core/bitmap.h"
+#include "picture/bitmap.h"
 #include "studio/display_look.h"
 
 namespace pagebits::studio {

@@ -3,8 +3,8 @@
 
 #include <QImage>
 
-#include "core/bitmap.h"
-#include "imaging/picture.h"
+#include "picture/bitmap.h"
+#include "picture/picture.h"
 #include "studio/display_look.h"
 
 namespace pagebits::studio {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "imaging/file_bytes.h"
-#include "imaging/format_signature.h"
+#include "platform/file_bytes.h"
+#include "readers/format_signature.h"
 
 namespace pagebits::studio {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "core/conversion.h"
-#include "imaging/load_status.h"
+#include "conversion/conversion.h"
+#include "picture/load_status.h"
 #include "studio/shown_picture.h"
 
 namespace pagebits::studio {

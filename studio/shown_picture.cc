@@ -4,11 +4,11 @@
 #include <optional>
 #include <utility>
 
-#include "core/fit.h"
-#include "imaging/checked_size.h"
-#include "imaging/decoder_registry.h"
-#include "imaging/picture_loader.h"
-#include "imaging/resample_rows.h"
+#include "platform/checked_size.h"
+#include "readers/decoder_registry.h"
+#include "readers/picture_loader.h"
+#include "resample/resample_rows.h"
+#include "steps/fit.h"
 
 namespace pagebits::studio {
 

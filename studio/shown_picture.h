@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "imaging/load_status.h"
-#include "imaging/picture.h"
+#include "picture/load_status.h"
+#include "picture/picture.h"
 
 namespace pagebits::studio {
 

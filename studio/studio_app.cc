@@ -9,7 +9,7 @@
 #include <QTranslator>
 #include <cstdio>
 
-#include "shell/qt_display.h"
+#include "editions/qt/qt_display.h"
 #include "studio/studio_arguments.h"
 #include "studio/studio_window.h"
 

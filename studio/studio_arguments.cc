@@ -1,6 +1,6 @@
 #include "studio/studio_arguments.h"
 
-#include "core/option_table.h"
+#include "conversion/option_table.h"
 #include "studio/studio_settings.h"
 
 #ifndef PAGEBITS_VERSION

@@ -5,11 +5,11 @@
 #include <optional>
 #include <utility>
 
-#include "core/c_identifier.h"
-#include "core/layout.h"
-#include "core/monochrome.h"
-#include "core/output_writer.h"
-#include "core/sketch_marker.h"
+#include "output/c_identifier.h"
+#include "output/layout.h"
+#include "output/output_writer.h"
+#include "output/sketch_marker.h"
+#include "steps/monochrome.h"
 
 namespace pagebits::studio {
 

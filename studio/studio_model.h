@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/bitmap.h"
-#include "core/conversion.h"
-#include "core/output_disk.h"
-#include "core/output_plan.h"
-#include "imaging/load_status.h"
+#include "conversion/conversion.h"
+#include "output/output_disk.h"
+#include "output/output_plan.h"
+#include "picture/bitmap.h"
+#include "picture/load_status.h"
 #include "studio/picture_set.h"
 #include "studio/studio_options.h"
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/background.h"
-#include "core/dither.h"
-#include "core/encode.h"
-#include "core/fit.h"
-#include "core/layout.h"
-#include "core/orientation.h"
-#include "core/sketch_text.h"
+#include "output/encode.h"
+#include "output/layout.h"
+#include "output/sketch_text.h"
+#include "steps/background.h"
+#include "steps/dither.h"
+#include "steps/fit.h"
+#include "steps/orientation.h"
 
 namespace pagebits::studio {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/option_table.h"
+#include "conversion/option_table.h"
 #include "studio/studio_options.h"
 
 namespace pagebits::studio {

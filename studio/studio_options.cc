@@ -1,6 +1,6 @@
 #include "studio/studio_options.h"
 
-#include "core/output_plan.h"
+#include "output/output_plan.h"
 
 namespace pagebits::studio {
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "core/conversion.h"
-#include "core/encode.h"
-#include "core/sketch_text.h"
+#include "conversion/conversion.h"
+#include "output/encode.h"
+#include "output/sketch_text.h"
 
 namespace pagebits::studio {
 

@@ -37,13 +37,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/background.h"
-#include "core/dither.h"
-#include "core/fit.h"
-#include "core/layout.h"
-#include "core/option_table.h"
-#include "core/orientation.h"
-#include "core/sketch_text.h"
+#include "conversion/option_table.h"
+#include "output/layout.h"
+#include "output/sketch_text.h"
+#include "steps/background.h"
+#include "steps/dither.h"
+#include "steps/fit.h"
+#include "steps/orientation.h"
 #include "studio/picture_image.h"
 #include "studio/qt_settings_store.h"
 #include "studio/shown_picture.h"

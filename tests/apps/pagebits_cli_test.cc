@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "core/monochrome.h"
-#include "core/panel_look.h"
-#include "imaging/picture_loader.h"
+#include "output/panel_look.h"
+#include "readers/picture_loader.h"
+#include "steps/monochrome.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/gif_writer.h"
 #include "tests/support/icon_builder.h"
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/tga_builder.h"
 #include "tests/support/tiff_writer.h"
-#include "tests/support/temp_dir.h"
 
 namespace pagebits::apps {
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/image_store.h"
+#include "picture/image_store.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/failing_disk.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/orientation.h"
+#include "steps/orientation.h"
 #include "studio/studio_settings.h"
 
 namespace pagebits::studio {

@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/image_store.h"
+#include "picture/image_store.h"
 #include "studio/studio_app.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/bmp_builder.h"

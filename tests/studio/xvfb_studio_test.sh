@@ -24,7 +24,7 @@ picture="$work/picture.bmp"
 "$tool" bmp "$work/first.bmp" 120 90
 "$tool" bmp "$picture" 300 170
 
-export LSAN_OPTIONS="suppressions=$(dirname "$0")/../shell/lsan_system_libraries.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/../editions/lsan_system_libraries.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 start_program '^first\.bmp' "$studio" "$work/first.bmp"
 xdotool windowfocus --sync "$window"
 

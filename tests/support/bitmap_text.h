@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/bitmap.h"
+#include "picture/bitmap.h"
 
 namespace pagebits::core {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/image_store.h"  // ColourWord, MakeColour
-#include "imaging/picture.h"
+#include "picture/image_store.h"  // ColourWord, MakeColour
+#include "picture/picture.h"
 #include "tests/support/byte_builder.h"
 
 namespace pagebits::testing {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "imaging/decoder_registry.h"
-#include "imaging/file_bytes.h"
-#include "imaging/picture.h"
-#include "imaging/picture_decoder.h"
+#include "picture/picture.h"
+#include "platform/file_bytes.h"
+#include "readers/decoder_registry.h"
+#include "readers/picture_decoder.h"
 
 namespace pagebits::testing {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/bitmap.h"
-#include "core/monochrome.h"
-#include "imaging/image_store.h"
-#include "imaging/resample.h"
+#include "picture/bitmap.h"
+#include "picture/image_store.h"
+#include "resample/resample.h"
+#include "steps/monochrome.h"
 
 namespace pagebits::testing {
 

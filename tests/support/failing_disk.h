@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string>
 
-#include "core/output_disk.h"
+#include "output/output_disk.h"
 
 namespace pagebits::testing {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "imaging/image_store.h"
+#include "picture/image_store.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/icon_builder.h"
 #include "tests/support/reader_check.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <random>
 
-#include "imaging/image_store.h"
-#include "imaging/picture.h"
+#include "picture/image_store.h"
+#include "picture/picture.h"
 
 namespace pagebits::testing {
 

@@ -12,8 +12,8 @@
 #include <span>
 #include <vector>
 
-#include "imaging/image_store.h"
-#include "imaging/picture.h"
+#include "picture/image_store.h"
+#include "picture/picture.h"
 #include "tests/support/temporary_file.h"
 
 namespace pagebits::testing {

@@ -1,0 +1,319 @@
+#include "conversion/conversion.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/checked_size.h"
+#include "readers/picture_loader.h"
+#include "resample/resample.h"
+#include "resample/threaded_rows.h"
+#include "steps/fit_rows.h"
+#include "steps/invert.h"
+#include "steps/mirror_rows.h"
+
+namespace pagebits::core {
+
+ConversionOptions EditionOptions(const EditionProfile& profile, int threshold) {
+  ConversionOptions options;
+  options.picture.width = profile.DisplayWidth;
+  options.picture.height = profile.DisplayHeight;
+  options.threshold = threshold;
+  return options;
+}
+
+Orientation TurnOf(const PictureOptions& options, int orientation_tag) {
+  if (!options.auto_orientation) return options.orientation;
+  return Then(FromExifOrientation(orientation_tag), options.orientation);
+}
+
+std::optional<GreyImage> GreyOfPicture(const imaging::Picture& picture, const PictureOptions& options,
+                                       int orientation_tag) {
+  const Orientation orientation = TurnOf(options, orientation_tag);
+  const imaging::Picture* upright = &picture;
+  std::unique_ptr<imaging::Picture> turned;
+  if (orientation != Orientation{}) {
+    turned = OrientPicture(picture, orientation);
+    if (!turned) return std::nullopt;
+    upright = turned.get();
+  }
+  auto fitted = FitPicture(*upright, options.width, options.height, options.fit, OutsideColour(options.background));
+  if (!fitted) return std::nullopt;
+  return GreyOfFitted(*fitted, options.background);
+}
+
+std::optional<std::uint64_t> GreyOfPictureBytes(int width, int height, int depth, const PictureOptions& options,
+                                                int orientation_tag) {
+  std::optional<std::uint64_t> total = 0;
+  const auto add = [&total](std::optional<std::uint64_t> bytes) { total = imaging::CheckedAdd64(total, bytes); };
+  const Orientation turn = TurnOf(options, orientation_tag);
+  const bool quarter = !TurnsRowsIntoRows(turn);
+  const int upright_width = quarter ? height : width;
+  const int upright_height = quarter ? width : height;
+  if (turn != Orientation{}) add(imaging::PictureBytes(upright_width, upright_height, depth));
+  const FitGeometry g = ComputeFit(upright_width, upright_height, options.width, options.height, options.fit);
+  // FitPicture refuses such a fit before it takes any memory.
+  if (g.scaled_width > imaging::kMaxPictureSide || g.scaled_height > imaging::kMaxPictureSide) return total;
+  const auto display = imaging::PictureBytes(options.width, options.height, depth);
+  if (g.scaled_width == upright_width && g.scaled_height == upright_height) {
+    add(display);  // the copy, or the window of the picture placed on the display
+  } else {
+    add(imaging::PictureBytes(g.scaled_width, g.scaled_height, depth));
+    add(imaging::ResampleWorkBytes(upright_width, upright_height, depth, g.scaled_width, g.scaled_height));
+    if (g.scaled_width != options.width || g.scaled_height != options.height) add(display);
+  }
+  add(imaging::CheckedMul64(static_cast<std::uint64_t>(std::max(options.width, 0)),
+                            static_cast<std::uint64_t>(std::max(options.height, 0))));  // the grey picture
+  return total;
+}
+
+std::optional<GreyImage> GreyOfFitted(imaging::Picture& fitted, Background background) {
+  CompositeOverBackground(fitted, background);
+  return GreyImageOf(fitted);
+}
+
+namespace {
+
+// Where the rows of a load at known picture options go: straight into the
+// fit, through a mirror for a half turn or a flip. A quarter turn is a
+// mirror and then a transpose, which the fit does for 24-bit and grey rows;
+// a 32-bit picture to be turned so goes into a whole picture (the bicubic
+// filter's sums must be added in the order of the turned picture's rows).
+class ConversionRows final : public imaging::LoadRowSink {
+ public:
+  ConversionRows(const PictureOptions& options, std::uint64_t memory_budget, bool fit_thread)
+      : options_(options), budget_(memory_budget), fit_thread_wanted_(fit_thread), whole_(memory_budget) {}
+
+  void SetOrientationTag(int tag) override {
+    const Orientation turn = TurnOf(options_, tag);
+    tag_ = tag;
+    threaded_.reset();
+    mirror_.reset();
+    fit_.reset();
+    transposed_ = !TurnsRowsIntoRows(turn);
+    // A turn done as a mirror and then the transpose (which is its own inverse).
+    const Orientation mirror = transposed_ ? Then(turn, kTranspose) : turn;
+    fit_.emplace(options_.width, options_.height, options_.fit, OutsideColour(options_.background), budget_,
+                 transposed_);
+    if (mirror != Orientation{}) mirror_.emplace(*fit_, mirror);
+    // The rows waiting between the threads take at most kRingBytes, a small
+    // part of any budget it is used under.
+    if (fit_thread_wanted_ && budget_ >= 16 * kRingBytes) {
+      imaging::RowSink& next = mirror_ ? static_cast<imaging::RowSink&>(*mirror_) : *fit_;
+      threaded_.emplace(next, kRingBytes);
+    }
+  }
+  bool Begin(int width, int height, int depth, imaging::RowOrder order) override {
+    if (transposed_ && depth == 32) {
+      threaded_.reset();
+      mirror_.reset();
+      fit_.reset();
+      // The whole picture, and what the steps make of it.
+      const auto need = imaging::CheckedAdd64(imaging::PictureBytes(width, height, depth),
+                                              GreyOfPictureBytes(width, height, depth, options_, tag_));
+      if (!need || *need > budget_) {
+        return Refuse(imaging::LoadProblem::kTooLarge,
+                      imaging::PictureNeedsTooMuchMemory(width, height, need.value_or(UINT64_MAX), budget_));
+      }
+    }
+    imaging::RowSink& rows = Rows();
+    if (rows.Begin(width, height, depth, order)) return true;
+    return Refuse(rows.refusal(), rows.refusal_detail());
+  }
+  std::uint8_t* RowBuffer(int y) override { return Rows().RowBuffer(y); }
+  void RowDone(int y) override { Rows().RowDone(y); }
+  void End() override { Rows().End(); }
+  bool KeepsRows() const override { return !fit_; }
+  bool TakesGreyRows() const override { return fit_ && fit_->TakesGreyRows(); }
+  bool TakePicture(std::unique_ptr<imaging::Picture> picture) override {
+    if (fit_) return LoadRowSink::TakePicture(std::move(picture));
+    picture_ = std::move(picture);
+    return true;
+  }
+
+  bool streamed() const { return fit_.has_value(); }
+  // After End: the fitted picture when streamed, else the whole picture.
+  std::unique_ptr<imaging::Picture> TakeResult() {
+    if (fit_) return fit_->TakeResult();
+    return picture_ ? std::move(picture_) : whole_.Take();
+  }
+
+ private:
+  static constexpr std::size_t kRingBytes = std::size_t{1} << 20;
+  static constexpr Orientation kTranspose{Rotation::k90, Flip::kHorizontal};
+
+  imaging::RowSink& Rows() {
+    if (threaded_) return *threaded_;
+    if (mirror_) return *mirror_;
+    if (fit_) return *fit_;
+    return whole_;
+  }
+
+  PictureOptions options_;
+  std::uint64_t budget_;
+  int tag_ = 0;
+  bool transposed_ = false;
+  std::optional<FitRows> fit_;
+  std::optional<MirrorRows> mirror_;  // in front of fit_
+  bool fit_thread_wanted_;
+  std::optional<imaging::ThreadedRows> threaded_;  // in front of both, on the fit's thread
+  imaging::PictureRows whole_;
+  std::unique_ptr<imaging::Picture> picture_;
+};
+
+}  // namespace
+
+Bitmap BitmapOfGrey(const GreyImage& grey, const ConversionOptions& options) {
+  Bitmap bitmap = Binarise(grey, options.threshold, options.dither);
+  if (options.invert) InvertBitmap(bitmap);
+  return bitmap;
+}
+
+Conversion::Conversion() {
+  imaging::RegisterPictureDecoders(decoders_);
+  decoders_.set_memory_budget(memory_budget_);
+}
+
+void Conversion::DropSources() {
+  frames_.clear();
+  grey_options_.reset();
+  grey_within_budget_ = true;
+  orientation_tag_ = 0;
+}
+
+imaging::LoadStatus Conversion::Load(const std::string& path) {
+  DropSources();
+  std::vector<imaging::LoadedFrame> loaded;
+  const imaging::FrameLoadOptions load_options{read_gif_, memory_budget_};
+  imaging::LoadStatus status =
+      imaging::LoadPictureFrames(store_, imaging::kWorkingSlot, path, decoders_, load_options, loaded);
+  if (!status.ok()) return status;
+  for (imaging::LoadedFrame& frame : loaded) {
+    SourceFrame source;
+    source.picture = std::move(frame.picture);
+    source.delay_ms = frame.delay_ms;
+    frames_.push_back(std::move(source));
+  }
+  orientation_tag_ = status.orientation;
+  return status;
+}
+
+imaging::LoadStatus Conversion::LoadWhole(const std::string& path, const PictureOptions& options) {
+  imaging::LoadStatus status = Load(path);
+  if (!status.ok()) return status;
+  imaging::LoadStatus budget = WithinBudget(options);
+  if (budget.ok()) return status;
+  DropSources();
+  return budget;
+}
+
+imaging::LoadStatus Conversion::LoadFor(const std::string& path, const PictureOptions& options) {
+  if (keep_source_) return LoadWhole(path, options);
+  DropSources();
+  ConversionRows rows(options, memory_budget_, fit_thread_);
+  imaging::LoadStatus status = imaging::LoadPictureRows(path, decoders_, rows);
+  if (!status.ok()) {
+    // GIF files, when read, are read frame by frame.
+    if (read_gif_ && status.problem == imaging::LoadProblem::kUnknownFormat && status.detail == "GIF") {
+      return LoadWhole(path, options);
+    }
+    return status;
+  }
+  orientation_tag_ = status.orientation;
+  SourceFrame frame;
+  if (rows.streamed()) {
+    auto fitted = rows.TakeResult();
+    if (fitted) frame.grey = GreyOfFitted(*fitted, options.background);
+    grey_options_ = options;
+    grey_within_budget_ = true;
+  } else {
+    frame.picture = rows.TakeResult();
+  }
+  frames_.push_back(std::move(frame));
+  return status;
+}
+
+void Conversion::LoadPicture(std::unique_ptr<imaging::Picture> picture, int orientation_tag) {
+  DropSources();
+  if (!picture) return;
+  SourceFrame frame;
+  frame.picture = std::move(picture);
+  frames_.push_back(std::move(frame));
+  orientation_tag_ = orientation_tag;
+}
+
+int Conversion::frame_delay_ms(int frame) const {
+  if (frame < 0 || frame >= frame_count()) return 0;
+  return frames_[static_cast<std::size_t>(frame)].delay_ms;
+}
+
+const imaging::Picture* Conversion::source(int frame) const {
+  if (frame < 0 || frame >= frame_count()) return nullptr;
+  return frames_[static_cast<std::size_t>(frame)].picture.get();
+}
+
+imaging::LoadStatus Conversion::WithinBudget(const PictureOptions& options) const {
+  std::optional<std::uint64_t> need = 0;
+  std::uint64_t most_steps = 0;
+  const imaging::Picture* largest = nullptr;
+  for (const SourceFrame& f : frames_) {
+    if (!f.picture) continue;
+    const imaging::Picture& picture = *f.picture;
+    need = imaging::CheckedAdd64(need, imaging::PictureBytes(picture.width(), picture.height(), picture.bits_per_pixel()));
+    if (f.grey && grey_options_ == options) continue;
+    const auto steps =
+        GreyOfPictureBytes(picture.width(), picture.height(), picture.bits_per_pixel(), options, orientation_tag_);
+    if (largest == nullptr || steps.value_or(UINT64_MAX) > most_steps) {
+      most_steps = steps.value_or(UINT64_MAX);
+      largest = &picture;
+    }
+  }
+  if (largest == nullptr) return {};
+  need = imaging::CheckedAdd64(need, most_steps);
+  if (need && *need <= memory_budget_) return {};
+  return imaging::LoadStatus::Failure(
+      imaging::LoadProblem::kTooLarge,
+      imaging::PictureNeedsTooMuchMemory(largest->width(), largest->height(), need.value_or(UINT64_MAX), memory_budget_));
+}
+
+const GreyImage* Conversion::Grey(const PictureOptions& options, int frame) {
+  if (frame < 0 || frame >= frame_count()) return nullptr;
+  if (grey_options_ != options) {
+    // Pictures dropped after the last grey pictures were made cannot follow new options.
+    for (const SourceFrame& f : frames_) {
+      if (!f.picture) return nullptr;
+    }
+    for (SourceFrame& f : frames_) f.grey.reset();
+    grey_options_ = options;
+    grey_within_budget_ = WithinBudget(options).ok();
+  }
+  SourceFrame& f = frames_[static_cast<std::size_t>(frame)];
+  if (!f.grey) {
+    if (!f.picture || !grey_within_budget_) return nullptr;
+    f.grey = GreyOfPicture(*f.picture, options, orientation_tag_);
+    if (!f.grey) return nullptr;
+    if (!keep_source_) f.picture.reset();
+  }
+  return &*f.grey;
+}
+
+std::optional<Bitmap> Conversion::Render(const ConversionOptions& options, int frame) {
+  const GreyImage* grey = Grey(options.picture, frame);
+  if (grey == nullptr) return std::nullopt;
+  return BitmapOfGrey(*grey, options);
+}
+
+imaging::Picture* Conversion::ShowBitmap(const Bitmap& bitmap) {
+  auto picture = imaging::NewPicture(bitmap.width(), bitmap.height(), 24);
+  if (picture) {
+    for (int y = 0; y < bitmap.height(); ++y) {
+      std::uint8_t* row = picture->Row(y);
+      for (int x = 0; x < bitmap.width(); ++x) {
+        const std::uint8_t level = bitmap.Lit(x, y) ? 255 : 0;
+        row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = level;
+      }
+    }
+  }
+  return store_.StorePicture(imaging::kPreviewSlot, std::move(picture), 24);
+}
+
+}  // namespace pagebits::core

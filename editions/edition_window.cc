@@ -1,0 +1,26 @@
+#include "editions/edition_window.h"
+
+namespace pagebits::shell {
+
+const EditionWindow kWindow128x64 = {
+    .ClientWidth = 128,
+    .ClientHeight = 119,
+    .TitlePrefix = "Конт ",
+    .SavedMessage = "Сохранено на столе в Папке\r\ndemo_graphics",
+};
+
+const EditionWindow kWindow84x48 = {
+    .ClientWidth = 84,
+    .ClientHeight = 103,
+    .TitlePrefix = "Кон ",
+    .SavedMessage = "Сохранено на столе\r\ngraphics.c",
+};
+
+const EditionWindow& WindowOf(const core::EditionProfile& profile) {
+  return profile.DisplayWidth == core::kProfile84x48.DisplayWidth &&
+                 profile.DisplayHeight == core::kProfile84x48.DisplayHeight
+             ? kWindow84x48
+             : kWindow128x64;
+}
+
+}  // namespace pagebits::shell

@@ -1,0 +1,104 @@
+#include "output/encode.h"
+
+#include <algorithm>
+#include <array>
+
+#include "output/c_identifier.h"
+#include "output/format_units.h"
+
+namespace pagebits::core {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kFormatNames = {"c", "header", "xbm", "pbm", "bin"};
+constexpr std::array<std::string_view, 2> kTargetNames = {"avr", "plain"};
+
+template <typename Enum, std::size_t N>
+std::optional<Enum> FindName(const std::array<std::string_view, N>& names, std::string_view text) {
+  const auto found = std::find(names.begin(), names.end(), text);
+  if (found == names.end()) return std::nullopt;
+  return static_cast<Enum>(found - names.begin());
+}
+
+PackedFrames Pack(std::span<const Frame> frames, Layout layout) {
+  PackedFrames packed;
+  packed.width = frames.front().bitmap.width();
+  packed.height = frames.front().bitmap.height();
+  packed.layout = layout;
+  packed.frame_bytes = PackedByteCount(packed.width, packed.height, layout);
+  const bool any_delay = std::any_of(frames.begin(), frames.end(), [](const Frame& f) { return f.delay_ms != 0; });
+  for (const Frame& frame : frames) {
+    packed.bytes.push_back(PackBitmap(frame.bitmap, layout));
+    if (any_delay) packed.delays.push_back(frame.delay_ms);
+  }
+  return packed;
+}
+
+}  // namespace
+
+std::optional<Format> ParseFormat(std::string_view text) { return FindName<Format>(kFormatNames, text); }
+std::string_view FormatName(Format format) { return kFormatNames[static_cast<std::size_t>(format)]; }
+std::optional<Target> ParseTarget(std::string_view text) { return FindName<Target>(kTargetNames, text); }
+std::string_view TargetName(Target target) { return kTargetNames[static_cast<std::size_t>(target)]; }
+std::span<const std::string_view> FormatNames() { return kFormatNames; }
+std::span<const std::string_view> TargetNames() { return kTargetNames; }
+
+std::optional<std::string> EncodeProblem(const EncodeOptions& options, std::size_t frame_count, bool layout_chosen) {
+  if (auto problem = NameProblem(options.name)) return "--name: " + *problem + ": give another name";
+  if (frame_count == 0) return std::string("no picture to encode");
+  if (options.format == Format::kXbm) {
+    if (frame_count > 1) {
+      return "-f xbm holds one picture, not " + std::to_string(frame_count) +
+             ": use -f c, header, pbm or bin for frames, or --each for one file per picture";
+    }
+    if (layout_chosen && options.layout != Layout::kRowsLsb) {
+      return "-f xbm is always rows-lsb: leave out --layout or give --layout rows-lsb";
+    }
+  }
+  if (options.format == Format::kPbm && layout_chosen && options.layout != Layout::kRows) {
+    return "-f pbm has its own rows (bit 7 the leftmost pixel): leave out --layout or give --layout rows";
+  }
+  return std::nullopt;
+}
+
+Layout EffectiveLayout(const EncodeOptions& options) {
+  if (options.format == Format::kXbm) return Layout::kRowsLsb;
+  if (options.format == Format::kPbm) return Layout::kRows;
+  return options.layout;
+}
+
+std::string EncodeFrames(std::span<const Frame> frames, const EncodeOptions& options) {
+  if (frames.empty()) return {};
+  if (options.format == Format::kPbm) return PbmBytes(frames);
+  const PackedFrames packed = Pack(frames, EffectiveLayout(options));
+  switch (options.format) {
+    case Format::kC:
+      return CText(packed, options);
+    case Format::kHeader:
+      return HeaderText(packed, options);
+    case Format::kXbm:
+      return XbmText(packed, options);
+    case Format::kPbm:
+    case Format::kBin:
+      break;
+  }
+  return BinBytes(packed);
+}
+
+std::string OutputFileName(const EncodeOptions& options) {
+  switch (options.format) {
+    case Format::kC:
+      return "graphics.c";
+    case Format::kHeader:
+      return options.name + ".h";
+    case Format::kXbm:
+      return options.name + ".xbm";
+    case Format::kPbm:
+      return options.name + ".pbm";
+    case Format::kBin:
+      break;
+  }
+  return options.name + ".bin";
+}
+
+}  // namespace pagebits::core

@@ -1,0 +1,61 @@
+// The encoders: one or more bitmaps become the text or bytes of one output
+// file, in a format and a byte layout. They read only the Bitmap.
+//   c       graphics.c, the editions' text (`const uint8_t logo[] PROGMEM={`,
+//           sixteen entries a line, each line closed by a byte-count comment, no
+//           line end after "};"); another name, size or layout changes only
+//           those parts. Target plain and several frames end with a line end.
+//   header  NAME.h: include guard, <stdint.h>, NAME_WIDTH / NAME_HEIGHT, a
+//           comment naming the layout, `static const uint8_t NAME[BYTES]`.
+//   xbm     NAME.xbm: an X bitmap (NAME_width, NAME_height, NAME_bits), rows-lsb.
+//   pbm     NAME.pbm: binary P4, lit pixels 0 (white), so it looks like the
+//           preview; several frames follow one another.
+//   bin     NAME.bin: the packed bytes, frames one after another.
+// Several frames in c and header: `NAME[N][BYTES]`, NAME_FRAME_COUNT, and
+// `NAME_DELAYS[N]` (uint32_t, milliseconds) when any frame has a delay.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "output/layout.h"
+#include "picture/bitmap.h"
+
+namespace pagebits::core {
+
+enum class Format { kC, kHeader, kXbm, kPbm, kBin };
+// avr: <avr/pgmspace.h> and PROGMEM; plain: <stdint.h>, no PROGMEM (any C compiler).
+enum class Target { kAvr, kPlain };
+
+std::optional<Format> ParseFormat(std::string_view text);  // "c", "header", "xbm", "pbm", "bin"
+std::string_view FormatName(Format format);
+std::optional<Target> ParseTarget(std::string_view text);  // "avr", "plain"
+std::string_view TargetName(Target target);
+// The names, in the order of each enumeration.
+std::span<const std::string_view> FormatNames();
+std::span<const std::string_view> TargetNames();
+
+struct EncodeOptions {
+  Format format = Format::kC;
+  Layout layout = Layout::kPages;
+  Target target = Target::kAvr;
+  std::string name = "logo";
+};
+
+// The usage error these options give for `frame_count` frames, or nothing when
+// they can be encoded. `layout_chosen`: the layout was asked for, not defaulted.
+std::optional<std::string> EncodeProblem(const EncodeOptions& options, std::size_t frame_count, bool layout_chosen);
+
+// The layout the bytes are in: options.layout, except xbm (always rows-lsb) and
+// pbm (rows, with PBM's own polarity).
+Layout EffectiveLayout(const EncodeOptions& options);
+
+// The whole file. Frames all have one size; EncodeProblem has found nothing.
+std::string EncodeFrames(std::span<const Frame> frames, const EncodeOptions& options);
+
+// "graphics.c" for c; NAME.h, NAME.xbm, NAME.pbm, NAME.bin for the others.
+std::string OutputFileName(const EncodeOptions& options);
+
+}  // namespace pagebits::core

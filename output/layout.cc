@@ -1,0 +1,92 @@
+#include "output/layout.h"
+
+#include <array>
+
+namespace pagebits::core {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kNames = {"pages", "pages-msb", "rows", "rows-lsb"};
+
+bool IsPages(Layout layout) { return layout == Layout::kPages || layout == Layout::kPagesMsb; }
+
+std::size_t Side(int value) { return static_cast<std::size_t>(value); }
+
+// Where pixel (x, y) lives: the byte's index and the bit's weight.
+struct BitPlace {
+  std::size_t index;
+  std::uint8_t mask;
+};
+
+class Placer {
+ public:
+  Placer(int width, Layout layout) : width_(Side(width)), stride_((Side(width) + 7) / 8), layout_(layout) {}
+
+  BitPlace At(int x, int y) const {
+    const std::size_t ux = Side(x);
+    const std::size_t uy = Side(y);
+    switch (layout_) {
+      case Layout::kPages:
+        return {(uy / 8) * width_ + ux, static_cast<std::uint8_t>(1u << (uy % 8))};
+      case Layout::kPagesMsb:
+        return {(uy / 8) * width_ + ux, static_cast<std::uint8_t>(0x80u >> (uy % 8))};
+      case Layout::kRows:
+        return {uy * stride_ + ux / 8, static_cast<std::uint8_t>(0x80u >> (ux % 8))};
+      case Layout::kRowsLsb:
+        break;
+    }
+    return {uy * stride_ + ux / 8, static_cast<std::uint8_t>(1u << (ux % 8))};
+  }
+
+ private:
+  std::size_t width_;
+  std::size_t stride_;
+  Layout layout_;
+};
+
+}  // namespace
+
+std::optional<Layout> ParseLayout(std::string_view text) {
+  for (std::size_t i = 0; i < kNames.size(); ++i) {
+    if (text == kNames[i]) return static_cast<Layout>(i);
+  }
+  return std::nullopt;
+}
+
+std::string_view LayoutName(Layout layout) { return kNames[static_cast<std::size_t>(layout)]; }
+std::span<const std::string_view> LayoutNames() { return kNames; }
+
+std::size_t PackedByteCount(int width, int height, Layout layout) {
+  if (width <= 0 || height <= 0) return 0;
+  if (IsPages(layout)) return Side(width) * ((Side(height) + 7) / 8);
+  return ((Side(width) + 7) / 8) * Side(height);
+}
+
+std::vector<std::uint8_t> PackBitmap(const Bitmap& bitmap, Layout layout) {
+  std::vector<std::uint8_t> bytes(PackedByteCount(bitmap.width(), bitmap.height(), layout), 0);
+  const Placer placer(bitmap.width(), layout);
+  const std::uint8_t* pixel = bitmap.pixels().data();
+  for (int y = 0; y < bitmap.height(); ++y) {
+    for (int x = 0; x < bitmap.width(); ++x, ++pixel) {
+      if (*pixel == 0) continue;
+      const BitPlace place = placer.At(x, y);
+      bytes[place.index] = static_cast<std::uint8_t>(bytes[place.index] | place.mask);
+    }
+  }
+  return bytes;
+}
+
+Bitmap UnpackBitmap(std::span<const std::uint8_t> bytes, int width, int height, Layout layout) {
+  if (width <= 0 || height <= 0) return {};
+  Bitmap bitmap(width, height);
+  const Placer placer(width, layout);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const BitPlace place = placer.At(x, y);
+      if (place.index < bytes.size() && (bytes[place.index] & place.mask) != 0) bitmap.Set(x, y, true);
+    }
+  }
+  return bitmap;
+}
+
+}  // namespace pagebits::core

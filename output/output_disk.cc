@@ -1,0 +1,81 @@
+#include "output/output_disk.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <random>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace pagebits::core {
+
+namespace {
+
+// Where the file name of `path` starts (after its last separator).
+std::size_t FileNameStart(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+class TheSystemDisk final : public OutputDisk {
+ public:
+  int CreateTemporary(const std::string& path, std::string& temporary, int& fd) override {
+    constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const std::size_t name_at = FileNameStart(path);
+    std::random_device seed;
+    std::mt19937 random(seed());
+    std::uniform_int_distribution<std::size_t> letter(0, kLetters.size() - 1);
+    // Another writer may take a name first: a few other names are tried.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+      std::string name = path.substr(0, name_at) + "." + path.substr(name_at) + ".";
+      for (int i = 0; i < 6; ++i) name += kLetters[letter(random)];
+      fd = imaging::CreateNewFile(name, path);
+      if (fd >= 0) {
+        temporary = std::move(name);
+        return 0;
+      }
+      if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+  }
+
+  int CreateInPlace(const std::string& path, int& fd) override {
+    fd = imaging::CreateFileForWriting(path);
+    return fd >= 0 ? 0 : errno;
+  }
+
+  int Write(int fd, const char* data, std::size_t size, std::size_t& written) override {
+    written = 0;
+    for (;;) {
+#ifdef _WIN32
+      // The Windows runtime writes at most an unsigned int at a time.
+      const auto result = ::write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+#else
+      const ssize_t result = ::write(fd, data, size);
+#endif
+      if (result < 0 && errno == EINTR) continue;
+      if (result < 0) return errno;
+      if (result == 0) return EIO;
+      written = static_cast<std::size_t>(result);
+      return 0;
+    }
+  }
+
+  int Sync(int fd) override { return imaging::SyncFile(fd); }
+  int Close(int fd) override { return ::close(fd) == 0 ? 0 : errno; }
+  int Replace(const std::string& from, const std::string& to) override { return imaging::RenameOver(from, to); }
+  int Remove(const std::string& path) override { return imaging::RemoveFile(path); }
+};
+
+}  // namespace
+
+OutputDisk& SystemDisk() {
+  // Holds no state: every call goes straight to the system.
+  static TheSystemDisk disk;
+  return disk;
+}
+
+}  // namespace pagebits::core

@@ -1,0 +1,36 @@
+#include "steps/fit_rows.h"
+
+#include <utility>
+
+namespace pagebits::core {
+
+FitRows::FitRows(int width, int height, Fit fit, imaging::ColourWord outside, std::uint64_t memory_budget,
+                 bool transposed)
+    : width_(width), height_(height), fit_(fit), outside_(outside), budget_(memory_budget), transposed_(transposed) {}
+
+bool FitRows::Begin(int width, int height, int depth, imaging::RowOrder order) {
+  result_.reset();
+  resample_.reset();
+  if (width_ < 1 || height_ < 1) return Refuse(imaging::LoadProblem::kOutOfMemory);
+  // The fit is of the picture the resample sees: the transpose has the sides swapped.
+  geometry_ = transposed_ ? ComputeFit(height, width, width_, height_, fit_) : ComputeFit(width, height, width_, height_, fit_);
+  // FitPicture fails such a fit (a cover of a very long picture) as memory
+  // that cannot be had, and so does this.
+  if (geometry_.scaled_width > imaging::kMaxPictureSide || geometry_.scaled_height > imaging::kMaxPictureSide) {
+    return Refuse(imaging::LoadProblem::kOutOfMemory);
+  }
+  resample_.emplace(geometry_.scaled_width, geometry_.scaled_height, budget_, transposed_);
+  if (resample_->Begin(width, height, depth, order)) return true;
+  Refuse(resample_->refusal(), resample_->refusal_detail());
+  resample_.reset();
+  return false;
+}
+
+void FitRows::End() {
+  if (!resample_) return;
+  resample_->End();
+  result_ = PlaceScaledPicture(resample_->TakeResult(), width_, height_, geometry_, outside_);
+  resample_.reset();
+}
+
+}  // namespace pagebits::core

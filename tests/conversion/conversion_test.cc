@@ -1,0 +1,290 @@
+// The conversion with default options is the editions' chain (resample,
+// grey, threshold) bit for bit; a new threshold reuses the grey picture;
+// a failed load drops the old picture; the whole picture and the copies its
+// steps make are held to the memory budget.
+#include "conversion/conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/bmp_builder.h"
+#include "tests/support/edition_reference.h"
+#include "tests/support/gif_writer.h"
+#include "tests/support/jpeg_writer.h"
+#include "tests/support/picture_fill.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tiff_writer.h"
+
+namespace pagebits::core {
+namespace {
+
+using testing::Bgra;
+using testing::MakePicture;
+
+// The editions' chain as it ran before the pipeline: slot 1 resampled and
+// turned grey, lit where its grey is above the threshold.
+Bitmap EditionsChain(const imaging::Picture& picture, int width, int height, int threshold) {
+  imaging::ImageStore store;
+  store.StorePicture(imaging::kWorkingSlot, imaging::CopyPicture(picture), picture.bits_per_pixel());
+  return testing::SlotChainBitmap(store, width, height, threshold);
+}
+
+Bgra Pattern(int x, int y) {
+  return {(x * 37 + y * 11) % 256, (x * 5 + y * 53) % 256, (x * x + 3 * y) % 256, (x * 29 + y * 7) % 256};
+}
+
+TEST(ConversionTest, DefaultOptionsGiveTheEditionsBitsForEverySizeAndDepth) {
+  struct Case {
+    int width, height, depth;
+  };
+  const Case pictures[] = {{1, 1, 24}, {7, 3, 24}, {9, 5, 32}, {257, 33, 24}, {257, 33, 32},
+                           {128, 64, 24}, {300, 200, 32}, {84, 48, 32}, {1000, 3, 24}};
+  for (const EditionProfile* profile : {&kProfile128x64, &kProfile84x48}) {
+    for (const Case& c : pictures) {
+      SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" + std::to_string(c.depth) +
+                   " to " + std::to_string(profile->DisplayWidth));
+      auto picture = MakePicture(c.width, c.height, c.depth, Pattern);
+      for (int threshold : {1, 60, 127, 200, 254}) {
+        Conversion conversion;
+        conversion.LoadPicture(imaging::CopyPicture(*picture));
+        auto bitmap = conversion.Render(EditionOptions(*profile, threshold));
+        ASSERT_TRUE(bitmap.has_value());
+        EXPECT_EQ(*bitmap, EditionsChain(*picture, profile->DisplayWidth, profile->DisplayHeight, threshold))
+            << threshold;
+      }
+    }
+  }
+}
+
+TEST(ConversionTest, NewThresholdsFollowFromTheKeptGreyPictureAlone) {
+  Conversion conversion;
+  conversion.LoadPicture(MakePicture(40, 20, 24, [](int x, int) { return Bgra{x * 6, x * 6, x * 6, 255}; }));
+  auto first = conversion.Render(EditionOptions(kProfile84x48, 127));
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(conversion.source(0), nullptr) << "the loaded picture is dropped once its grey picture is made";
+  for (int threshold : {1, 100, 254}) {
+    auto again = conversion.Render(EditionOptions(kProfile84x48, threshold));
+    ASSERT_TRUE(again.has_value());
+  }
+  // Other picture options need the dropped picture.
+  EXPECT_FALSE(conversion.Render(EditionOptions(kProfile128x64, 127)).has_value());
+
+  conversion.set_keep_source(true);
+  conversion.LoadPicture(MakePicture(40, 20, 24, [](int, int) { return Bgra{255, 255, 255, 255}; }));
+  EXPECT_TRUE(conversion.Render(EditionOptions(kProfile84x48, 127)).has_value());
+  EXPECT_TRUE(conversion.Render(EditionOptions(kProfile128x64, 127)).has_value());
+}
+
+TEST(ConversionTest, AFailedLoadDropsThePictureBeforeAndSaysWhy) {
+  testing::TempDir dir;
+  Conversion conversion;
+  conversion.LoadPicture(MakePicture(4, 4, 24, Pattern));
+  ASSERT_TRUE(conversion.loaded());
+  const imaging::LoadStatus status = conversion.Load(dir.File("missing.png"));
+  EXPECT_EQ(status.problem, imaging::LoadProblem::kCannotOpen);
+  EXPECT_FALSE(conversion.loaded());
+  EXPECT_FALSE(conversion.Render(EditionOptions(kProfile128x64, 127)).has_value());
+}
+
+TEST(ConversionTest, ShowBitmapMakesAPureBlackAndWhitePicture) {
+  Conversion conversion;
+  Bitmap bitmap(3, 2);
+  bitmap.Set(0, 0, true);
+  bitmap.Set(2, 1, true);
+  const imaging::Picture* shown = conversion.ShowBitmap(bitmap);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->bits_per_pixel(), 24);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) {
+      const int level = bitmap.Lit(x, y) ? 255 : 0;
+      const Bgra p = testing::PixelAt(*shown, x, y);
+      EXPECT_EQ(p.r, level);
+      EXPECT_EQ(p.g, level);
+      EXPECT_EQ(p.b, level);
+    }
+  }
+  EXPECT_EQ(conversion.store().SlotPicture(imaging::kPreviewSlot), shown);
+}
+
+// A 16 x 8 picture as stored: white in its top-left 8 x 4 corner, black elsewhere.
+bool StoredWhite(int x, int y) { return x < 8 && y < 4; }
+
+// An Exif APP1 segment holding only the orientation, little-endian.
+// Auto rotation takes every orientation of a JPEG (Exif) and a TIFF (its tag)
+// upright: the stored top-left corner lands where the tag's wording puts it.
+TEST(ConversionTest, AutoRotationTurnsEveryOrientationUpright) {
+  testing::TempDir dir;
+  struct Corner {
+    bool right, bottom;
+  };
+  // Where the stored top-left corner belongs, for tags 1..8.
+  const Corner kCorner[9] = {{}, {false, false}, {true, false}, {true, true}, {false, true},
+                             {false, false}, {true, false}, {true, true}, {false, true}};
+  for (int tag = 1; tag <= 8; ++tag) {
+    SCOPED_TRACE(tag);
+    testing::JpegWriteOptions jpeg;
+    jpeg.width = 16;
+    jpeg.height = 8;
+    jpeg.quality = 100;
+    jpeg.full_chroma = true;
+    auto bytes = testing::WriteJpeg(jpeg, [](int x, int y, int) -> std::uint8_t { return StoredWhite(x, y) ? 255 : 0; });
+    testing::AddExifOrientation(bytes, tag);
+    const std::string jpeg_path = dir.Write("turned" + std::to_string(tag) + ".jpg", bytes);
+
+    testing::TiffWriteImage tiff;
+    tiff.width = 16;
+    tiff.height = 8;
+    tiff.orientation = static_cast<std::uint16_t>(tag);
+    tiff.rows = testing::PackTiffRows(tiff, [](int x, int y, int) { return StoredWhite(x, y) ? 255u : 0u; });
+    const std::string tiff_path = dir.File("turned" + std::to_string(tag) + ".tif");
+    ASSERT_TRUE(testing::WriteTiff(tiff_path, {tiff}));
+
+    const bool sideways = tag >= 5;
+    const int width = sideways ? 8 : 16, height = sideways ? 16 : 8;
+    for (const std::string& path : {jpeg_path, tiff_path}) {
+      SCOPED_TRACE(path);
+      Conversion conversion;
+      ASSERT_TRUE(conversion.Load(path).ok());
+      ConversionOptions options;
+      options.picture.width = width;
+      options.picture.height = height;
+      options.picture.auto_orientation = true;
+      auto bitmap = conversion.Render(options);
+      ASSERT_TRUE(bitmap.has_value());
+      const Corner c = kCorner[tag];
+      const int x = c.right ? width - 1 : 0, y = c.bottom ? height - 1 : 0;
+      EXPECT_TRUE(bitmap->Lit(x, y));
+      EXPECT_FALSE(bitmap->Lit(width - 1 - x, height - 1 - y));
+      // The lit block is 8 wide and 4 tall as stored: 4 wide and 8 tall when sideways.
+      int lit = 0;
+      for (std::uint8_t p : bitmap->pixels()) lit += p;
+      EXPECT_EQ(lit, 32);
+      const int across = sideways ? 4 : 8;
+      EXPECT_TRUE(bitmap->Lit(c.right ? width - across : across - 1, y));
+      EXPECT_FALSE(bitmap->Lit(c.right ? width - across - 1 : across, y));
+    }
+  }
+}
+
+
+// A 1000 x 1000 24-bit picture takes 3000000 bytes whole. With the picture
+// kept (as the studio keeps it) the budget counts it and what its steps
+// make: the turned copy of any turn (3000000 more), a resample's result (a
+// 2000 x 2000 enlargement: 12000000, and its grey picture 4000000) and its
+// work. Over the budget, Load (the picture alone), LoadFor and Grey refuse;
+// the editions' path, which streams, still takes the picture under a budget
+// below it.
+TEST(ConversionTest, TheWholePictureAndTheCopiesOfItsStepsAreHeldToTheBudget) {
+  testing::TempDir dir;
+  const std::string path = dir.Write("big.bmp", testing::MakeBmp24(1000, 1000, [](int x, int y) {
+    return imaging::MakeColour(x & 255, y & 255, (x ^ y) & 255);
+  }));
+  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+  const auto turned = [](Rotation rotation, Flip flip) {
+    PictureOptions options;
+    options.orientation = {rotation, flip};
+    return options;
+  };
+  PictureOptions enlarged;
+  enlarged.width = enlarged.height = 2000;
+  struct Case {
+    const char* what;
+    PictureOptions options;
+    std::uint64_t budget;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"unturned", PictureOptions{}, 4 * kMiB, true},
+      {"a quarter turn's copy", turned(Rotation::k90, Flip::kNone), 4 * kMiB, false},
+      {"a quarter turn in room for both", turned(Rotation::k90, Flip::kNone), 7 * kMiB, true},
+      {"a half turn's copy", turned(Rotation::k180, Flip::kNone), 4 * kMiB, false},
+      {"a mirror's copy", turned(Rotation::k0, Flip::kHorizontal), 4 * kMiB, false},
+      {"an enlargement's result", enlarged, 12 * kMiB, false},
+      {"an enlargement in room for it", enlarged, 24 * kMiB, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Conversion kept;
+    kept.set_keep_source(true);
+    kept.set_memory_budget(c.budget);
+    ASSERT_TRUE(kept.Load(path).ok());
+    const imaging::LoadStatus within = kept.WithinBudget(c.options);
+    EXPECT_EQ(within.ok(), c.fits) << within.detail;
+    EXPECT_EQ(kept.Grey(c.options) != nullptr, c.fits);
+    const imaging::LoadStatus status = kept.LoadFor(path, c.options);
+    EXPECT_EQ(status.ok(), c.fits) << status.detail;
+    EXPECT_EQ(kept.loaded(), c.fits);
+    if (!c.fits) {
+      EXPECT_EQ(status.problem, imaging::LoadProblem::kTooLarge);
+      EXPECT_NE(status.detail.find("1000 x 1000 pixels, which needs"), std::string::npos) << status.detail;
+      EXPECT_EQ(status.detail, within.detail);
+    }
+  }
+
+  // The picture alone over the budget is refused as it is read.
+  Conversion small;
+  small.set_memory_budget(2 * kMiB);
+  const imaging::LoadStatus status = small.Load(path);
+  EXPECT_EQ(status.problem, imaging::LoadProblem::kTooLarge);
+  EXPECT_NE(status.detail.find("1000 x 1000 pixels, which needs 3 MiB of memory, more than the 2 MiB allowed"),
+            std::string::npos)
+      << status.detail;
+  // The editions' path streams it: the same bits as the whole picture gives.
+  for (const EditionProfile* profile : {&kProfile128x64, &kProfile84x48}) {
+    const ConversionOptions options = EditionOptions(*profile, kInitialThreshold);
+    ASSERT_TRUE(small.LoadFor(path, options.picture).ok());
+    Conversion whole;
+    ASSERT_TRUE(whole.Load(path).ok());
+    EXPECT_EQ(small.Render(options), whole.Render(options));
+  }
+}
+
+// A GIF file's frames are kept whole whatever the options; frames that fit
+// the budget but whose steps do not are refused as too large, at the turn
+// that asks for a copy too; and so is a file larger than the budget.
+TEST(ConversionTest, GifFramesAndTheirStepsAreHeldToTheBudget) {
+  testing::TempDir dir;
+  testing::GifAnimation gif{400, 400, {{0, 0, 0}, {255, 255, 255}}, {}};
+  for (std::uint8_t i = 0; i < 3; ++i) {
+    gif.frames.push_back(testing::GifFrame::Filled(0, 0, 400, 400, i % 2 == 0 ? 0 : 1).Control(1, 10));
+  }
+  const std::string path = dir.Write("frames.gif", testing::WriteGif(gif).bytes);
+  PictureOptions turned;
+  turned.orientation.rotation = Rotation::k90;
+  struct Case {
+    PictureOptions options;
+    std::uint64_t budget;
+    bool loads;
+  };
+  // Three frames of 400 x 400 x 4 bytes: 1920000.
+  const Case cases[] = {{PictureOptions{}, 2200000, false},
+                        {PictureOptions{}, 3000000, true},
+                        {turned, 3000000, false},
+                        {turned, 3400000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.budget);
+    Conversion conversion;
+    conversion.set_read_gif(true);
+    conversion.set_memory_budget(c.budget);
+    const imaging::LoadStatus status = conversion.LoadFor(path, c.options);
+    EXPECT_EQ(status.ok(), c.loads) << status.detail;
+    if (c.loads) {
+      EXPECT_EQ(conversion.frame_count(), 3);
+      for (int frame = 0; frame < 3; ++frame) EXPECT_NE(conversion.Grey(c.options, frame), nullptr);
+    } else {
+      EXPECT_EQ(status.problem, imaging::LoadProblem::kTooLarge);
+      EXPECT_NE(status.detail.find("400 x 400 pixels, which needs"), std::string::npos) << status.detail;
+    }
+  }
+  // The file is read whole before its frames are made: it counts too.
+  Conversion conversion;
+  conversion.set_read_gif(true);
+  conversion.set_memory_budget(100);
+  const imaging::LoadStatus status = conversion.Load(path);
+  EXPECT_EQ(status.problem, imaging::LoadProblem::kTooLarge);
+  EXPECT_NE(status.detail.find("a GIF file of "), std::string::npos) << status.detail;
+}
+
+}  // namespace
+}  // namespace pagebits::core
