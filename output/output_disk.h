@@ -28,7 +28,7 @@ class OutputDisk {
   virtual int Remove(const std::string& path) = 0;
 };
 
-// The disk of the system: the file layer's calls (imaging/file_system.h).
+// The disk of the system: the file layer's calls (platform/file_system.h).
 OutputDisk& SystemDisk();
 
 }  // namespace pagebits::core

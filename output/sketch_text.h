@@ -56,7 +56,7 @@ struct SketchInfo {
   Target target = Target::kAvr;
 };
 
-// The sketch's text, ending with its checksum line (core/sketch_marker.h);
+// The sketch's text, ending with its checksum line (output/sketch_marker.h);
 // the edition's sketch is its fixed text alone.
 std::string SketchSource(SketchLibrary library, const SketchInfo& info);
 

@@ -24,7 +24,7 @@
 // load will take before anything is made: one picture of the screen per
 // image, one more for the canvas to restore, held against the caller's
 // budget; and the screen must be one that the file's bytes could fill (see
-// imaging/picture_limits.h). One LZW code of w bits (w <= 12) stands for at
+// picture/picture_limits.h). One LZW code of w bits (w <= 12) stands for at
 // most 2^w pixels, so a byte yields at most 4096 * 8 / 12 pixels.
 //
 // giflib then reads the file through our input function over the same bytes,

@@ -16,7 +16,7 @@ void RegisterJpegDecoder(DecoderRegistry& registry);
 // The decoder record itself, for driving it without a registry (fuzzing).
 const PictureDecoder& JpegDecoder();
 
-// Beyond kUnfilledPixelAllowance (imaging/picture_limits.h) a picture needs at least one byte of file per this many pixels. A
+// Beyond kUnfilledPixelAllowance (picture/picture_limits.h) a picture needs at least one byte of file per this many pixels. A
 // Huffman-coded JPEG cannot get below two bits per 8x8 block and component,
 // that is about 256 pixels per byte; the factor leaves room for arithmetic
 // coding of flat pictures.

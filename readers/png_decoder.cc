@@ -31,7 +31,7 @@
 // that refuses a PNG file says why (libpng's text, or the size against the
 // limits); a Decode that stops early leaves a warning. Its limits stop hostile headers
 // early: sides above 32767 fail in Check, and its default cap on the memory
-// of one chunk stays. A picture larger than imaging/picture_limits.h allows
+// of one chunk stays. A picture larger than picture/picture_limits.h allows
 // for any file must be one that the file's bytes could fill even at deflate's
 // densest (1032 bytes out of one); a tiny file that claims a vast picture is
 // refused instead of making a picture that would stay black.

@@ -11,7 +11,7 @@ namespace pagebits::imaging {
 // Adds the Tga decoder to `registry` (once; a second call does nothing).
 void RegisterTgaDecoder(DecoderRegistry& registry);
 
-// Beyond kUnfilledPixelAllowance (imaging/picture_limits.h) a picture is accepted when its data can fill at least 1 / this factor of it.
+// Beyond kUnfilledPixelAllowance (picture/picture_limits.h) a picture is accepted when its data can fill at least 1 / this factor of it.
 inline constexpr std::uint64_t kTgaTruncationFactor = 16;
 
 }  // namespace pagebits::imaging

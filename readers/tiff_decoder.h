@@ -15,7 +15,7 @@ void RegisterTiffDecoder(DecoderRegistry& registry);
 // The decoder record itself, for driving it without a registry (fuzzing).
 const PictureDecoder& TiffDecoder();
 
-// Beyond kUnfilledPixelAllowance (imaging/picture_limits.h) a picture needs at least one byte of file per this many pixels.
+// Beyond kUnfilledPixelAllowance (picture/picture_limits.h) a picture needs at least one byte of file per this many pixels.
 // Deflate makes at most 1032 bytes out of one and TIFF's LZW about 1300, and
 // a bilevel picture holds 8 pixels per byte: no scheme but CCITT fax on a
 // nearly blank page gets more pixels out of a byte.

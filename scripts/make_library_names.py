@@ -133,7 +133,7 @@ def declarations(unit, mcu, variant, board):
 
 def main():
     output = sys.argv[1] if len(sys.argv) > 1 else os.path.normpath(
-        os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "core", "library_names.inc"))
+        os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "output", "library_names.inc"))
     names = {}
     with tempfile.TemporaryDirectory() as work:
         unit = os.path.join(work, "sketch.cpp")
