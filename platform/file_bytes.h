@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-
 namespace pagebits::imaging {
 
 // Opens `path` for reading ("rb") when it names a regular file; nullptr for
