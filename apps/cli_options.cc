@@ -40,16 +40,16 @@ constexpr int kFirstLongOnly = 256;
 
 struct GetoptTable {
   std::vector<option> long_options;
-  std::vector<const core::OptionRow*> rows;  // one for each long option
+  std::vector<const conversion::OptionRow*> rows;  // one for each long option
   std::string short_options;
 };
 
-GetoptTable GetoptOf(const core::OptionTable& table) {
+GetoptTable GetoptOf(const conversion::OptionTable& table) {
   GetoptTable getopt;
   getopt.short_options = ":";
   for (std::size_t i = 0; i < table.size(); ++i) {
-    const core::OptionRow& row = table[i];
-    if (!row.offered_by(core::kPagebitsProgram)) continue;
+    const conversion::OptionRow& row = table[i];
+    if (!row.offered_by(conversion::kPagebitsProgram)) continue;
     const int argument = row.takes_value() ? required_argument : no_argument;
     const int code = row.short_name != 0 ? row.short_name : kFirstLongOnly + static_cast<int>(i);
     getopt.long_options.push_back({row.name.c_str(), argument, nullptr, code});
@@ -64,22 +64,22 @@ GetoptTable GetoptOf(const core::OptionTable& table) {
 }
 
 // The row getopt_long's `code` stands for, or nullptr.
-const core::OptionRow* RowOfCode(const core::OptionTable& table, int code) {
+const conversion::OptionRow* RowOfCode(const conversion::OptionTable& table, int code) {
   if (code >= kFirstLongOnly) {
     const auto index = static_cast<std::size_t>(code - kFirstLongOnly);
     return index < table.size() ? &table[index] : nullptr;
   }
-  for (const core::OptionRow& row : table) {
+  for (const conversion::OptionRow& row : table) {
     if (row.short_name != 0 && row.short_name == code) return &row;
   }
   return nullptr;
 }
 
-std::optional<std::pair<int, int>> ParseSize(const core::OptionRow& row, std::string_view text) {
+std::optional<std::pair<int, int>> ParseSize(const conversion::OptionRow& row, std::string_view text) {
   const auto cross = text.find_first_of("xX");
   if (cross == std::string_view::npos) return std::nullopt;
-  auto width = core::WholeNumberInRange(row, text.substr(0, cross));
-  auto height = core::WholeNumberInRange(row, text.substr(cross + 1));
+  auto width = conversion::WholeNumberInRange(row, text.substr(0, cross));
+  auto height = conversion::WholeNumberInRange(row, text.substr(cross + 1));
   if (!width || !height) return std::nullopt;
   return std::pair{static_cast<int>(*width), static_cast<int>(*height)};
 }
@@ -90,13 +90,13 @@ std::optional<std::pair<int, int>> ParseSize(const core::OptionRow& row, std::st
 // long option; `last` is the last argument it read.
 struct Stopped {
   std::string shown;
-  const core::OptionRow* row = nullptr;
+  const conversion::OptionRow* row = nullptr;
 };
 
-Stopped StoppedAt(const core::OptionTable& table, std::string_view last, int code) {
+Stopped StoppedAt(const conversion::OptionTable& table, std::string_view last, int code) {
   const std::string typed_long = last.starts_with("--") ? std::string(last.substr(0, last.find('='))) : "";
   if (code == 0) return {typed_long.empty() ? std::string(last) : typed_long};
-  const core::OptionRow* row = RowOfCode(table, code);
+  const conversion::OptionRow* row = RowOfCode(table, code);
   if (code >= kFirstLongOnly) return {row != nullptr ? "--" + row->name : std::string(last), row};
   // A short letter: the long name typed for it, or the letter (also when the
   // last argument is an earlier long option and the letter one of a group).
@@ -117,18 +117,19 @@ int Fail(int code, const std::string& what, const std::string& why) {
   return code;
 }
 
-std::string UsageText(const core::OptionTable& table) {
-  return std::string(kUsageHead) + core::OptionsHelp(table, core::kPagebitsProgram) + std::string(kUsageTail);
+std::string UsageText(const conversion::OptionTable& table) {
+  return std::string(kUsageHead) + conversion::OptionsHelp(table, conversion::kPagebitsProgram) +
+         std::string(kUsageTail);
 }
 
 std::optional<CliOptions> ParseCommandLine(int argc, char** argv, int& exit_code) {
-  const core::OptionTable& table = core::StandardOptionTable();
+  const conversion::OptionTable& table = conversion::StandardOptionTable();
   const GetoptTable getopt = GetoptOf(table);
   CliOptions options;
   bool size_given = false;
   bool edition_given = false;
-  core::RotationChoice rotation;
-  core::Flip flip = core::Flip::kNone;
+  steps::RotationChoice rotation;
+  steps::Flip flip = steps::Flip::kNone;
 
   opterr = 0;
   optind = 0;  // a fresh scan, also when called more than once in a process
@@ -150,10 +151,10 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, int& exit_code
       }
       return usage(stopped.shown, "unknown option (see --help)");
     }
-    const core::OptionRow* row = RowOfCode(table, code);
+    const conversion::OptionRow* row = RowOfCode(table, code);
     if (row == nullptr) return usage(argv[optind - 1], "unknown option (see --help)");
     auto bad_value = [&] {
-      return usage(OptionName(code, long_option), core::ValueError(*row) + ", not '" + value + "'");
+      return usage(OptionName(code, long_option), conversion::ValueError(*row) + ", not '" + value + "'");
     };
     // An enumeration's value, or a usage error.
     auto word = [&](auto parse, auto& into) {
@@ -162,30 +163,30 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, int& exit_code
       return parsed.has_value();
     };
     switch (row->id) {
-      case core::OptionId::kHelp: {
+      case conversion::OptionId::kHelp: {
         const std::string text = UsageText(table);
         std::fwrite(text.data(), 1, text.size(), stdout);
         exit_code = kExitOk;
         return std::nullopt;
       }
-      case core::OptionId::kOptionsJson: {
-        const std::string json = core::OptionTableJson(table);
+      case conversion::OptionId::kOptionsJson: {
+        const std::string json = conversion::OptionTableJson(table);
         std::fwrite(json.data(), 1, json.size(), stdout);
         exit_code = kExitOk;
         return std::nullopt;
       }
-      case core::OptionId::kVersion:
+      case conversion::OptionId::kVersion:
         std::printf("pagebits %s\n", PAGEBITS_VERSION);
         exit_code = kExitOk;
         return std::nullopt;
-      case core::OptionId::kEdition: {
-        const core::EditionProfile* profile = core::EditionOfWord(value);
+      case conversion::OptionId::kEdition: {
+        const output::EditionProfile* profile = conversion::EditionOfWord(value);
         if (profile == nullptr) return bad_value();
         options.profile = profile;
         edition_given = true;
         break;
       }
-      case core::OptionId::kSize: {
+      case conversion::OptionId::kSize: {
         auto size = ParseSize(*row, value);
         if (!size) return bad_value();
         options.conversion.picture.width = size->first;
@@ -193,83 +194,83 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, int& exit_code
         size_given = true;
         break;
       }
-      case core::OptionId::kFit:
-        if (!word(core::ParseFit, options.conversion.picture.fit)) return bad_value();
+      case conversion::OptionId::kFit:
+        if (!word(steps::ParseFit, options.conversion.picture.fit)) return bad_value();
         break;
-      case core::OptionId::kBackground:
-        if (!word(core::ParseBackground, options.conversion.picture.background)) return bad_value();
+      case conversion::OptionId::kBackground:
+        if (!word(steps::ParseBackground, options.conversion.picture.background)) return bad_value();
         break;
-      case core::OptionId::kRotate:
-        if (!word(core::ParseRotationChoice, rotation)) return bad_value();
+      case conversion::OptionId::kRotate:
+        if (!word(steps::ParseRotationChoice, rotation)) return bad_value();
         break;
-      case core::OptionId::kFlip:
-        if (!word(core::ParseFlip, flip)) return bad_value();
+      case conversion::OptionId::kFlip:
+        if (!word(steps::ParseFlip, flip)) return bad_value();
         break;
-      case core::OptionId::kThreshold: {
-        auto threshold = core::WholeNumberInRange(*row, value);
+      case conversion::OptionId::kThreshold: {
+        auto threshold = conversion::WholeNumberInRange(*row, value);
         if (!threshold) return bad_value();
         options.conversion.threshold = static_cast<int>(*threshold);
         break;
       }
-      case core::OptionId::kDither:
-        if (!word(core::ParseDither, options.conversion.dither)) return bad_value();
+      case conversion::OptionId::kDither:
+        if (!word(steps::ParseDither, options.conversion.dither)) return bad_value();
         break;
-      case core::OptionId::kInvert:
+      case conversion::OptionId::kInvert:
         options.conversion.invert = true;
         break;
-      case core::OptionId::kLayout:
-        if (!word(core::ParseLayout, options.encode.layout)) return bad_value();
+      case conversion::OptionId::kLayout:
+        if (!word(output::ParseLayout, options.encode.layout)) return bad_value();
         options.layout_chosen = true;
         break;
-      case core::OptionId::kFormat:
-        if (!word(core::ParseFormat, options.encode.format)) return bad_value();
+      case conversion::OptionId::kFormat:
+        if (!word(output::ParseFormat, options.encode.format)) return bad_value();
         options.format_chosen = true;
         break;
-      case core::OptionId::kTarget:
-        if (!word(core::ParseTarget, options.encode.target)) return bad_value();
+      case conversion::OptionId::kTarget:
+        if (!word(output::ParseTarget, options.encode.target)) return bad_value();
         break;
-      case core::OptionId::kName:
-        if (auto problem = core::NameProblem(value)) return usage("--name", *problem + ": give another name");
+      case conversion::OptionId::kName:
+        if (auto problem = output::NameProblem(value)) return usage("--name", *problem + ": give another name");
         options.encode.name = value;
         options.name_chosen = true;
         break;
-      case core::OptionId::kSketch:
-        if (!word(core::ParseSketchLibrary, options.sketch)) return bad_value();
+      case conversion::OptionId::kSketch:
+        if (!word(output::ParseSketchLibrary, options.sketch)) return bad_value();
         break;
-      case core::OptionId::kEach:
+      case conversion::OptionId::kEach:
         options.each = true;
         break;
-      case core::OptionId::kOutput:
+      case conversion::OptionId::kOutput:
         if (value.empty()) return usage("-o", "the output folder name is empty");
         options.output_dir = value;
         options.output_dir_given = true;
         break;
-      case core::OptionId::kStdout:
+      case conversion::OptionId::kStdout:
         options.to_stdout = true;
         break;
-      case core::OptionId::kPreview:
+      case conversion::OptionId::kPreview:
         if (value.empty()) return usage("--preview", "the preview file name is empty");
         options.preview_png = value;
         break;
-      case core::OptionId::kAscii:
+      case conversion::OptionId::kAscii:
         options.ascii = true;
         break;
-      case core::OptionId::kLook:
-        if (!word(core::ParsePanelLook, options.look)) return bad_value();
+      case conversion::OptionId::kLook:
+        if (!word(output::ParsePanelLook, options.look)) return bad_value();
         break;
-      case core::OptionId::kQuiet:
+      case conversion::OptionId::kQuiet:
         options.quiet = true;
         break;
-      case core::OptionId::kForce:
+      case conversion::OptionId::kForce:
         options.force = true;
         break;
-      case core::OptionId::kMaxMemory: {
-        auto mebibytes = core::WholeNumberInRange(*row, value);
+      case conversion::OptionId::kMaxMemory: {
+        auto mebibytes = conversion::WholeNumberInRange(*row, value);
         if (!mebibytes) return bad_value();
         options.max_memory = static_cast<std::uint64_t>(*mebibytes) << 20;
         break;
       }
-      case core::OptionId::kOther:
+      case conversion::OptionId::kOther:
         return usage(argv[optind - 1], "unknown option (see --help)");
     }
   }

@@ -27,20 +27,21 @@ enum ExitCode : int {
 
 struct CliOptions {
   // An edition's size and output; null when -s chose another size.
-  const core::EditionProfile* profile = &core::kProfile128x64;
-  core::ConversionOptions conversion = core::EditionOptions(core::kProfile128x64, core::kInitialThreshold);
-  core::EncodeOptions encode;
+  const output::EditionProfile* profile = &output::kProfile128x64;
+  conversion::ConversionOptions conversion =
+      conversion::EditionOptions(output::kProfile128x64, steps::kInitialThreshold);
+  output::EncodeOptions encode;
   bool layout_chosen = false;
   bool name_chosen = false;
   bool format_chosen = false;
-  std::optional<core::SketchLibrary> sketch;
+  std::optional<output::SketchLibrary> sketch;
   bool each = false;
   std::string output_dir = ".";
   bool output_dir_given = false;
   bool to_stdout = false;
   std::string preview_png;
   bool ascii = false;
-  std::optional<core::PanelLook> look;  // --look; else the sketch's panel, else oled
+  std::optional<output::PanelLook> look;  // --look; else the sketch's panel, else oled
   bool quiet = false;
   bool force = false;  // replace a sketch edited by hand
   std::uint64_t max_memory = std::uint64_t{1024} << 20;
@@ -56,6 +57,6 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, int& exit_code
 
 // What --help prints: the options of `table` that pagebits offers, between
 // the program's introduction and its examples.
-std::string UsageText(const core::OptionTable& table);
+std::string UsageText(const conversion::OptionTable& table);
 
 }  // namespace pagebits::apps

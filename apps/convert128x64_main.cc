@@ -2,4 +2,4 @@
 #include "editions/edition.h"
 #include "output/edition_profile.h"
 
-int main(int argc, char** argv) { return pagebits::shell::RunEdition(argc, argv, pagebits::core::kProfile128x64); }
+int main(int argc, char** argv) { return pagebits::editions::RunEdition(argc, argv, pagebits::output::kProfile128x64); }

@@ -28,20 +28,20 @@ namespace {
 
 // One picture argument, converted.
 struct Converted {
-  imaging::LoadStatus status;
-  std::vector<core::Frame> frames;
+  picture::LoadStatus status;
+  std::vector<picture::Frame> frames;
   bool rendered = false;
 };
 
 // One output: what it is called and the frames it holds.
 struct Output {
   std::string name;  // the array's name
-  std::vector<core::Frame> frames;
+  std::vector<picture::Frame> frames;
 };
 
 Converted ConvertPicture(const std::string& path, const CliOptions& options, bool fit_thread) {
   Converted converted;
-  core::Conversion conversion;
+  conversion::Conversion conversion;
   conversion.set_read_gif(true);
   conversion.set_fit_thread(fit_thread);
   conversion.set_memory_budget(options.max_memory);
@@ -50,7 +50,7 @@ Converted ConvertPicture(const std::string& path, const CliOptions& options, boo
   for (int i = 0; i < conversion.frame_count(); ++i) {
     auto bitmap = conversion.Render(options.conversion, i);
     if (!bitmap) {
-      converted.status = imaging::LoadStatus::Failure(imaging::LoadProblem::kOutOfMemory);
+      converted.status = picture::LoadStatus::Failure(picture::LoadProblem::kOutOfMemory);
       return converted;
     }
     converted.frames.push_back({std::move(*bitmap), conversion.frame_delay_ms(i)});
@@ -89,11 +89,12 @@ std::vector<Converted> ConvertAll(const CliOptions& options) {
 // A warning for a picture whose orientation tag (Exif in a JPEG, or TIFF's)
 // says it is stored turned, converted as stored: what would turn it upright.
 // Nothing with --rotate auto, or when the turn asked for is that one.
-std::optional<std::string> OrientationWarning(const imaging::LoadStatus& status, const core::PictureOptions& picture) {
+std::optional<std::string> OrientationWarning(const picture::LoadStatus& status,
+                                              const conversion::PictureOptions& picture) {
   if (picture.auto_orientation) return std::nullopt;
-  const core::Orientation upright = core::FromExifOrientation(status.orientation);
-  if (upright == core::Orientation{} || picture.orientation == upright) return std::nullopt;
-  return "its orientation tag says it is stored turned (" + core::OrientationOptions(upright) +
+  const steps::Orientation upright = steps::FromExifOrientation(status.orientation);
+  if (upright == steps::Orientation{} || picture.orientation == upright) return std::nullopt;
+  return "its orientation tag says it is stored turned (" + steps::OrientationOptions(upright) +
          " puts it upright); --rotate auto follows it";
 }
 
@@ -106,11 +107,11 @@ std::string ErrorText(int error) { return error != 0 ? std::strerror(error) : "c
 
 // Whether the output would write the 128x64 edition's sketch folder: the
 // edition's size and its c text in pages, or an explicit --sketch.
-std::optional<core::SketchLibrary> SketchOf(const CliOptions& options) {
+std::optional<output::SketchLibrary> SketchOf(const CliOptions& options) {
   if (options.sketch) return options.sketch;
-  if (options.profile != nullptr && !options.each && options.encode.format == core::Format::kC &&
-      options.encode.layout == core::Layout::kPages) {
-    return core::EditionSketch(*options.profile);
+  if (options.profile != nullptr && !options.each && options.encode.format == output::Format::kC &&
+      options.encode.layout == output::Layout::kPages) {
+    return output::EditionSketch(*options.profile);
   }
   return std::nullopt;
 }
@@ -128,14 +129,14 @@ std::optional<UsageProblem> CombinationProblem(const CliOptions& options) {
   const int height = options.conversion.picture.height;
   if (options.sketch) {
     auto sketch_problem = [](std::string why) { return UsageProblem{"--sketch", std::move(why)}; };
-    if (options.format_chosen && options.encode.format != core::Format::kC) {
+    if (options.format_chosen && options.encode.format != output::Format::kC) {
       return sketch_problem("a sketch holds graphics.c; choose -f c or leave -f out");
     }
     if (options.each) return sketch_problem("cannot be combined with --each (one sketch shows one array)");
     if (options.to_stdout) return sketch_problem("writes a folder; cannot be combined with --stdout");
-    const std::optional<core::Layout> chosen =
-        options.layout_chosen ? std::optional<core::Layout>(options.encode.layout) : std::nullopt;
-    if (auto problem = core::SketchProblem(*options.sketch, width, height, chosen)) return sketch_problem(*problem);
+    const std::optional<output::Layout> chosen =
+        options.layout_chosen ? std::optional<output::Layout>(options.encode.layout) : std::nullopt;
+    if (auto problem = output::SketchProblem(*options.sketch, width, height, chosen)) return sketch_problem(*problem);
   }
   if (options.each) {
     if (options.name_chosen) {
@@ -144,12 +145,12 @@ std::optional<UsageProblem> CombinationProblem(const CliOptions& options) {
     if (options.to_stdout && options.pictures.size() > 1) {
       return UsageProblem{"--each", "writes one file per picture; not to --stdout"};
     }
-  } else if (options.pictures.size() > 1 && options.encode.format == core::Format::kXbm) {
+  } else if (options.pictures.size() > 1 && options.encode.format == output::Format::kXbm) {
     return UsageProblem{"usage", "an X bitmap holds one picture; give one, or use --each"};
   }
   // A sketch's array is format c, whose layout is free: the chosen format and
   // layout are what is checked.
-  if (auto problem = core::EncodeProblem(options.encode, 1, options.layout_chosen)) {
+  if (auto problem = output::EncodeProblem(options.encode, 1, options.layout_chosen)) {
     return UsageProblem{options.layout_chosen ? "-l" : "-f", *problem};
   }
   return std::nullopt;
@@ -157,10 +158,10 @@ std::optional<UsageProblem> CombinationProblem(const CliOptions& options) {
 
 // The input picture that `output` is (the same file, whatever the names), or nullptr.
 const std::string* InputAt(const std::string& output, const std::vector<std::string>& pictures) {
-  const auto out = imaging::IdentifyFile(output);
+  const auto out = platform::IdentifyFile(output);
   if (!out) return nullptr;
   for (const std::string& picture : pictures) {
-    if (imaging::IdentifyFile(picture) == out) return &picture;
+    if (platform::IdentifyFile(picture) == out) return &picture;
   }
   return nullptr;
 }
@@ -168,7 +169,7 @@ const std::string* InputAt(const std::string& output, const std::vector<std::str
 bool MakeFolders(const std::string& folder, std::string& error) {
   if (folder.empty()) return true;
   std::error_code ec;
-  const std::filesystem::path native = imaging::FileSystemPath(folder);
+  const std::filesystem::path native = platform::FileSystemPath(folder);
   std::filesystem::create_directories(native, ec);
   if (ec || !std::filesystem::is_directory(native)) {
     error = ec ? ec.message() : "a file of that name is in the way";
@@ -178,12 +179,12 @@ bool MakeFolders(const std::string& folder, std::string& error) {
 }
 
 // The frames as the bytes written give them back, so a layout fault shows.
-std::vector<core::Bitmap> DecodedBack(const std::vector<Output>& outputs, core::Layout layout) {
-  std::vector<core::Bitmap> shown;
+std::vector<picture::Bitmap> DecodedBack(const std::vector<Output>& outputs, output::Layout layout) {
+  std::vector<picture::Bitmap> shown;
   for (const Output& output : outputs) {
-    for (const core::Frame& frame : output.frames) {
-      const auto bytes = core::PackBitmap(frame.bitmap, layout);
-      shown.push_back(core::UnpackBitmap(bytes, frame.bitmap.width(), frame.bitmap.height(), layout));
+    for (const picture::Frame& frame : output.frames) {
+      const auto bytes = output::PackBitmap(frame.bitmap, layout);
+      shown.push_back(output::UnpackBitmap(bytes, frame.bitmap.width(), frame.bitmap.height(), layout));
     }
   }
   return shown;
@@ -198,13 +199,13 @@ int RunPagebits(int argc, char** argv) {
   CliOptions& options = *parsed;
 
   if (auto problem = CombinationProblem(options)) return Fail(kExitUsage, problem->what, problem->why);
-  const std::optional<core::SketchLibrary> sketch = SketchOf(options);
-  const core::EncodeOptions effective = core::EffectiveEncodeOptions(options.encode, options.sketch);
+  const std::optional<output::SketchLibrary> sketch = SketchOf(options);
+  const output::EncodeOptions effective = output::EffectiveEncodeOptions(options.encode, options.sketch);
 
   std::vector<Converted> converted = ConvertAll(options);
   for (std::size_t i = 0; i < converted.size(); ++i) {
     if (!converted[i].status.ok()) {
-      return Fail(kExitUnreadablePicture, options.pictures[i], imaging::LoadProblemText(converted[i].status, true));
+      return Fail(kExitUnreadablePicture, options.pictures[i], picture::LoadProblemText(converted[i].status, true));
     }
   }
   if (!options.quiet) {
@@ -222,9 +223,9 @@ int RunPagebits(int argc, char** argv) {
   if (options.each) {
     std::vector<std::string> taken;
     for (std::size_t i = 0; i < converted.size(); ++i) {
-      std::string name = core::IdentifierFromFileName(options.pictures[i]);
+      std::string name = output::IdentifierFromFileName(options.pictures[i]);
       std::string unique = name;
-      for (int n = 2; std::find(taken.begin(), taken.end(), unique) != taken.end() || !core::IsCIdentifier(unique);
+      for (int n = 2; std::find(taken.begin(), taken.end(), unique) != taken.end() || !output::IsCIdentifier(unique);
            ++n) {
         unique = name + "_" + std::to_string(n);
       }
@@ -234,32 +235,32 @@ int RunPagebits(int argc, char** argv) {
   } else {
     Output all{effective.name, {}};
     for (Converted& c : converted) {
-      for (core::Frame& frame : c.frames) all.frames.push_back(std::move(frame));
+      for (picture::Frame& frame : c.frames) all.frames.push_back(std::move(frame));
     }
     outputs.push_back(std::move(all));
   }
   for (const Output& output : outputs) {
-    core::EncodeOptions encode = effective;
+    output::EncodeOptions encode = effective;
     encode.name = output.name;
-    if (auto problem = core::EncodeProblem(encode, output.frames.size(), options.layout_chosen)) {
+    if (auto problem = output::EncodeProblem(encode, output.frames.size(), options.layout_chosen)) {
       return Fail(kExitUsage, options.each ? output.name : "-f", *problem);
     }
   }
 
   // Every file with its text, before anything is written.
   const std::string folder = options.to_stdout ? std::string() : WithSeparator(options.output_dir);
-  std::vector<core::PlannedFile> files;
+  std::vector<output::PlannedFile> files;
   for (const Output& output : outputs) {
-    core::EncodeOptions encode = effective;
+    output::EncodeOptions encode = effective;
     encode.name = output.name;
-    for (core::PlannedFile& file : core::PlanOutputFiles(output.frames, encode, sketch, folder, options.each)) {
+    for (output::PlannedFile& file : output::PlanOutputFiles(output.frames, encode, sketch, folder, options.each)) {
       files.push_back(std::move(file));
     }
   }
 
   // Nothing may replace a picture that is being read.
   std::vector<std::string> written_paths;
-  for (const core::PlannedFile& file : files) written_paths.push_back(file.path);
+  for (const output::PlannedFile& file : files) written_paths.push_back(file.path);
   if (!options.preview_png.empty()) written_paths.push_back(options.preview_png);
   for (const std::string& path : written_paths) {
     if (options.to_stdout && path != options.preview_png) continue;
@@ -272,27 +273,28 @@ int RunPagebits(int argc, char** argv) {
   auto said = [&](const std::string& path) {
     if (!options.quiet) std::fprintf(report, "wrote %s\n", path.c_str());
   };
-  const std::vector<core::Bitmap> shown = DecodedBack(outputs, effective.layout);
+  const std::vector<picture::Bitmap> shown = DecodedBack(outputs, effective.layout);
   if (options.ascii) {
     const std::string text = PreviewAscii(shown);
     std::fwrite(text.data(), 1, text.size(), report);
   }
   // The preview is one more file of the run, written with the others.
-  std::optional<core::PlannedFile> preview;
+  std::optional<output::PlannedFile> preview;
   if (!options.preview_png.empty()) {
     std::string error;
-    const std::string preview_folder = imaging::Utf8FromPath(imaging::FileSystemPath(options.preview_png).parent_path());
+    const std::string preview_folder =
+        platform::Utf8FromPath(platform::FileSystemPath(options.preview_png).parent_path());
     if (!MakeFolders(preview_folder, error)) {
       return Fail(kExitOutputFailed, "cannot create folder " + preview_folder + " for the preview", error);
     }
-    const core::PanelLook look = options.look.value_or(
-        sketch ? core::SketchPanelLook(*sketch, options.conversion.picture.width, options.conversion.picture.height)
-               : core::PanelLook::kOled);
-    std::optional<std::string> png = PreviewPng(shown, core::PanelLookColours(look), error);
+    const output::PanelLook look = options.look.value_or(
+        sketch ? output::SketchPanelLook(*sketch, options.conversion.picture.width, options.conversion.picture.height)
+               : output::PanelLook::kOled);
+    std::optional<std::string> png = PreviewPng(shown, output::PanelLookColours(look), error);
     if (!png) return Fail(kExitOutputFailed, "cannot write the preview " + options.preview_png, error);
-    preview = core::PlannedFile{options.preview_png, std::move(*png)};
+    preview = output::PlannedFile{options.preview_png, std::move(*png)};
   }
-  auto write_failed = [&](const core::WriteResult& result) {
+  auto write_failed = [&](const output::WriteResult& result) {
     const bool of_preview = !options.preview_png.empty() && result.failed_path == options.preview_png;
     return Fail(kExitOutputFailed, (of_preview ? "cannot write the preview " : "cannot write ") + result.failed_path,
                 ErrorText(result.error));
@@ -300,13 +302,13 @@ int RunPagebits(int argc, char** argv) {
 
   if (options.to_stdout) {
     if (preview) {
-      const core::WriteResult result = core::WriteTextFile(preview->text, preview->path);
+      const output::WriteResult result = output::WriteTextFile(preview->text, preview->path);
       if (!result.ok()) return write_failed(result);
       said(preview->path);
     }
     std::fflush(stdout);
-    core::OutputFile out;
-    out.AttachDescriptor(imaging::BinaryStandardOutput());
+    output::OutputFile out;
+    out.AttachDescriptor(platform::BinaryStandardOutput());
     const bool written = out.Write(files.front().text);
     if (!out.Close() || !written) return Fail(kExitOutputFailed, "standard output", ErrorText(out.error()));
     return kExitOk;
@@ -317,7 +319,7 @@ int RunPagebits(int argc, char** argv) {
     return Fail(kExitOutputFailed, "cannot create folder " + options.output_dir, error);
   }
   // A sketch the user edited stays as it is, unless --force.
-  if (sketch && !options.force && core::IsUsersSketch(files[1].path)) {
+  if (sketch && !options.force && output::IsUsersSketch(files[1].path)) {
     if (!options.quiet) {
       std::fprintf(stderr, "pagebits: warning: %s: edited by hand; kept (--force replaces it)\n",
                    files[1].path.c_str());
@@ -325,9 +327,9 @@ int RunPagebits(int argc, char** argv) {
     files.pop_back();
   }
   if (preview) files.insert(files.begin(), std::move(*preview));
-  const core::WriteResult result = core::WriteOutputFiles(files, sketch, folder);
+  const output::WriteResult result = output::WriteOutputFiles(files, sketch, folder);
   if (!result.ok()) return write_failed(result);
-  for (const core::PlannedFile& file : files) said(file.path);
+  for (const output::PlannedFile& file : files) said(file.path);
   return kExitOk;
 }
 

@@ -31,10 +31,10 @@ bool IsGrey(std::uint32_t rgb) { return (rgb >> 16 & 0xFF) == (rgb & 0xFF) && (r
 
 // Rows of the frames one below the other, top row first: `channels` (1 grey,
 // 3 RGB) samples a pixel in the colour of its bit.
-std::vector<std::vector<png_byte>> PreviewRows(std::span<const core::Bitmap> frames, const core::PanelColours& colours,
-                                               int channels) {
+std::vector<std::vector<png_byte>> PreviewRows(std::span<const picture::Bitmap> frames,
+                                               const output::PanelColours& colours, int channels) {
   std::vector<std::vector<png_byte>> rows;
-  for (const core::Bitmap& bitmap : frames) {
+  for (const picture::Bitmap& bitmap : frames) {
     for (int y = 0; y < bitmap.height(); ++y) {
       std::vector<png_byte> row;
       row.reserve(static_cast<std::size_t>(bitmap.width() * channels));
@@ -71,7 +71,7 @@ bool WriteRows(png_structp png, png_infop info, std::string* bytes, png_uint_32 
 
 }  // namespace
 
-std::optional<std::string> PreviewPng(std::span<const core::Bitmap> frames, const core::PanelColours& colours,
+std::optional<std::string> PreviewPng(std::span<const picture::Bitmap> frames, const output::PanelColours& colours,
                                       std::string& error) {
   const bool grey = IsGrey(colours.one) && IsGrey(colours.zero);
   auto rows = PreviewRows(frames, colours, grey ? 1 : 3);
@@ -101,10 +101,10 @@ std::optional<std::string> PreviewPng(std::span<const core::Bitmap> frames, cons
   return bytes;
 }
 
-std::string PreviewAscii(std::span<const core::Bitmap> frames) {
+std::string PreviewAscii(std::span<const picture::Bitmap> frames) {
   std::string text;
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    const core::Bitmap& bitmap = frames[i];
+    const picture::Bitmap& bitmap = frames[i];
     if (i != 0) text += '\n';
     for (int y = 0; y < bitmap.height(); y += 2) {
       for (int x = 0; x < bitmap.width(); ++x) {

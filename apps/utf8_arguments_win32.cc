@@ -13,7 +13,7 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
   std::vector<std::string> arguments;
   arguments.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) arguments.push_back(imaging::Utf8FromWide(wide[i]));
+  for (int i = 0; i < count; ++i) arguments.push_back(platform::Utf8FromWide(wide[i]));
   ::LocalFree(wide);
   return arguments;
 }

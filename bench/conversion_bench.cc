@@ -31,8 +31,11 @@
 
 namespace {
 
-using pagebits::core::kProfile128x64;
-using namespace pagebits::imaging;
+using pagebits::output::kProfile128x64;
+using namespace pagebits::platform;
+using namespace pagebits::picture;
+using namespace pagebits::readers;
+using namespace pagebits::resample;
 
 constexpr int kBigWidth = 4000;
 constexpr int kBigHeight = 3000;
@@ -137,7 +140,7 @@ void BM_ReadFile(benchmark::State& state, std::string Fixtures::*path) {
   for (auto _ : state) ReadFileOnce(fixtures->*path);
 }
 void BM_Open(benchmark::State& state, std::string Fixtures::*path) {
-  pagebits::core::Conversion conversion;
+  pagebits::conversion::Conversion conversion;
   for (auto _ : state) {
     if (!OpenPath(conversion, fixtures->*path)) {
       state.SkipWithError("the loader did not take the file");
@@ -186,11 +189,11 @@ void BM_CopyPicture32(benchmark::State& state) {
 BENCHMARK(BM_CopyPicture32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenBicubic32(benchmark::State& state) {
-  pagebits::core::Conversion conversion;
+  pagebits::conversion::Conversion conversion;
   for (auto _ : state) {
     conversion.LoadPicture(CopyPicture(*fixtures->picture32));
     auto bitmap =
-        conversion.Render(pagebits::core::EditionOptions(kProfile128x64, pagebits::core::kInitialThreshold));
+        conversion.Render(pagebits::conversion::EditionOptions(kProfile128x64, pagebits::steps::kInitialThreshold));
     benchmark::DoNotOptimize(bitmap->pixels()[0]);
   }
 }
@@ -200,14 +203,14 @@ BENCHMARK(BM_OpenBicubic32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What a slider step costs through the pipeline: binarising the kept grey picture.
 void BM_SliderStepPipeline(benchmark::State& state) {
-  pagebits::core::Conversion conversion;
+  pagebits::conversion::Conversion conversion;
   conversion.LoadPicture(NoisePicture(kProfile128x64.DisplayWidth, kProfile128x64.DisplayHeight, 24));
-  int threshold = pagebits::core::kMinThreshold;
+  int threshold = pagebits::steps::kMinThreshold;
   for (auto _ : state) {
-    auto bitmap = conversion.Render(pagebits::core::EditionOptions(kProfile128x64, threshold));
+    auto bitmap = conversion.Render(pagebits::conversion::EditionOptions(kProfile128x64, threshold));
     conversion.ShowBitmap(*bitmap);
     benchmark::DoNotOptimize(bitmap->pixels()[0]);
-    threshold = threshold == pagebits::core::kMaxThreshold ? pagebits::core::kMinThreshold : threshold + 1;
+    threshold = threshold == pagebits::steps::kMaxThreshold ? pagebits::steps::kMinThreshold : threshold + 1;
   }
 }
 BENCHMARK(BM_SliderStepPipeline)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -215,15 +218,15 @@ BENCHMARK(BM_SliderStepPipeline)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // A slider step and then the bytes Save writes of its bitmap (the plan of
 // the edition's files: the array text and the sketch).
 void BM_SliderStep(benchmark::State& state) {
-  pagebits::core::Conversion conversion;
+  pagebits::conversion::Conversion conversion;
   conversion.LoadPicture(NoisePicture(kProfile128x64.DisplayWidth, kProfile128x64.DisplayHeight, 24));
-  int threshold = pagebits::core::kMinThreshold;
+  int threshold = pagebits::steps::kMinThreshold;
   for (auto _ : state) {
-    auto bitmap = conversion.Render(pagebits::core::EditionOptions(kProfile128x64, threshold));
+    auto bitmap = conversion.Render(pagebits::conversion::EditionOptions(kProfile128x64, threshold));
     conversion.ShowBitmap(*bitmap);
-    const auto files = pagebits::core::PlanEditionFiles(*bitmap, kProfile128x64, "");
+    const auto files = pagebits::output::PlanEditionFiles(*bitmap, kProfile128x64, "");
     benchmark::DoNotOptimize(files.front().text.data());
-    threshold = threshold == pagebits::core::kMaxThreshold ? pagebits::core::kMinThreshold : threshold + 1;
+    threshold = threshold == pagebits::steps::kMaxThreshold ? pagebits::steps::kMinThreshold : threshold + 1;
   }
 }
 BENCHMARK(BM_SliderStep)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -51,8 +51,11 @@
 
 namespace {
 
-using pagebits::core::kProfile128x64;
-using namespace pagebits::imaging;
+using pagebits::output::kProfile128x64;
+using namespace pagebits::platform;
+using namespace pagebits::picture;
+using namespace pagebits::readers;
+using namespace pagebits::resample;
 
 constexpr int kJpegWidth = 6000;
 constexpr int kJpegHeight = 4000;
@@ -229,9 +232,9 @@ using pagebits::bench::OpenPath;
 
 // What Open runs now: the rows go straight into the fit (Conversion::LoadFor),
 // and only the grey picture is kept.
-bool StreamedOpenPath(pagebits::core::Conversion& conversion, const std::string& path) {
-  const pagebits::core::ConversionOptions options =
-      pagebits::core::EditionOptions(kProfile128x64, pagebits::core::kInitialThreshold);
+bool StreamedOpenPath(pagebits::conversion::Conversion& conversion, const std::string& path) {
+  const pagebits::conversion::ConversionOptions options =
+      pagebits::conversion::EditionOptions(kProfile128x64, pagebits::steps::kInitialThreshold);
   if (!conversion.LoadFor(path, options.picture).ok()) return false;
   auto bitmap = conversion.Render(options);
   if (!bitmap) return false;
@@ -239,10 +242,10 @@ bool StreamedOpenPath(pagebits::core::Conversion& conversion, const std::string&
   return conversion.store().SlotPicture(kPreviewSlot) != nullptr;
 }
 
-using OpenFunction = bool (*)(pagebits::core::Conversion&, const std::string&);
+using OpenFunction = bool (*)(pagebits::conversion::Conversion&, const std::string&);
 
 void RunOpen(benchmark::State& state, const std::string& path, OpenFunction open = OpenPath) {
-  pagebits::core::Conversion conversion;
+  pagebits::conversion::Conversion conversion;
   for (auto _ : state) {
     if (!open(conversion, path)) {
       state.SkipWithError("the file did not load");
@@ -448,7 +451,7 @@ BENCHMARK(BM_Bicubic4000x3000)
 // in a child process; 0 when the child failed.
 double OpenPeakBytes(const std::string& path, OpenFunction open) {
   const auto growth = pagebits::testing::PeakGrowthBytes([&] {
-    pagebits::core::Conversion conversion;
+    pagebits::conversion::Conversion conversion;
     return open(conversion, path);
   });
   return growth ? static_cast<double>(*growth) : 0;

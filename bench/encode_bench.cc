@@ -16,7 +16,8 @@
 
 namespace {
 
-using namespace pagebits::core;
+using namespace pagebits::picture;
+using namespace pagebits::output;
 
 Bitmap NoiseBitmap() {
   Bitmap bitmap(128, 64);

@@ -13,11 +13,11 @@
 
 namespace pagebits::bench {
 
-inline bool OpenPath(core::Conversion& conversion, const std::string& path) {
+inline bool OpenPath(conversion::Conversion& conversion, const std::string& path) {
   if (!conversion.Load(path).ok()) return false;
-  auto bitmap = conversion.Render(core::EditionOptions(core::kProfile128x64, core::kInitialThreshold));
+  auto bitmap = conversion.Render(conversion::EditionOptions(output::kProfile128x64, steps::kInitialThreshold));
   if (!bitmap) return false;
-  const imaging::Picture* shown = conversion.ShowBitmap(*bitmap);
+  const picture::Picture* shown = conversion.ShowBitmap(*bitmap);
   if (shown == nullptr) return false;
   benchmark::DoNotOptimize(shown->bits()[0]);
   return true;

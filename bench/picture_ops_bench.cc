@@ -15,12 +15,12 @@
 
 namespace {
 
-using pagebits::core::Dither;
+using pagebits::steps::Dither;
 
 // A photo-like grey picture: a diagonal ramp with noise on it, so the error
 // diffusions have errors of every size to hand on.
-pagebits::core::GreyImage PhotoGrey(int width, int height) {
-  pagebits::core::GreyImage grey(width, height);
+pagebits::steps::GreyImage PhotoGrey(int width, int height) {
+  pagebits::steps::GreyImage grey(width, height);
   std::mt19937 random(2024);
   std::uniform_int_distribution<int> noise(-40, 40);
   for (int y = 0; y < height; ++y) {
@@ -34,11 +34,11 @@ pagebits::core::GreyImage PhotoGrey(int width, int height) {
 
 void BM_Binarise128x64(benchmark::State& state, Dither dither) {
   const auto grey = PhotoGrey(128, 64);
-  int threshold = pagebits::core::kMinThreshold;
+  int threshold = pagebits::steps::kMinThreshold;
   for (auto _ : state) {
-    auto bitmap = pagebits::core::Binarise(grey, threshold, dither);
+    auto bitmap = pagebits::steps::Binarise(grey, threshold, dither);
     benchmark::DoNotOptimize(bitmap.pixels().data());
-    threshold = threshold == pagebits::core::kMaxThreshold ? pagebits::core::kMinThreshold : threshold + 1;
+    threshold = threshold == pagebits::steps::kMaxThreshold ? pagebits::steps::kMinThreshold : threshold + 1;
   }
 }
 BENCHMARK_CAPTURE(BM_Binarise128x64, none, Dither::kNone)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -40,7 +40,7 @@ std::uint32_t PhotoColour(int x, int y) {
     const int value = static_cast<int>(shade * (200 + 20 * c)) + noise;
     level[c] = value < 0 ? 0 : (value > 255 ? 255 : value);
   }
-  return imaging::MakeColour(level[2], level[1], level[0]);
+  return picture::MakeColour(level[2], level[1], level[0]);
 }
 
 // One model with the photo open, shared by every benchmark of the run.
@@ -79,28 +79,29 @@ void BM_Threshold(benchmark::State& state) {
 }
 void BM_Dither(benchmark::State& state) {
   Alternating(state, [](studio::StudioModel& m, bool f) {
-    m.SetDither(f ? core::Dither::kFloydSteinberg : core::Dither::kAtkinson);
+    m.SetDither(f ? steps::Dither::kFloydSteinberg : steps::Dither::kAtkinson);
   });
 }
 void BM_Invert(benchmark::State& state) {
   Alternating(state, [](studio::StudioModel& m, bool f) { m.SetInvert(f); });
 }
 void BM_Layout(benchmark::State& state) {
-  Alternating(state, [](studio::StudioModel& m, bool f) { m.SetLayout(f ? core::Layout::kRows : core::Layout::kPages); });
+  Alternating(state,
+              [](studio::StudioModel& m, bool f) { m.SetLayout(f ? output::Layout::kRows : output::Layout::kPages); });
 }
 void BM_Format(benchmark::State& state) {
-  Alternating(state, [](studio::StudioModel& m, bool f) { m.SetFormat(f ? core::Format::kHeader : core::Format::kC); });
+  Alternating(state,
+              [](studio::StudioModel& m, bool f) { m.SetFormat(f ? output::Format::kHeader : output::Format::kC); });
 }
 void BM_Size(benchmark::State& state) {
   Alternating(state, [](studio::StudioModel& m, bool f) { m.SetSize(128, f ? 32 : 64); });
 }
 void BM_Fit(benchmark::State& state) {
-  Alternating(state, [](studio::StudioModel& m, bool f) { m.SetFit(f ? core::Fit::kContain : core::Fit::kStretch); });
+  Alternating(state, [](studio::StudioModel& m, bool f) { m.SetFit(f ? steps::Fit::kContain : steps::Fit::kStretch); });
 }
 void BM_Rotation(benchmark::State& state) {
-  Alternating(state, [](studio::StudioModel& m, bool f) {
-    m.SetRotation(f ? core::Rotation::k90 : core::Rotation::k0);
-  });
+  Alternating(state,
+              [](studio::StudioModel& m, bool f) { m.SetRotation(f ? steps::Rotation::k90 : steps::Rotation::k0); });
 }
 
 BENCHMARK(BM_Threshold)->Unit(benchmark::kMillisecond);

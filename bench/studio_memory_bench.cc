@@ -74,7 +74,7 @@ Report OpenAndChange(const std::string& path) {
   model.SetSize(84, 48);
   report.size_change_s = Since(start);
   start = Clock::now();
-  model.SetRotation(core::Rotation::k90);
+  model.SetRotation(steps::Rotation::k90);
   report.rotation_change_s = Since(start);
   report.ok = opened && !model.files().empty();
   return report;

@@ -11,9 +11,9 @@
 #include "steps/invert.h"
 #include "steps/mirror_rows.h"
 
-namespace pagebits::core {
+namespace pagebits::conversion {
 
-ConversionOptions EditionOptions(const EditionProfile& profile, int threshold) {
+ConversionOptions EditionOptions(const output::EditionProfile& profile, int threshold) {
   ConversionOptions options;
   options.picture.width = profile.DisplayWidth;
   options.picture.height = profile.DisplayHeight;
@@ -21,22 +21,23 @@ ConversionOptions EditionOptions(const EditionProfile& profile, int threshold) {
   return options;
 }
 
-Orientation TurnOf(const PictureOptions& options, int orientation_tag) {
+steps::Orientation TurnOf(const PictureOptions& options, int orientation_tag) {
   if (!options.auto_orientation) return options.orientation;
-  return Then(FromExifOrientation(orientation_tag), options.orientation);
+  return steps::Then(steps::FromExifOrientation(orientation_tag), options.orientation);
 }
 
-std::optional<GreyImage> GreyOfPicture(const imaging::Picture& picture, const PictureOptions& options,
-                                       int orientation_tag) {
-  const Orientation orientation = TurnOf(options, orientation_tag);
-  const imaging::Picture* upright = &picture;
-  std::unique_ptr<imaging::Picture> turned;
-  if (orientation != Orientation{}) {
-    turned = OrientPicture(picture, orientation);
+std::optional<steps::GreyImage> GreyOfPicture(const picture::Picture& picture, const PictureOptions& options,
+                                              int orientation_tag) {
+  const steps::Orientation orientation = TurnOf(options, orientation_tag);
+  const picture::Picture* upright = &picture;
+  std::unique_ptr<picture::Picture> turned;
+  if (orientation != steps::Orientation{}) {
+    turned = steps::OrientPicture(picture, orientation);
     if (!turned) return std::nullopt;
     upright = turned.get();
   }
-  auto fitted = FitPicture(*upright, options.width, options.height, options.fit, OutsideColour(options.background));
+  auto fitted =
+      steps::FitPicture(*upright, options.width, options.height, options.fit, steps::OutsideColour(options.background));
   if (!fitted) return std::nullopt;
   return GreyOfFitted(*fitted, options.background);
 }
@@ -44,31 +45,32 @@ std::optional<GreyImage> GreyOfPicture(const imaging::Picture& picture, const Pi
 std::optional<std::uint64_t> GreyOfPictureBytes(int width, int height, int depth, const PictureOptions& options,
                                                 int orientation_tag) {
   std::optional<std::uint64_t> total = 0;
-  const auto add = [&total](std::optional<std::uint64_t> bytes) { total = imaging::CheckedAdd64(total, bytes); };
-  const Orientation turn = TurnOf(options, orientation_tag);
-  const bool quarter = !TurnsRowsIntoRows(turn);
+  const auto add = [&total](std::optional<std::uint64_t> bytes) { total = platform::CheckedAdd64(total, bytes); };
+  const steps::Orientation turn = TurnOf(options, orientation_tag);
+  const bool quarter = !steps::TurnsRowsIntoRows(turn);
   const int upright_width = quarter ? height : width;
   const int upright_height = quarter ? width : height;
-  if (turn != Orientation{}) add(imaging::PictureBytes(upright_width, upright_height, depth));
-  const FitGeometry g = ComputeFit(upright_width, upright_height, options.width, options.height, options.fit);
+  if (turn != steps::Orientation{}) add(picture::PictureBytes(upright_width, upright_height, depth));
+  const steps::FitGeometry g =
+      steps::ComputeFit(upright_width, upright_height, options.width, options.height, options.fit);
   // FitPicture refuses such a fit before it takes any memory.
-  if (g.scaled_width > imaging::kMaxPictureSide || g.scaled_height > imaging::kMaxPictureSide) return total;
-  const auto display = imaging::PictureBytes(options.width, options.height, depth);
+  if (g.scaled_width > picture::kMaxPictureSide || g.scaled_height > picture::kMaxPictureSide) return total;
+  const auto display = picture::PictureBytes(options.width, options.height, depth);
   if (g.scaled_width == upright_width && g.scaled_height == upright_height) {
     add(display);  // the copy, or the window of the picture placed on the display
   } else {
-    add(imaging::PictureBytes(g.scaled_width, g.scaled_height, depth));
-    add(imaging::ResampleWorkBytes(upright_width, upright_height, depth, g.scaled_width, g.scaled_height));
+    add(picture::PictureBytes(g.scaled_width, g.scaled_height, depth));
+    add(resample::ResampleWorkBytes(upright_width, upright_height, depth, g.scaled_width, g.scaled_height));
     if (g.scaled_width != options.width || g.scaled_height != options.height) add(display);
   }
-  add(imaging::CheckedMul64(static_cast<std::uint64_t>(std::max(options.width, 0)),
-                            static_cast<std::uint64_t>(std::max(options.height, 0))));  // the grey picture
+  add(platform::CheckedMul64(static_cast<std::uint64_t>(std::max(options.width, 0)),
+                             static_cast<std::uint64_t>(std::max(options.height, 0))));  // the grey picture
   return total;
 }
 
-std::optional<GreyImage> GreyOfFitted(imaging::Picture& fitted, Background background) {
-  CompositeOverBackground(fitted, background);
-  return GreyImageOf(fitted);
+std::optional<steps::GreyImage> GreyOfFitted(picture::Picture& fitted, steps::Background background) {
+  steps::CompositeOverBackground(fitted, background);
+  return steps::GreyImageOf(fitted);
 }
 
 namespace {
@@ -78,44 +80,44 @@ namespace {
 // mirror and then a transpose, which the fit does for 24-bit and grey rows;
 // a 32-bit picture to be turned so goes into a whole picture (the bicubic
 // filter's sums must be added in the order of the turned picture's rows).
-class ConversionRows final : public imaging::LoadRowSink {
+class ConversionRows final : public readers::LoadRowSink {
  public:
   ConversionRows(const PictureOptions& options, std::uint64_t memory_budget, bool fit_thread)
       : options_(options), budget_(memory_budget), fit_thread_wanted_(fit_thread), whole_(memory_budget) {}
 
   void SetOrientationTag(int tag) override {
-    const Orientation turn = TurnOf(options_, tag);
+    const steps::Orientation turn = TurnOf(options_, tag);
     tag_ = tag;
     threaded_.reset();
     mirror_.reset();
     fit_.reset();
-    transposed_ = !TurnsRowsIntoRows(turn);
+    transposed_ = !steps::TurnsRowsIntoRows(turn);
     // A turn done as a mirror and then the transpose (which is its own inverse).
-    const Orientation mirror = transposed_ ? Then(turn, kTranspose) : turn;
-    fit_.emplace(options_.width, options_.height, options_.fit, OutsideColour(options_.background), budget_,
+    const steps::Orientation mirror = transposed_ ? steps::Then(turn, kTranspose) : turn;
+    fit_.emplace(options_.width, options_.height, options_.fit, steps::OutsideColour(options_.background), budget_,
                  transposed_);
-    if (mirror != Orientation{}) mirror_.emplace(*fit_, mirror);
+    if (mirror != steps::Orientation{}) mirror_.emplace(*fit_, mirror);
     // The rows waiting between the threads take at most kRingBytes, a small
     // part of any budget it is used under.
     if (fit_thread_wanted_ && budget_ >= 16 * kRingBytes) {
-      imaging::RowSink& next = mirror_ ? static_cast<imaging::RowSink&>(*mirror_) : *fit_;
+      picture::RowSink& next = mirror_ ? static_cast<picture::RowSink&>(*mirror_) : *fit_;
       threaded_.emplace(next, kRingBytes);
     }
   }
-  bool Begin(int width, int height, int depth, imaging::RowOrder order) override {
+  bool Begin(int width, int height, int depth, picture::RowOrder order) override {
     if (transposed_ && depth == 32) {
       threaded_.reset();
       mirror_.reset();
       fit_.reset();
       // The whole picture, and what the steps make of it.
-      const auto need = imaging::CheckedAdd64(imaging::PictureBytes(width, height, depth),
-                                              GreyOfPictureBytes(width, height, depth, options_, tag_));
+      const auto need = platform::CheckedAdd64(picture::PictureBytes(width, height, depth),
+                                               GreyOfPictureBytes(width, height, depth, options_, tag_));
       if (!need || *need > budget_) {
-        return Refuse(imaging::LoadProblem::kTooLarge,
-                      imaging::PictureNeedsTooMuchMemory(width, height, need.value_or(UINT64_MAX), budget_));
+        return Refuse(picture::LoadProblem::kTooLarge,
+                      picture::PictureNeedsTooMuchMemory(width, height, need.value_or(UINT64_MAX), budget_));
       }
     }
-    imaging::RowSink& rows = Rows();
+    picture::RowSink& rows = Rows();
     if (rows.Begin(width, height, depth, order)) return true;
     return Refuse(rows.refusal(), rows.refusal_detail());
   }
@@ -124,7 +126,7 @@ class ConversionRows final : public imaging::LoadRowSink {
   void End() override { Rows().End(); }
   bool KeepsRows() const override { return !fit_; }
   bool TakesGreyRows() const override { return fit_ && fit_->TakesGreyRows(); }
-  bool TakePicture(std::unique_ptr<imaging::Picture> picture) override {
+  bool TakePicture(std::unique_ptr<picture::Picture> picture) override {
     if (fit_) return LoadRowSink::TakePicture(std::move(picture));
     picture_ = std::move(picture);
     return true;
@@ -132,16 +134,16 @@ class ConversionRows final : public imaging::LoadRowSink {
 
   bool streamed() const { return fit_.has_value(); }
   // After End: the fitted picture when streamed, else the whole picture.
-  std::unique_ptr<imaging::Picture> TakeResult() {
+  std::unique_ptr<picture::Picture> TakeResult() {
     if (fit_) return fit_->TakeResult();
     return picture_ ? std::move(picture_) : whole_.Take();
   }
 
  private:
   static constexpr std::size_t kRingBytes = std::size_t{1} << 20;
-  static constexpr Orientation kTranspose{Rotation::k90, Flip::kHorizontal};
+  static constexpr steps::Orientation kTranspose{steps::Rotation::k90, steps::Flip::kHorizontal};
 
-  imaging::RowSink& Rows() {
+  picture::RowSink& Rows() {
     if (threaded_) return *threaded_;
     if (mirror_) return *mirror_;
     if (fit_) return *fit_;
@@ -152,24 +154,24 @@ class ConversionRows final : public imaging::LoadRowSink {
   std::uint64_t budget_;
   int tag_ = 0;
   bool transposed_ = false;
-  std::optional<FitRows> fit_;
-  std::optional<MirrorRows> mirror_;  // in front of fit_
+  std::optional<steps::FitRows> fit_;
+  std::optional<steps::MirrorRows> mirror_;  // in front of fit_
   bool fit_thread_wanted_;
-  std::optional<imaging::ThreadedRows> threaded_;  // in front of both, on the fit's thread
-  imaging::PictureRows whole_;
-  std::unique_ptr<imaging::Picture> picture_;
+  std::optional<resample::ThreadedRows> threaded_;  // in front of both, on the fit's thread
+  picture::PictureRows whole_;
+  std::unique_ptr<picture::Picture> picture_;
 };
 
 }  // namespace
 
-Bitmap BitmapOfGrey(const GreyImage& grey, const ConversionOptions& options) {
-  Bitmap bitmap = Binarise(grey, options.threshold, options.dither);
-  if (options.invert) InvertBitmap(bitmap);
+picture::Bitmap BitmapOfGrey(const steps::GreyImage& grey, const ConversionOptions& options) {
+  picture::Bitmap bitmap = steps::Binarise(grey, options.threshold, options.dither);
+  if (options.invert) steps::InvertBitmap(bitmap);
   return bitmap;
 }
 
 Conversion::Conversion() {
-  imaging::RegisterPictureDecoders(decoders_);
+  readers::RegisterPictureDecoders(decoders_);
   decoders_.set_memory_budget(memory_budget_);
 }
 
@@ -180,14 +182,14 @@ void Conversion::DropSources() {
   orientation_tag_ = 0;
 }
 
-imaging::LoadStatus Conversion::Load(const std::string& path) {
+picture::LoadStatus Conversion::Load(const std::string& path) {
   DropSources();
-  std::vector<imaging::LoadedFrame> loaded;
-  const imaging::FrameLoadOptions load_options{read_gif_, memory_budget_};
-  imaging::LoadStatus status =
-      imaging::LoadPictureFrames(store_, imaging::kWorkingSlot, path, decoders_, load_options, loaded);
+  std::vector<readers::LoadedFrame> loaded;
+  const readers::FrameLoadOptions load_options{read_gif_, memory_budget_};
+  picture::LoadStatus status =
+      readers::LoadPictureFrames(store_, picture::kWorkingSlot, path, decoders_, load_options, loaded);
   if (!status.ok()) return status;
-  for (imaging::LoadedFrame& frame : loaded) {
+  for (readers::LoadedFrame& frame : loaded) {
     SourceFrame source;
     source.picture = std::move(frame.picture);
     source.delay_ms = frame.delay_ms;
@@ -197,23 +199,23 @@ imaging::LoadStatus Conversion::Load(const std::string& path) {
   return status;
 }
 
-imaging::LoadStatus Conversion::LoadWhole(const std::string& path, const PictureOptions& options) {
-  imaging::LoadStatus status = Load(path);
+picture::LoadStatus Conversion::LoadWhole(const std::string& path, const PictureOptions& options) {
+  picture::LoadStatus status = Load(path);
   if (!status.ok()) return status;
-  imaging::LoadStatus budget = WithinBudget(options);
+  picture::LoadStatus budget = WithinBudget(options);
   if (budget.ok()) return status;
   DropSources();
   return budget;
 }
 
-imaging::LoadStatus Conversion::LoadFor(const std::string& path, const PictureOptions& options) {
+picture::LoadStatus Conversion::LoadFor(const std::string& path, const PictureOptions& options) {
   if (keep_source_) return LoadWhole(path, options);
   DropSources();
   ConversionRows rows(options, memory_budget_, fit_thread_);
-  imaging::LoadStatus status = imaging::LoadPictureRows(path, decoders_, rows);
+  picture::LoadStatus status = readers::LoadPictureRows(path, decoders_, rows);
   if (!status.ok()) {
     // GIF files, when read, are read frame by frame.
-    if (read_gif_ && status.problem == imaging::LoadProblem::kUnknownFormat && status.detail == "GIF") {
+    if (read_gif_ && status.problem == picture::LoadProblem::kUnknownFormat && status.detail == "GIF") {
       return LoadWhole(path, options);
     }
     return status;
@@ -232,7 +234,7 @@ imaging::LoadStatus Conversion::LoadFor(const std::string& path, const PictureOp
   return status;
 }
 
-void Conversion::LoadPicture(std::unique_ptr<imaging::Picture> picture, int orientation_tag) {
+void Conversion::LoadPicture(std::unique_ptr<picture::Picture> picture, int orientation_tag) {
   DropSources();
   if (!picture) return;
   SourceFrame frame;
@@ -246,19 +248,20 @@ int Conversion::frame_delay_ms(int frame) const {
   return frames_[static_cast<std::size_t>(frame)].delay_ms;
 }
 
-const imaging::Picture* Conversion::source(int frame) const {
+const picture::Picture* Conversion::source(int frame) const {
   if (frame < 0 || frame >= frame_count()) return nullptr;
   return frames_[static_cast<std::size_t>(frame)].picture.get();
 }
 
-imaging::LoadStatus Conversion::WithinBudget(const PictureOptions& options) const {
+picture::LoadStatus Conversion::WithinBudget(const PictureOptions& options) const {
   std::optional<std::uint64_t> need = 0;
   std::uint64_t most_steps = 0;
-  const imaging::Picture* largest = nullptr;
+  const picture::Picture* largest = nullptr;
   for (const SourceFrame& f : frames_) {
     if (!f.picture) continue;
-    const imaging::Picture& picture = *f.picture;
-    need = imaging::CheckedAdd64(need, imaging::PictureBytes(picture.width(), picture.height(), picture.bits_per_pixel()));
+    const picture::Picture& picture = *f.picture;
+    need = platform::CheckedAdd64(need,
+                                  picture::PictureBytes(picture.width(), picture.height(), picture.bits_per_pixel()));
     if (f.grey && grey_options_ == options) continue;
     const auto steps =
         GreyOfPictureBytes(picture.width(), picture.height(), picture.bits_per_pixel(), options, orientation_tag_);
@@ -268,14 +271,14 @@ imaging::LoadStatus Conversion::WithinBudget(const PictureOptions& options) cons
     }
   }
   if (largest == nullptr) return {};
-  need = imaging::CheckedAdd64(need, most_steps);
+  need = platform::CheckedAdd64(need, most_steps);
   if (need && *need <= memory_budget_) return {};
-  return imaging::LoadStatus::Failure(
-      imaging::LoadProblem::kTooLarge,
-      imaging::PictureNeedsTooMuchMemory(largest->width(), largest->height(), need.value_or(UINT64_MAX), memory_budget_));
+  return picture::LoadStatus::Failure(picture::LoadProblem::kTooLarge,
+                                      picture::PictureNeedsTooMuchMemory(largest->width(), largest->height(),
+                                                                         need.value_or(UINT64_MAX), memory_budget_));
 }
 
-const GreyImage* Conversion::Grey(const PictureOptions& options, int frame) {
+const steps::GreyImage* Conversion::Grey(const PictureOptions& options, int frame) {
   if (frame < 0 || frame >= frame_count()) return nullptr;
   if (grey_options_ != options) {
     // Pictures dropped after the last grey pictures were made cannot follow new options.
@@ -296,14 +299,14 @@ const GreyImage* Conversion::Grey(const PictureOptions& options, int frame) {
   return &*f.grey;
 }
 
-std::optional<Bitmap> Conversion::Render(const ConversionOptions& options, int frame) {
-  const GreyImage* grey = Grey(options.picture, frame);
+std::optional<picture::Bitmap> Conversion::Render(const ConversionOptions& options, int frame) {
+  const steps::GreyImage* grey = Grey(options.picture, frame);
   if (grey == nullptr) return std::nullopt;
   return BitmapOfGrey(*grey, options);
 }
 
-imaging::Picture* Conversion::ShowBitmap(const Bitmap& bitmap) {
-  auto picture = imaging::NewPicture(bitmap.width(), bitmap.height(), 24);
+picture::Picture* Conversion::ShowBitmap(const picture::Bitmap& bitmap) {
+  auto picture = picture::NewPicture(bitmap.width(), bitmap.height(), 24);
   if (picture) {
     for (int y = 0; y < bitmap.height(); ++y) {
       std::uint8_t* row = picture->Row(y);
@@ -313,7 +316,7 @@ imaging::Picture* Conversion::ShowBitmap(const Bitmap& bitmap) {
       }
     }
   }
-  return store_.StorePicture(imaging::kPreviewSlot, std::move(picture), 24);
+  return store_.StorePicture(picture::kPreviewSlot, std::move(picture), 24);
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::conversion

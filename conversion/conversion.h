@@ -27,7 +27,7 @@
 #include "steps/monochrome.h"
 #include "steps/orientation.h"
 
-namespace pagebits::core {
+namespace pagebits::conversion {
 
 inline constexpr int kDefaultWidth = 128;
 inline constexpr int kDefaultHeight = 64;
@@ -37,23 +37,23 @@ inline constexpr std::uint64_t kDefaultMemoryBudget = std::uint64_t{1024} << 20;
 struct PictureOptions {
   int width = kDefaultWidth;
   int height = kDefaultHeight;
-  Fit fit = Fit::kStretch;
-  Background background = Background::kKeep;
+  steps::Fit fit = steps::Fit::kStretch;
+  steps::Background background = steps::Background::kKeep;
   bool auto_orientation = false;  // first turn the picture as its file's orientation tag says
-  Orientation orientation;        // then this
+  steps::Orientation orientation;  // then this
   bool operator==(const PictureOptions&) const = default;
 };
 
 struct ConversionOptions {
   PictureOptions picture;
-  int threshold = kInitialThreshold;
-  Dither dither = Dither::kNone;
+  int threshold = steps::kInitialThreshold;
+  steps::Dither dither = steps::Dither::kNone;
   bool invert = false;
   bool operator==(const ConversionOptions&) const = default;
 };
 
 // The editions' conversion: their display size, everything else as they do it.
-ConversionOptions EditionOptions(const EditionProfile& profile, int threshold);
+ConversionOptions EditionOptions(const output::EditionProfile& profile, int threshold);
 
 class Conversion {
  public:
@@ -79,7 +79,7 @@ class Conversion {
   // Loads `path`, dropping whatever was loaded before, even when this load
   // fails. A picture (or the frames of a GIF file) of more memory than the
   // budget is refused as too large.
-  imaging::LoadStatus Load(const std::string& path);
+  picture::LoadStatus Load(const std::string& path);
   // Loads `path` for one set of picture options, as one-shot callers want:
   // unless the picture needs a quarter turn, its rows go straight into the
   // fit (mirrored on the way for a half turn or a flip) as
@@ -89,46 +89,46 @@ class Conversion {
   // afterwards is what it is after Load; other options find no picture.
   // Where the whole picture is kept, it is refused as too large when it and
   // what its steps at `options` make (WithinBudget) need more than the budget.
-  imaging::LoadStatus LoadFor(const std::string& path, const PictureOptions& options);
+  picture::LoadStatus LoadFor(const std::string& path, const PictureOptions& options);
   // Takes a picture that is already in memory, as Load does with a file's.
-  void LoadPicture(std::unique_ptr<imaging::Picture> picture, int orientation_tag = 0);
+  void LoadPicture(std::unique_ptr<picture::Picture> picture, int orientation_tag = 0);
   bool loaded() const { return !frames_.empty(); }
   int frame_count() const { return static_cast<int>(frames_.size()); }
   int frame_delay_ms(int frame) const;
   // The loaded picture of a frame, while it is kept.
-  const imaging::Picture* source(int frame) const;
+  const picture::Picture* source(int frame) const;
 
   // Whether the grey pictures at `options` can be made from the kept
   // pictures within the memory budget: the kept pictures and what
   // GreyOfPicture makes of the largest of those still to be turned grey. The
   // status is ok, or too large naming that picture and the memory it needs.
-  imaging::LoadStatus WithinBudget(const PictureOptions& options) const;
+  picture::LoadStatus WithinBudget(const PictureOptions& options) const;
   // Frame `frame`'s grey picture at `options`, or nullptr when nothing is
   // loaded, the picture is no longer kept for new options, its steps would
   // take more memory than the budget (WithinBudget), or memory ran out.
-  const GreyImage* Grey(const PictureOptions& options, int frame = 0);
+  const steps::GreyImage* Grey(const PictureOptions& options, int frame = 0);
   // The bitmap of one frame, or nullopt as for Grey.
-  std::optional<Bitmap> Render(const ConversionOptions& options, int frame = 0);
+  std::optional<picture::Bitmap> Render(const ConversionOptions& options, int frame = 0);
 
   // Slot 2 of the store becomes `bitmap` as a 24-bit picture, lit pixels
   // white and the others black, for a view to show.
-  imaging::Picture* ShowBitmap(const Bitmap& bitmap);
-  imaging::ImageStore& store() { return store_; }
-  const imaging::ImageStore& store() const { return store_; }
+  picture::Picture* ShowBitmap(const picture::Bitmap& bitmap);
+  picture::ImageStore& store() { return store_; }
+  const picture::ImageStore& store() const { return store_; }
 
  private:
   struct SourceFrame {
-    std::unique_ptr<imaging::Picture> picture;
+    std::unique_ptr<picture::Picture> picture;
     int delay_ms = 0;
-    std::optional<GreyImage> grey;  // at grey_options_
+    std::optional<steps::GreyImage> grey;  // at grey_options_
   };
 
   void DropSources();
   // Load, and then refused as too large unless WithinBudget(options).
-  imaging::LoadStatus LoadWhole(const std::string& path, const PictureOptions& options);
+  picture::LoadStatus LoadWhole(const std::string& path, const PictureOptions& options);
 
-  imaging::ImageStore store_;
-  imaging::DecoderRegistry decoders_;
+  picture::ImageStore store_;
+  readers::DecoderRegistry decoders_;
   std::vector<SourceFrame> frames_;
   int orientation_tag_ = 0;
   std::optional<PictureOptions> grey_options_;
@@ -141,12 +141,12 @@ class Conversion {
 
 // The turn the picture steps give a picture whose file has `orientation_tag`:
 // the tag's (with auto orientation), then the options' own.
-Orientation TurnOf(const PictureOptions& options, int orientation_tag);
+steps::Orientation TurnOf(const PictureOptions& options, int orientation_tag);
 
 // The picture steps for one picture, without a Conversion: orient, fit,
 // background, grey. nullptr when memory ran out.
-std::optional<GreyImage> GreyOfPicture(const imaging::Picture& picture, const PictureOptions& options,
-                                       int orientation_tag);
+std::optional<steps::GreyImage> GreyOfPicture(const picture::Picture& picture, const PictureOptions& options,
+                                              int orientation_tag);
 
 // The most memory GreyOfPicture holds at once besides the picture, for a
 // width x height picture of `depth` bits: the turned copy, the resample's
@@ -156,9 +156,9 @@ std::optional<std::uint64_t> GreyOfPictureBytes(int width, int height, int depth
                                                 int orientation_tag);
 
 // The last two of those steps on a picture already fitted: background, grey.
-std::optional<GreyImage> GreyOfFitted(imaging::Picture& fitted, Background background);
+std::optional<steps::GreyImage> GreyOfFitted(picture::Picture& fitted, steps::Background background);
 
 // Binarise and invert.
-Bitmap BitmapOfGrey(const GreyImage& grey, const ConversionOptions& options);
+picture::Bitmap BitmapOfGrey(const steps::GreyImage& grey, const ConversionOptions& options);
 
-}  // namespace pagebits::core
+}  // namespace pagebits::conversion

@@ -15,7 +15,45 @@
 #include "steps/monochrome.h"
 #include "steps/orientation.h"
 
-namespace pagebits::core {
+namespace pagebits::conversion {
+
+using output::EditionProfile;
+using output::EncodeOptions;
+using output::FormatName;
+using output::FormatNames;
+using output::LayoutName;
+using output::LayoutNames;
+using output::PanelLook;
+using output::PanelLookWords;
+using output::SketchLibraryNames;
+using output::TargetName;
+using output::TargetNames;
+using output::kNoSketchWord;
+using output::kProfile128x64;
+using output::kProfile84x48;
+using picture::kMaxDisplaySide;
+using platform::OptionWord;
+using platform::ValueOfWord;
+using platform::WordOfValue;
+using steps::Background;
+using steps::BackgroundName;
+using steps::BackgroundWords;
+using steps::Dither;
+using steps::DitherName;
+using steps::DitherWords;
+using steps::Fit;
+using steps::FitName;
+using steps::FitWords;
+using steps::Flip;
+using steps::FlipName;
+using steps::FlipWords;
+using steps::Rotation;
+using steps::RotationName;
+using steps::RotationWords;
+using steps::kAutoRotationWord;
+using steps::kInitialThreshold;
+using steps::kMaxThreshold;
+using steps::kMinThreshold;
 
 namespace {
 
@@ -347,4 +385,4 @@ std::string OptionTableJson(const OptionTable& table) {
   return json;
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::conversion

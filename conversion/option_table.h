@@ -13,7 +13,7 @@
 
 #include "output/edition_profile.h"
 
-namespace pagebits::core {
+namespace pagebits::conversion {
 
 // What an option sets; the programs apply a value by this.
 enum class OptionId {
@@ -87,10 +87,10 @@ std::string ValueError(const OptionRow& row);
 std::optional<std::int64_t> WholeNumberInRange(const OptionRow& row, std::string_view text);
 
 // The edition a word of --edition names ("128x64", "84x48"), or nullptr.
-const EditionProfile* EditionOfWord(std::string_view word);
+const output::EditionProfile* EditionOfWord(std::string_view word);
 
 // The table as a JSON array, one object per row: name, short, value_name,
 // values, default, range, group, help (one line), settings_key, programs.
 std::string OptionTableJson(const OptionTable& table);
 
-}  // namespace pagebits::core
+}  // namespace pagebits::conversion

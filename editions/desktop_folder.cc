@@ -1,6 +1,6 @@
 #include "editions/desktop_folder.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
 std::string FindDesktopFolder(RegistryBackend& registry) {
   std::string folder = ReadRegistryValue(registry, kShellFoldersKey, kDesktopValueName, kLocalComputer);
@@ -14,4 +14,4 @@ std::string FindDesktopFolder() {
   return FindDesktopFolder(*registry);
 }
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

@@ -7,7 +7,7 @@
 
 #include "editions/registry.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
 inline constexpr std::string_view kShellFoldersKey =
     "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
@@ -25,4 +25,4 @@ std::string FindDesktopFolder();
 
 using DesktopFolderFinder = std::function<std::string()>;
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

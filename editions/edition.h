@@ -4,10 +4,10 @@
 
 #include "output/edition_profile.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
 // Runs the main window with the desktop folder of this platform and gives
 // the process's exit code.
-int RunEdition(int argc, char** argv, const core::EditionProfile& profile);
+int RunEdition(int argc, char** argv, const output::EditionProfile& profile);
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

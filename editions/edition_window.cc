@@ -1,6 +1,6 @@
 #include "editions/edition_window.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
 const EditionWindow kWindow128x64 = {
     .ClientWidth = 128,
@@ -16,11 +16,11 @@ const EditionWindow kWindow84x48 = {
     .SavedMessage = "Сохранено на столе\r\ngraphics.c",
 };
 
-const EditionWindow& WindowOf(const core::EditionProfile& profile) {
-  return profile.DisplayWidth == core::kProfile84x48.DisplayWidth &&
-                 profile.DisplayHeight == core::kProfile84x48.DisplayHeight
+const EditionWindow& WindowOf(const output::EditionProfile& profile) {
+  return profile.DisplayWidth == output::kProfile84x48.DisplayWidth &&
+                 profile.DisplayHeight == output::kProfile84x48.DisplayHeight
              ? kWindow84x48
              : kWindow128x64;
 }
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

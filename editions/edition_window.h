@@ -7,7 +7,7 @@
 
 #include "output/edition_profile.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
 struct EditionWindow {
   int ClientWidth;
@@ -20,9 +20,9 @@ extern const EditionWindow kWindow128x64;
 extern const EditionWindow kWindow84x48;
 
 // The window of the edition whose profile is `profile` (told by its display).
-const EditionWindow& WindowOf(const core::EditionProfile& profile);
+const EditionWindow& WindowOf(const output::EditionProfile& profile);
 
 // The title before any picture is opened, in both editions.
 inline constexpr std::string_view kInitialTitle = "OK";
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

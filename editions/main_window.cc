@@ -7,15 +7,14 @@
 #include "output/output_writer.h"
 #include "steps/monochrome.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
-MainWindow::MainWindow(Toolkit& toolkit, const core::EditionProfile& profile,
-                       DesktopFolderFinder find_desktop_folder)
+MainWindow::MainWindow(Toolkit& toolkit, const output::EditionProfile& profile, DesktopFolderFinder find_desktop_folder)
     : toolkit_(toolkit),
       profile_(profile),
       window_(WindowOf(profile)),
       find_desktop_folder_(std::move(find_desktop_folder)),
-      threshold_(core::kInitialThreshold) {
+      threshold_(steps::kInitialThreshold) {
   // Open fits the rows on a second thread while they are decoded, where there is a core for it.
   conversion_.set_fit_thread(std::thread::hardware_concurrency() > 1);
 }
@@ -35,13 +34,13 @@ void MainWindow::Start() {
   const int toolbar_height = toolkit_.ToolbarHeight();
   toolkit_.CreateSlider(kThresholdSlider,
                         {0, toolbar_height + profile_.DisplayHeight, profile_.DisplayWidth, kSliderHeight},
-                        core::kMinThreshold, core::kMaxThreshold);
+                        steps::kMinThreshold, steps::kMaxThreshold);
   toolkit_.SetControlTooltip(kThresholdSlider, kSliderTooltip);
   toolkit_.EnableControl(kThresholdSlider, false);
 
   toolkit_.CreateImageView(kPreviewView, {0, toolbar_height, profile_.DisplayWidth, profile_.DisplayHeight});
 
-  threshold_ = core::kInitialThreshold;
+  threshold_ = steps::kInitialThreshold;
   toolkit_.SetSliderPosition(kThresholdSlider, threshold_);
 }
 
@@ -90,9 +89,9 @@ void MainWindow::OpenPath(const std::string& path) {
   toolkit_.EnableControl(kThresholdSlider, true);
   toolkit_.EnableButton(kSaveCommand, true);
 
-  imaging::LoadStatus status = conversion_.LoadFor(path, core::EditionOptions(profile_, threshold_).picture);
+  picture::LoadStatus status = conversion_.LoadFor(path, conversion::EditionOptions(profile_, threshold_).picture);
 
-  threshold_ = core::kInitialThreshold;
+  threshold_ = steps::kInitialThreshold;
   toolkit_.SetSliderPosition(kThresholdSlider, threshold_);
   toolkit_.SetTitle(Title());
 
@@ -101,16 +100,15 @@ void MainWindow::OpenPath(const std::string& path) {
   ShowPreview();
 
   if (!opened) {
-    if (status.ok()) status = imaging::LoadStatus::Failure(imaging::LoadProblem::kOutOfMemory);
-    toolkit_.ShowMessageBox("",
-                            std::string(kOpenFailedMessage) + "\r\n" + path + "\r\n" +
-                                imaging::LoadProblemTextRussian(status),
-                            MessageIcon::kWarning);
+    if (status.ok()) status = picture::LoadStatus::Failure(picture::LoadProblem::kOutOfMemory);
+    toolkit_.ShowMessageBox(
+        "", std::string(kOpenFailedMessage) + "\r\n" + path + "\r\n" + picture::LoadProblemTextRussian(status),
+        MessageIcon::kWarning);
   }
 }
 
 bool MainWindow::RenderPreview() {
-  auto rendered = conversion_.Render(core::EditionOptions(profile_, threshold_));
+  auto rendered = conversion_.Render(conversion::EditionOptions(profile_, threshold_));
   if (!rendered) return false;
   bitmap_ = std::move(*rendered);
   // Save writes what the view shows: where the view's picture cannot be had,
@@ -120,7 +118,7 @@ bool MainWindow::RenderPreview() {
 }
 
 void MainWindow::FollowSlider() {
-  threshold_ = std::clamp(toolkit_.SliderPosition(kThresholdSlider), core::kMinThreshold, core::kMaxThreshold);
+  threshold_ = std::clamp(toolkit_.SliderPosition(kThresholdSlider), steps::kMinThreshold, steps::kMaxThreshold);
   toolkit_.SetTitle(Title());
   RenderPreview();
   ShowPreview();
@@ -128,16 +126,16 @@ void MainWindow::FollowSlider() {
 
 void MainWindow::Save() {
   const std::string desktop_folder = find_desktop_folder_();
-  const core::WriteResult result = bitmap_ ? core::WriteEditionFiles(*bitmap_, profile_, desktop_folder)
-                                           : core::WriteResult{core::WriteResult::Status::kNoPicture, {}, 0};
+  const output::WriteResult result = bitmap_ ? output::WriteEditionFiles(*bitmap_, profile_, desktop_folder)
+                                             : output::WriteResult{output::WriteResult::Status::kNoPicture, {}, 0};
   switch (result.status) {
-    case core::WriteResult::Status::kWritten:
+    case output::WriteResult::Status::kWritten:
       toolkit_.ShowMessageBox("", window_.SavedMessage, MessageIcon::kInformation);
       break;
-    case core::WriteResult::Status::kNoPicture:
+    case output::WriteResult::Status::kNoPicture:
       toolkit_.ShowMessageBox("", kNoPictureMessage, MessageIcon::kWarning);
       break;
-    case core::WriteResult::Status::kFailed:
+    case output::WriteResult::Status::kFailed:
       toolkit_.ShowMessageBox("", std::string(kSaveFailedMessage) + "\r\n" + result.failed_path,
                               MessageIcon::kWarning);
       break;
@@ -145,12 +143,12 @@ void MainWindow::Save() {
 }
 
 void MainWindow::ShowPreview() {
-  toolkit_.SetViewPicture(kPreviewView, conversion_.store().SlotPicture(imaging::kPreviewSlot));
+  toolkit_.SetViewPicture(kPreviewView, conversion_.store().SlotPicture(picture::kPreviewSlot));
 }
 
 std::string MainWindow::Title() const { return std::string(window_.TitlePrefix) + std::to_string(threshold_); }
 
-int RunMainWindow(Toolkit& toolkit, const core::EditionProfile& profile, DesktopFolderFinder find_desktop_folder) {
+int RunMainWindow(Toolkit& toolkit, const output::EditionProfile& profile, DesktopFolderFinder find_desktop_folder) {
   MainWindow window(toolkit, profile, std::move(find_desktop_folder));
   window.Start();
   window.RunEventLoop();
@@ -158,4 +156,4 @@ int RunMainWindow(Toolkit& toolkit, const core::EditionProfile& profile, Desktop
   return 0;
 }
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

@@ -17,7 +17,7 @@
 #include "picture/bitmap.h"
 #include "picture/image_store.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
 inline constexpr std::string_view kOpenTooltip = "Открыть";
 inline constexpr std::string_view kSaveTooltip = "Сохранить";
@@ -32,7 +32,7 @@ inline constexpr int kSliderHeight = 25;
 class MainWindow {
  public:
   // Prepares the conversion; nothing is read from disk.
-  MainWindow(Toolkit& toolkit, const core::EditionProfile& profile, DesktopFolderFinder find_desktop_folder);
+  MainWindow(Toolkit& toolkit, const output::EditionProfile& profile, DesktopFolderFinder find_desktop_folder);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
@@ -52,7 +52,7 @@ class MainWindow {
   void Save();
 
   int threshold() const { return threshold_; }
-  const imaging::ImageStore& store() const { return conversion_.store(); }
+  const picture::ImageStore& store() const { return conversion_.store(); }
 
  private:
   void ShowPreview();
@@ -62,16 +62,16 @@ class MainWindow {
   std::string Title() const;
 
   Toolkit& toolkit_;
-  const core::EditionProfile& profile_;
+  const output::EditionProfile& profile_;
   const EditionWindow& window_;
   DesktopFolderFinder find_desktop_folder_;
-  core::Conversion conversion_;
-  std::optional<core::Bitmap> bitmap_;  // what the preview shows and Save writes
+  conversion::Conversion conversion_;
+  std::optional<picture::Bitmap> bitmap_;  // what the preview shows and Save writes
   int threshold_;
 };
 
 // The whole run of one edition: start-up, the event loop, release. Gives the
 // process's exit code, 0.
-int RunMainWindow(Toolkit& toolkit, const core::EditionProfile& profile, DesktopFolderFinder find_desktop_folder);
+int RunMainWindow(Toolkit& toolkit, const output::EditionProfile& profile, DesktopFolderFinder find_desktop_folder);
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

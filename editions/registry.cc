@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
 namespace {
 
@@ -118,4 +118,4 @@ std::string ReadRegistryValue(RegistryBackend& registry, std::string_view key_pa
   return result;
 }
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
 enum class RegistryRoot { kClassesRoot, kCurrentUser, kLocalMachine, kUsers, kCurrentConfig };
 
@@ -76,4 +76,4 @@ std::string ReadRegistryValue(RegistryBackend& registry, std::string_view key_pa
 // directories elsewhere.
 std::unique_ptr<RegistryBackend> NativeRegistryBackend();
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

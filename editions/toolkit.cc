@@ -1,6 +1,6 @@
 #include "editions/toolkit.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
 bool EventQueue::Post(const WindowEvent& event) {
   if (!events_.empty() && events_.back() == event) return false;
@@ -15,4 +15,4 @@ std::optional<WindowEvent> EventQueue::Take() {
   return event;
 }
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

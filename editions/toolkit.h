@@ -12,7 +12,7 @@
 
 #include "picture/picture.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
 // Identifiers. Commands and controls are numbered separately.
 inline constexpr int kMainWindow = 0;
@@ -128,7 +128,7 @@ class Toolkit {
   // (keeping its top-left corner) and draws it; given none it keeps its size
   // and shows only the background. The view may keep the pointer until the
   // next call, so the picture must outlive it.
-  virtual void SetViewPicture(int control, const imaging::Picture* picture) = 0;
+  virtual void SetViewPicture(int control, const picture::Picture* picture) = 0;
 
   // Blocks until an event waits, and returns the oldest.
   virtual WindowEvent WaitForEvent() = 0;
@@ -143,4 +143,4 @@ class Toolkit {
   virtual void ShowMessageBox(std::string_view title, std::string_view text, MessageIcon icon) = 0;
 };
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

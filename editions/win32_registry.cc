@@ -10,7 +10,7 @@
 #include "editions/registry.h"
 #include "platform/wide_text.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
 namespace {
 
@@ -46,7 +46,7 @@ class Win32RegistryBackend final : public RegistryBackend {
   long OpenKey(RegistryRoot root, const std::string& subkey, RegistryKey* key) override {
     HKEY opened = nullptr;
     const LONG status =
-        RegOpenKeyExW(RootHandle(root), imaging::WideFromUtf8(subkey).c_str(), 0, KEY_QUERY_VALUE, &opened);
+        RegOpenKeyExW(RootHandle(root), platform::WideFromUtf8(subkey).c_str(), 0, KEY_QUERY_VALUE, &opened);
     if (status != ERROR_SUCCESS) return status;
     *key = reinterpret_cast<RegistryKey>(opened);
     return kRegistrySuccess;
@@ -55,7 +55,7 @@ class Win32RegistryBackend final : public RegistryBackend {
   long QueryValue(RegistryKey key, const std::string& name, std::uint32_t* type, std::uint8_t* data,
                   std::uint32_t* size) override {
     const HKEY handle = reinterpret_cast<HKEY>(key);
-    const std::wstring wide_name = imaging::WideFromUtf8(name);
+    const std::wstring wide_name = platform::WideFromUtf8(name);
     DWORD value_type = 0;
     DWORD value_size = 0;
     LONG status = RegQueryValueExW(handle, wide_name.c_str(), nullptr, &value_type, nullptr, &value_size);
@@ -76,7 +76,7 @@ class Win32RegistryBackend final : public RegistryBackend {
                               &wide_size);
     if (status != ERROR_SUCCESS) return status;
     // Up to the first zero, then one zero of our own.
-    const std::string text = imaging::Utf8FromWide(wide.data());
+    const std::string text = platform::Utf8FromWide(wide.data());
     const std::size_t needed = text.size() + 1;
     *type = value_type;
     if (needed > *size) {
@@ -95,4 +95,4 @@ class Win32RegistryBackend final : public RegistryBackend {
 
 std::unique_ptr<RegistryBackend> NativeRegistryBackend() { return std::make_unique<Win32RegistryBackend>(); }
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

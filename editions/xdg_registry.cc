@@ -10,7 +10,7 @@
 #include <iterator>
 #include <vector>
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
 namespace {
 
@@ -145,4 +145,4 @@ void XdgRegistryBackend::CloseKey(RegistryKey) {}
 
 std::unique_ptr<RegistryBackend> NativeRegistryBackend() { return std::make_unique<XdgRegistryBackend>(); }
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

@@ -15,7 +15,7 @@
 
 #include "editions/registry.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
 // An environment lookup: the variable's value, or nullptr when it is unset.
 using EnvironmentLookup = std::function<const char*(const char*)>;
@@ -44,4 +44,4 @@ class XdgRegistryBackend final : public RegistryBackend {
   EnvironmentLookup environment_;
 };
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

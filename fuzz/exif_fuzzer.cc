@@ -7,7 +7,7 @@
 #include "readers/exif_orientation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const int orientation = pagebits::imaging::JpegExifOrientation(std::span<const std::uint8_t>(data, size));
+  const int orientation = pagebits::readers::JpegExifOrientation(std::span<const std::uint8_t>(data, size));
   if (orientation < 0 || orientation > 8) std::abort();
   return 0;
 }

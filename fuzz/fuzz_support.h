@@ -24,7 +24,7 @@ namespace pagebits::fuzz {
 inline volatile std::uint32_t touched_sum;
 
 // Sums every byte of every row.
-inline std::uint32_t TouchPicture(const imaging::Picture& picture) {
+inline std::uint32_t TouchPicture(const picture::Picture& picture) {
   std::uint32_t sum = 0;
   for (int y = 0; y < picture.height(); ++y) {
     const std::uint8_t* row = picture.Row(y);
@@ -76,9 +76,9 @@ inline constexpr std::uint64_t kDecodeLimit = std::uint64_t{1} << 22;
 // ones are only released. Marks Check's outcome, the source depth and the
 // problem and warnings, and hands the picture and Decode's result to `decoded`.
 template <typename Decoded>
-void RunDecoderRecord(const imaging::PictureDecoder& decoder, const std::string& path, std::FILE* file,
+void RunDecoderRecord(const readers::PictureDecoder& decoder, const std::string& path, std::FILE* file,
                       std::uint64_t length, Decoded decoded) {
-  imaging::DecodeState state;
+  readers::DecodeState state;
   state.path = path;
   state.file = file;
   state.file_length = length;
@@ -89,7 +89,7 @@ void RunDecoderRecord(const imaging::PictureDecoder& decoder, const std::string&
     const std::uint64_t pixels = static_cast<std::uint64_t>(state.width) * static_cast<std::uint64_t>(state.height);
     if (pixels <= kDecodeLimit) {
       int result = -1;
-      auto picture = imaging::DecodeAccepted(decoder, state, &result);
+      auto picture = readers::DecodeAccepted(decoder, state, &result);
       if (picture) decoded(*picture, result);
     } else {
       decoder.Release(state);

@@ -13,7 +13,7 @@
 
 namespace {
 
-using pagebits::imaging::GifDecodeResult;
+using pagebits::readers::GifDecodeResult;
 
 // Enough for a few frames of the largest screen a small input may declare.
 constexpr std::uint64_t kBudget = std::uint64_t{32} << 20;
@@ -23,16 +23,16 @@ constexpr std::size_t kReadBackLimit = std::size_t{1} << 20;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const GifDecodeResult result = pagebits::imaging::DecodeGif(std::span<const std::uint8_t>(data, size), kBudget);
+  const GifDecodeResult result = pagebits::readers::DecodeGif(std::span<const std::uint8_t>(data, size), kBudget);
   const bool ok = result.status == GifDecodeResult::Status::kOk;
   if (ok == result.frames.empty()) __builtin_trap();
   if (!ok && result.reason.empty()) __builtin_trap();
   pagebits::fuzz::Mark(1, static_cast<std::uint32_t>(result.status));
   pagebits::fuzz::Mark(2, pagebits::fuzz::CapValue(static_cast<std::uint32_t>(result.frames.size()), 32));
   pagebits::fuzz::Mark(3, pagebits::fuzz::CapValue(static_cast<std::uint32_t>(result.warnings.size()), 8));
-  const pagebits::imaging::Picture* first = ok ? result.frames.front().picture.get() : nullptr;
-  for (const pagebits::imaging::AnimationFrame& frame : result.frames) {
-    const pagebits::imaging::Picture* picture = frame.picture.get();
+  const pagebits::picture::Picture* first = ok ? result.frames.front().picture.get() : nullptr;
+  for (const pagebits::readers::AnimationFrame& frame : result.frames) {
+    const pagebits::picture::Picture* picture = frame.picture.get();
     if (picture == nullptr || picture->bits_per_pixel() != 32 || picture->width() != first->width() ||
         picture->height() != first->height() || frame.delay_ms < 0)
       __builtin_trap();

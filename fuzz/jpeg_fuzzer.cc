@@ -40,7 +40,7 @@ enum Kind : std::uint32_t {
   kLargestSampling,
 };
 
-std::uint32_t ReadU16BE(pagebits::imaging::ByteCursor& cursor, bool& ok) {
+std::uint32_t ReadU16BE(pagebits::platform::ByteCursor& cursor, bool& ok) {
   std::uint8_t high = 0, low = 0;
   ok = ok && cursor.ReadU8(high) && cursor.ReadU8(low);
   return (std::uint32_t{high} << 8) | low;
@@ -100,7 +100,7 @@ std::uint32_t UpsamplingBucket(std::uint32_t h, std::uint32_t v, std::uint32_t m
   return 3;
 }
 
-void MarkFrame(std::uint8_t marker, pagebits::imaging::ByteCursor cursor) {
+void MarkFrame(std::uint8_t marker, pagebits::platform::ByteCursor cursor) {
   bool ok = true;
   std::uint8_t precision = 0, components = 0;
   ok = ok && cursor.ReadU8(precision);
@@ -137,7 +137,7 @@ std::uint32_t ScanBucket(std::uint32_t start, std::uint32_t end, std::uint32_t a
   return 5;
 }
 
-void MarkScan(pagebits::imaging::ByteCursor cursor) {
+void MarkScan(pagebits::platform::ByteCursor cursor) {
   bool ok = true;
   std::uint8_t components = 0, b = 0;
   ok = ok && cursor.ReadU8(components);
@@ -148,7 +148,7 @@ void MarkScan(pagebits::imaging::ByteCursor cursor) {
 }
 
 void MarkStructure(const std::vector<std::uint8_t>& bytes) {
-  pagebits::imaging::ByteCursor cursor(bytes);
+  pagebits::platform::ByteCursor cursor(bytes);
   std::uint32_t previous = MarkerGroup(MarkerKind(0));
   std::uint32_t scans = 0;
   std::uint8_t byte = 0;
@@ -160,7 +160,7 @@ void MarkStructure(const std::vector<std::uint8_t>& bytes) {
       Mark(kMarkerPair, previous * 8 + MarkerGroup(kind));
       previous = MarkerGroup(kind);
       // The segment's layout follows its 16-bit length.
-      pagebits::imaging::ByteCursor segment = cursor;
+      pagebits::platform::ByteCursor segment = cursor;
       bool ok = true;
       ReadU16BE(segment, ok);
       if (ok && IsFrameMarker(byte)) MarkFrame(byte, segment);
@@ -182,8 +182,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MarkStructure(bytes);
   std::FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
   if (file == nullptr) return 0;
-  pagebits::fuzz::RunDecoderRecord(pagebits::imaging::JpegDecoder(), "fuzz.jpg", file, size,
-                                   [](const pagebits::imaging::Picture& picture, int result) {
+  pagebits::fuzz::RunDecoderRecord(pagebits::readers::JpegDecoder(), "fuzz.jpg", file, size,
+                                   [](const pagebits::picture::Picture& picture, int result) {
                                      Mark(kDecoded, CapValue(static_cast<std::uint32_t>(result), 2));
                                      pagebits::fuzz::TouchPicture(picture);
                                    });

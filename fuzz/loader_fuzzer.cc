@@ -52,8 +52,9 @@ class MemoryFile {
 
 // Picture options from the input's last bytes: every turn and fit, the
 // editions' sizes and odd ones.
-pagebits::core::PictureOptions OptionsOf(const std::uint8_t* data, std::size_t size) {
-  using namespace pagebits::core;
+pagebits::conversion::PictureOptions OptionsOf(const std::uint8_t* data, std::size_t size) {
+  using namespace pagebits::steps;
+  using namespace pagebits::conversion;
   PictureOptions options;
   if (size == 0) return options;
   const std::uint8_t a = data[size - 1];
@@ -76,21 +77,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace pagebits;
   MemoryFile file(data, size);
   if (file.path().empty()) return 0;
-  const core::EditionProfile& profile = size % 2 == 0 ? core::kProfile128x64 : core::kProfile84x48;
+  const output::EditionProfile& profile = size % 2 == 0 ? output::kProfile128x64 : output::kProfile84x48;
   const bool gif = size % 4 < 2;
-  const core::PictureOptions picture = OptionsOf(data, size);
+  const conversion::PictureOptions picture = OptionsOf(data, size);
   // The streamed load keeps only its grey picture once it is done.
-  auto streamed = std::make_unique<core::Conversion>();
+  auto streamed = std::make_unique<conversion::Conversion>();
   streamed->set_read_gif(gif);
   streamed->set_fit_thread(size % 3 == 0);
-  const imaging::LoadStatus streamed_status = streamed->LoadFor(file.path(), picture);
-  auto conversion = std::make_unique<core::Conversion>();
+  const picture::LoadStatus streamed_status = streamed->LoadFor(file.path(), picture);
+  auto conversion = std::make_unique<conversion::Conversion>();
   conversion->set_read_gif(gif);
   conversion->set_keep_source(true);  // for the picture options below as well
-  const imaging::LoadStatus status = conversion->Load(file.path());
+  const picture::LoadStatus status = conversion->Load(file.path());
   // The streamed load needs less memory, so it may load what the whole picture is refused for.
-  const auto memory = [](const imaging::LoadStatus& s) {
-    return s.problem == imaging::LoadProblem::kTooLarge || s.problem == imaging::LoadProblem::kOutOfMemory;
+  const auto memory = [](const picture::LoadStatus& s) {
+    return s.problem == picture::LoadProblem::kTooLarge || s.problem == picture::LoadProblem::kOutOfMemory;
   };
   if (status.ok() != streamed_status.ok()) {
     if (!memory(status.ok() ? streamed_status : status)) std::abort();
@@ -103,18 +104,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (streamed_status.warnings != status.warnings || streamed_status.orientation != status.orientation) std::abort();
-  const core::GreyImage* whole = conversion->Grey(picture);
-  const core::GreyImage* rows = streamed->Grey(picture);
+  const steps::GreyImage* whole = conversion->Grey(picture);
+  const steps::GreyImage* rows = streamed->Grey(picture);
   // Out of memory on one path alone is no difference of the bytes.
   if (whole != nullptr && rows != nullptr && !(*whole == *rows)) std::abort();
-  const core::ConversionOptions options = core::EditionOptions(profile, size > 0 ? 1 + data[0] % 254 : 127);
-  std::vector<core::Frame> frames;
+  const conversion::ConversionOptions options = conversion::EditionOptions(profile, size > 0 ? 1 + data[0] % 254 : 127);
+  std::vector<picture::Frame> frames;
   for (int i = 0; i < conversion->frame_count(); ++i) {
     auto bitmap = conversion->Render(options, i);
     if (!bitmap) return 0;
     frames.push_back({std::move(*bitmap), conversion->frame_delay_ms(i)});
   }
-  const std::string text = core::EncodeFrames(frames, core::EncodeOptions{});
+  const std::string text = output::EncodeFrames(frames, output::EncodeOptions{});
   volatile char last = text.empty() ? 0 : text.back();
   (void)last;
   return 0;

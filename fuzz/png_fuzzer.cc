@@ -55,7 +55,7 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   int source_depth = 0;
-  auto picture = pagebits::imaging::DecodePngBytes(std::span<const std::uint8_t>(data, size), source_depth);
+  auto picture = pagebits::readers::DecodePngBytes(std::span<const std::uint8_t>(data, size), source_depth);
   if (picture && picture->byte_size() <= kReadBackLimit) {
     pagebits::fuzz::TouchPicture(*picture);
   }

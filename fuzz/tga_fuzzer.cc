@@ -12,14 +12,14 @@
 
 namespace {
 
-using pagebits::imaging::DecodeState;
-using pagebits::imaging::DecoderRegistry;
-using pagebits::imaging::PictureDecoder;
+using pagebits::readers::DecoderRegistry;
+using pagebits::readers::DecodeState;
+using pagebits::readers::PictureDecoder;
 
 const PictureDecoder* TgaDecoder() {
   static DecoderRegistry registry;
   static const PictureDecoder* decoder = [] {
-    pagebits::imaging::RegisterTgaDecoder(registry);
+    pagebits::readers::RegisterTgaDecoder(registry);
     return registry.decoders().front();
   }();
   return decoder;
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DecodeState state;
   state.file = file;
   state.file_length = size;
-  auto outcome = pagebits::imaging::RunDecoderRecord(*decoder, state);
+  auto outcome = pagebits::readers::RunDecoderRecord(*decoder, state);
   if (outcome.picture && outcome.picture->byte_size() <= kReadBackLimit) {
     pagebits::fuzz::TouchPicture(*outcome.picture);
   }

@@ -46,7 +46,7 @@ enum Kind : std::uint32_t {
 };
 
 struct Reader {
-  pagebits::imaging::ByteCursor cursor;
+  pagebits::platform::ByteCursor cursor;
   bool big_endian = false;
   bool ok = true;
   std::uint32_t U16() {
@@ -115,7 +115,7 @@ std::optional<std::uint32_t> FieldValueBucket(std::uint32_t tag, std::uint32_t v
 }
 
 void MarkStructure(std::span<const std::uint8_t> bytes) {
-  Reader in{pagebits::imaging::ByteCursor(bytes)};
+  Reader in{pagebits::platform::ByteCursor(bytes)};
   std::uint8_t order = 0;
   if (!in.cursor.ReadU8(order)) return;
   in.big_endian = order == 'M';
@@ -166,8 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return 0;
-  pagebits::fuzz::RunDecoderRecord(pagebits::imaging::TiffDecoder(), path, file, size,
-                                   [](const pagebits::imaging::Picture& picture, int) {
+  pagebits::fuzz::RunDecoderRecord(pagebits::readers::TiffDecoder(), path, file, size,
+                                   [](const pagebits::picture::Picture& picture, int) {
                                      // Black, partial or whole: which of the three the picture became.
                                      unsigned sum = 0;
                                      std::size_t nonzero = 0;

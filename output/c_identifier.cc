@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 namespace {
 
@@ -118,4 +118,4 @@ std::string IdentifierFromFileName(std::string_view path) {
   return name;
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

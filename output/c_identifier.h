@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 // Who already uses a name that an array of the generated files cannot have.
 enum class NameUser {
@@ -50,4 +50,4 @@ bool IsCIdentifier(std::string_view text);
 // "pictures/my-logo 2.png" -> "my_logo_2".
 std::string IdentifierFromFileName(std::string_view path);
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

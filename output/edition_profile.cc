@@ -1,6 +1,6 @@
 #include "output/edition_profile.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 const EditionProfile kProfile128x64 = {
     .DisplayWidth = 128,
@@ -22,4 +22,4 @@ const EditionProfile kProfile84x48 = {
     .SketchFilePath = "",
 };
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

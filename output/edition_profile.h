@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 struct EditionProfile {
   int DisplayWidth;
@@ -21,4 +21,4 @@ struct EditionProfile {
 extern const EditionProfile kProfile128x64;
 extern const EditionProfile kProfile84x48;
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

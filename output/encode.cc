@@ -6,7 +6,7 @@
 #include "output/c_identifier.h"
 #include "output/format_units.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 namespace {
 
@@ -20,14 +20,15 @@ std::optional<Enum> FindName(const std::array<std::string_view, N>& names, std::
   return static_cast<Enum>(found - names.begin());
 }
 
-PackedFrames Pack(std::span<const Frame> frames, Layout layout) {
+PackedFrames Pack(std::span<const picture::Frame> frames, Layout layout) {
   PackedFrames packed;
   packed.width = frames.front().bitmap.width();
   packed.height = frames.front().bitmap.height();
   packed.layout = layout;
   packed.frame_bytes = PackedByteCount(packed.width, packed.height, layout);
-  const bool any_delay = std::any_of(frames.begin(), frames.end(), [](const Frame& f) { return f.delay_ms != 0; });
-  for (const Frame& frame : frames) {
+  const bool any_delay =
+      std::any_of(frames.begin(), frames.end(), [](const picture::Frame& f) { return f.delay_ms != 0; });
+  for (const picture::Frame& frame : frames) {
     packed.bytes.push_back(PackBitmap(frame.bitmap, layout));
     if (any_delay) packed.delays.push_back(frame.delay_ms);
   }
@@ -67,7 +68,7 @@ Layout EffectiveLayout(const EncodeOptions& options) {
   return options.layout;
 }
 
-std::string EncodeFrames(std::span<const Frame> frames, const EncodeOptions& options) {
+std::string EncodeFrames(std::span<const picture::Frame> frames, const EncodeOptions& options) {
   if (frames.empty()) return {};
   if (options.format == Format::kPbm) return PbmBytes(frames);
   const PackedFrames packed = Pack(frames, EffectiveLayout(options));
@@ -101,4 +102,4 @@ std::string OutputFileName(const EncodeOptions& options) {
   return options.name + ".bin";
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

@@ -23,7 +23,7 @@
 #include "output/layout.h"
 #include "picture/bitmap.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 enum class Format { kC, kHeader, kXbm, kPbm, kBin };
 // avr: <avr/pgmspace.h> and PROGMEM; plain: <stdint.h>, no PROGMEM (any C compiler).
@@ -53,9 +53,9 @@ std::optional<std::string> EncodeProblem(const EncodeOptions& options, std::size
 Layout EffectiveLayout(const EncodeOptions& options);
 
 // The whole file. Frames all have one size; EncodeProblem has found nothing.
-std::string EncodeFrames(std::span<const Frame> frames, const EncodeOptions& options);
+std::string EncodeFrames(std::span<const picture::Frame> frames, const EncodeOptions& options);
 
 // "graphics.c" for c; NAME.h, NAME.xbm, NAME.pbm, NAME.bin for the others.
 std::string OutputFileName(const EncodeOptions& options);
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

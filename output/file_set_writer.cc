@@ -6,7 +6,7 @@
 #include "output/output_file.h"
 #include "platform/file_system.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 namespace {
 
@@ -52,14 +52,14 @@ WriteResult WriteFileSet(std::span<const PlannedFile> files, OutputDisk& disk) {
   // Every temporary file, complete, before any old file is touched.
   for (const PlannedFile& file : files) {
     Pending& entry = pending.emplace_back(Pending{&file, NativePath(file.path), {}});
-    const imaging::PathStatus status = imaging::InspectPath(entry.native);
-    if (status.kind == imaging::PathKind::kFolder) return failed(file, EISDIR);
-    const bool there = status.kind != imaging::PathKind::kMissing;
+    const platform::PathStatus status = platform::InspectPath(entry.native);
+    if (status.kind == platform::PathKind::kFolder) return failed(file, EISDIR);
+    const bool there = status.kind != platform::PathKind::kMissing;
     if (there) {
-      if (const int error = imaging::WriteAccessError(entry.native); error != 0) return failed(file, error);
+      if (const int error = platform::WriteAccessError(entry.native); error != 0) return failed(file, error);
     }
     // A link or a device is written through, in place, as it always was.
-    if (there && (status.kind != imaging::PathKind::kRegularFile || imaging::IsLink(entry.native))) continue;
+    if (there && (status.kind != platform::PathKind::kRegularFile || platform::IsLink(entry.native))) continue;
     int fd = -1;
     if (const int error = disk.CreateTemporary(entry.native, entry.temporary, fd); error != 0) {
       entry.temporary.clear();
@@ -93,4 +93,4 @@ WriteResult WriteTextFile(std::string_view text, std::string_view path, OutputDi
   return WriteFileSet(std::span<const PlannedFile>(&file, 1), disk);
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

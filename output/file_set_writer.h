@@ -14,7 +14,7 @@
 
 #include "output/output_disk.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 // A file to write and its whole text (bytes, for the binary formats).
 struct PlannedFile {
@@ -41,4 +41,4 @@ WriteResult WriteFileSet(std::span<const PlannedFile> files, OutputDisk& disk = 
 // leaves the old file as it was; kFailed names `path` when any byte did not reach it.
 WriteResult WriteTextFile(std::string_view text, std::string_view path, OutputDisk& disk = SystemDisk());
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

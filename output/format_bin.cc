@@ -1,7 +1,7 @@
 // NAME.bin: the packed bytes of every frame, one frame after another.
 #include "output/format_units.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 std::string BinBytes(const PackedFrames& frames) {
   std::string bytes;
@@ -10,4 +10,4 @@ std::string BinBytes(const PackedFrames& frames) {
   return bytes;
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

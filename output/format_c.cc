@@ -9,7 +9,7 @@
 
 #include "output/format_units.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 namespace {
 
@@ -61,4 +61,4 @@ std::string CText(const PackedFrames& frames, const EncodeOptions& options) {
   return text;
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

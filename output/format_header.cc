@@ -6,7 +6,7 @@
 //   line, and NAME_DELAYS when a frame has a delay.
 #include "output/format_units.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 namespace {
 
@@ -65,4 +65,4 @@ std::string HeaderText(const PackedFrames& frames, const EncodeOptions& options)
   return text + "\n#endif  // " + guard + "\n";
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

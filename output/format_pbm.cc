@@ -4,12 +4,12 @@
 // bits are 0.
 #include "output/format_units.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
-std::string PbmBytes(std::span<const Frame> frames) {
+std::string PbmBytes(std::span<const picture::Frame> frames) {
   std::string bytes;
-  for (const Frame& frame : frames) {
-    const Bitmap& bitmap = frame.bitmap;
+  for (const picture::Frame& frame : frames) {
+    const picture::Bitmap& bitmap = frame.bitmap;
     bytes += "P4\n" + std::to_string(bitmap.width()) + " " + std::to_string(bitmap.height()) + "\n";
     const std::vector<std::uint8_t> rows = PackBitmap(bitmap, Layout::kRows);
     const std::size_t stride = (static_cast<std::size_t>(bitmap.width()) + 7) / 8;
@@ -23,4 +23,4 @@ std::string PbmBytes(std::span<const Frame> frames) {
   return bytes;
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

@@ -1,6 +1,6 @@
 #include "output/format_units.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 namespace {
 constexpr char kUpperDigits[] = "0123456789ABCDEF";
@@ -37,4 +37,4 @@ std::string DelayList(const std::vector<int>& delays) {
   return text + "}";
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

@@ -11,7 +11,7 @@
 
 #include "output/encode.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 struct PackedFrames {
   int width = 0;
@@ -28,7 +28,7 @@ struct PackedFrames {
 std::string CText(const PackedFrames& frames, const EncodeOptions& options);
 std::string HeaderText(const PackedFrames& frames, const EncodeOptions& options);
 std::string XbmText(const PackedFrames& frames, const EncodeOptions& options);
-std::string PbmBytes(std::span<const Frame> frames);
+std::string PbmBytes(std::span<const picture::Frame> frames);
 std::string BinBytes(const PackedFrames& frames);
 
 // "0xAB" (upper-case digits) or "0xab".
@@ -49,4 +49,4 @@ inline constexpr std::string_view kDelayType = "uint32_t";
 // "{100, 40, 0}".
 std::string DelayList(const std::vector<int>& delays);
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

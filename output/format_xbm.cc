@@ -4,7 +4,7 @@
 // top, bit 0 the leftmost pixel, a set bit a lit pixel.
 #include "output/format_units.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 std::string XbmText(const PackedFrames& frames, const EncodeOptions& options) {
   const std::string& name = options.name;
@@ -15,4 +15,4 @@ std::string XbmText(const PackedFrames& frames, const EncodeOptions& options) {
   return text;
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

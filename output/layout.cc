@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 namespace {
 
@@ -62,7 +62,7 @@ std::size_t PackedByteCount(int width, int height, Layout layout) {
   return ((Side(width) + 7) / 8) * Side(height);
 }
 
-std::vector<std::uint8_t> PackBitmap(const Bitmap& bitmap, Layout layout) {
+std::vector<std::uint8_t> PackBitmap(const picture::Bitmap& bitmap, Layout layout) {
   std::vector<std::uint8_t> bytes(PackedByteCount(bitmap.width(), bitmap.height(), layout), 0);
   const Placer placer(bitmap.width(), layout);
   const std::uint8_t* pixel = bitmap.pixels().data();
@@ -76,9 +76,9 @@ std::vector<std::uint8_t> PackBitmap(const Bitmap& bitmap, Layout layout) {
   return bytes;
 }
 
-Bitmap UnpackBitmap(std::span<const std::uint8_t> bytes, int width, int height, Layout layout) {
+picture::Bitmap UnpackBitmap(std::span<const std::uint8_t> bytes, int width, int height, Layout layout) {
   if (width <= 0 || height <= 0) return {};
-  Bitmap bitmap(width, height);
+  picture::Bitmap bitmap(width, height);
   const Placer placer(width, layout);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -89,4 +89,4 @@ Bitmap UnpackBitmap(std::span<const std::uint8_t> bytes, int width, int height, 
   return bitmap;
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

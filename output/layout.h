@@ -16,7 +16,7 @@
 
 #include "picture/bitmap.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 enum class Layout { kPages, kPagesMsb, kRows, kRowsLsb };
 
@@ -30,10 +30,10 @@ std::span<const std::string_view> LayoutNames();
 std::size_t PackedByteCount(int width, int height, Layout layout);
 
 // Exactly PackedByteCount(bitmap.width(), bitmap.height(), layout) bytes.
-std::vector<std::uint8_t> PackBitmap(const Bitmap& bitmap, Layout layout);
+std::vector<std::uint8_t> PackBitmap(const picture::Bitmap& bitmap, Layout layout);
 
 // The inverse of PackBitmap. Bytes beyond the packed count are ignored; those
 // missing read as 0 (unlit), so a short span never reads outside itself.
-Bitmap UnpackBitmap(std::span<const std::uint8_t> bytes, int width, int height, Layout layout);
+picture::Bitmap UnpackBitmap(std::span<const std::uint8_t> bytes, int width, int height, Layout layout);
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

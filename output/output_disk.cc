@@ -10,7 +10,7 @@
 
 #include "platform/file_system.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 namespace {
 
@@ -32,7 +32,7 @@ class TheSystemDisk final : public OutputDisk {
     for (int attempt = 0; attempt < 64; ++attempt) {
       std::string name = path.substr(0, name_at) + "." + path.substr(name_at) + ".";
       for (int i = 0; i < 6; ++i) name += kLetters[letter(random)];
-      fd = imaging::CreateNewFile(name, path);
+      fd = platform::CreateNewFile(name, path);
       if (fd >= 0) {
         temporary = std::move(name);
         return 0;
@@ -43,7 +43,7 @@ class TheSystemDisk final : public OutputDisk {
   }
 
   int CreateInPlace(const std::string& path, int& fd) override {
-    fd = imaging::CreateFileForWriting(path);
+    fd = platform::CreateFileForWriting(path);
     return fd >= 0 ? 0 : errno;
   }
 
@@ -64,10 +64,10 @@ class TheSystemDisk final : public OutputDisk {
     }
   }
 
-  int Sync(int fd) override { return imaging::SyncFile(fd); }
+  int Sync(int fd) override { return platform::SyncFile(fd); }
   int Close(int fd) override { return ::close(fd) == 0 ? 0 : errno; }
-  int Replace(const std::string& from, const std::string& to) override { return imaging::RenameOver(from, to); }
-  int Remove(const std::string& path) override { return imaging::RemoveFile(path); }
+  int Replace(const std::string& from, const std::string& to) override { return platform::RenameOver(from, to); }
+  int Remove(const std::string& path) override { return platform::RemoveFile(path); }
 };
 
 }  // namespace
@@ -78,4 +78,4 @@ OutputDisk& SystemDisk() {
   return disk;
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 class OutputDisk {
  public:
@@ -31,4 +31,4 @@ class OutputDisk {
 // The disk of the system: the file layer's calls (platform/file_system.h).
 OutputDisk& SystemDisk();
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

@@ -8,7 +8,7 @@
 
 #include "platform/file_system.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 std::string NativePath(std::string_view path) {
   std::string native(path);
@@ -20,9 +20,9 @@ std::string NativePath(std::string_view path) {
 
 bool CreateFolder(std::string_view path) {
   const std::string native = NativePath(path);
-  const int error = imaging::MakeFolder(native);
+  const int error = platform::MakeFolder(native);
   if (error == 0) return true;
-  const bool folder = error == EEXIST && imaging::InspectPath(native).kind == imaging::PathKind::kFolder;
+  const bool folder = error == EEXIST && platform::InspectPath(native).kind == platform::PathKind::kFolder;
   errno = error;
   return folder;
 }
@@ -114,4 +114,4 @@ bool OutputFile::Close() {
   return good;
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

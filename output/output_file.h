@@ -12,7 +12,7 @@
 
 #include "output/output_disk.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 // The path as the file system wants it: on POSIX every backslash becomes a slash.
 std::string NativePath(std::string_view path);
@@ -61,4 +61,4 @@ class OutputFile {
   std::size_t used_ = 0;
 };
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

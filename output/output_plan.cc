@@ -4,16 +4,16 @@
 
 #include "output/edition_profile.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
-SketchInfo SketchInfoOf(std::span<const Frame> frames, const EncodeOptions& encode) {
+SketchInfo SketchInfoOf(std::span<const picture::Frame> frames, const EncodeOptions& encode) {
   SketchInfo info;
   info.name = encode.name;
   info.width = frames.front().bitmap.width();
   info.height = frames.front().bitmap.height();
   info.frame_count = static_cast<int>(frames.size());
-  if (std::any_of(frames.begin(), frames.end(), [](const Frame& f) { return f.delay_ms > 0; })) {
-    for (const Frame& frame : frames) info.delays.push_back(frame.delay_ms);
+  if (std::any_of(frames.begin(), frames.end(), [](const picture::Frame& f) { return f.delay_ms > 0; })) {
+    for (const picture::Frame& frame : frames) info.delays.push_back(frame.delay_ms);
   }
   info.target = encode.target;
   return info;
@@ -29,7 +29,7 @@ EncodeOptions EffectiveEncodeOptions(const EncodeOptions& chosen, std::optional<
   return encode;
 }
 
-std::vector<PlannedFile> PlanOutputFiles(std::span<const Frame> frames, const EncodeOptions& encode,
+std::vector<PlannedFile> PlanOutputFiles(std::span<const picture::Frame> frames, const EncodeOptions& encode,
                                          std::optional<SketchLibrary> sketch, std::string_view folder,
                                          bool named_after_output) {
   std::vector<PlannedFile> files;
@@ -52,10 +52,10 @@ std::optional<SketchLibrary> EditionSketch(const EditionProfile& profile) {
   return std::nullopt;
 }
 
-std::vector<PlannedFile> PlanEditionFiles(const Bitmap& bitmap, const EditionProfile& profile,
+std::vector<PlannedFile> PlanEditionFiles(const picture::Bitmap& bitmap, const EditionProfile& profile,
                                           std::string_view folder) {
-  const Frame frame{bitmap, 0};
-  return PlanOutputFiles(std::span<const Frame>(&frame, 1), EncodeOptions{}, EditionSketch(profile), folder);
+  const picture::Frame frame{bitmap, 0};
+  return PlanOutputFiles(std::span<const picture::Frame>(&frame, 1), EncodeOptions{}, EditionSketch(profile), folder);
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

@@ -15,12 +15,12 @@
 #include "output/sketch_text.h"
 #include "picture/bitmap.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 // What a sketch needs to know of the array it shows: its name, size, frame
 // count, the frames' delays (all of them when any frame has one) and target.
 // `frames` is not empty.
-SketchInfo SketchInfoOf(std::span<const Frame> frames, const EncodeOptions& encode);
+SketchInfo SketchInfoOf(std::span<const picture::Frame> frames, const EncodeOptions& encode);
 
 // The encode options an output is written with, worked out without changing
 // the options chosen: with a sketch, format c in the layout its library's
@@ -32,7 +32,7 @@ EncodeOptions EffectiveEncodeOptions(const EncodeOptions& chosen, std::optional<
 // Otherwise the format's file, OutputFileName's; `named_after_output` makes
 // format c's file NAME.c instead of graphics.c (one output of several).
 // `frames` is not empty and EncodeProblem has found nothing in `encode`.
-std::vector<PlannedFile> PlanOutputFiles(std::span<const Frame> frames, const EncodeOptions& encode,
+std::vector<PlannedFile> PlanOutputFiles(std::span<const picture::Frame> frames, const EncodeOptions& encode,
                                          std::optional<SketchLibrary> sketch, std::string_view folder,
                                          bool named_after_output = false);
 
@@ -45,7 +45,7 @@ std::optional<SketchLibrary> EditionSketch(const EditionProfile& profile);
 // encode options (the array `logo` of page bytes for AVR in graphics.c) and
 // the edition's sketch: demo_graphics/graphics.c and demo_graphics.ino, or
 // graphics.c alone.
-std::vector<PlannedFile> PlanEditionFiles(const Bitmap& bitmap, const EditionProfile& profile,
+std::vector<PlannedFile> PlanEditionFiles(const picture::Bitmap& bitmap, const EditionProfile& profile,
                                           std::string_view folder);
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

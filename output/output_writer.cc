@@ -3,7 +3,7 @@
 #include "output/output_plan.h"
 #include "output/sketch_folder_writer.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 WriteResult WriteOutputFiles(std::span<const PlannedFile> files, std::optional<SketchLibrary> sketch,
                              std::string_view folder, OutputDisk& disk) {
@@ -11,10 +11,10 @@ WriteResult WriteOutputFiles(std::span<const PlannedFile> files, std::optional<S
   return WriteFileSet(files, disk);
 }
 
-WriteResult WriteEditionFiles(const Bitmap& bitmap, const EditionProfile& profile, std::string_view folder,
+WriteResult WriteEditionFiles(const picture::Bitmap& bitmap, const EditionProfile& profile, std::string_view folder,
                               OutputDisk& disk) {
   const std::vector<PlannedFile> files = PlanEditionFiles(bitmap, profile, folder);
   return WriteOutputFiles(files, EditionSketch(profile), folder, disk);
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

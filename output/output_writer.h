@@ -12,7 +12,7 @@
 #include "output/sketch_text.h"
 #include "picture/bitmap.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 // Writes `files`, all of them or, after a failure, none. With a sketch the
 // files were planned below `folder` (ending in a separator) and the sketch
@@ -26,7 +26,7 @@ WriteResult WriteOutputFiles(std::span<const PlannedFile> files, std::optional<S
 // An edition's Save of `bitmap` into `folder` (the desktop folder, ending in
 // a separator): PlanEditionFiles written by WriteOutputFiles. It replaces the
 // files that are there.
-WriteResult WriteEditionFiles(const Bitmap& bitmap, const EditionProfile& profile, std::string_view folder,
+WriteResult WriteEditionFiles(const picture::Bitmap& bitmap, const EditionProfile& profile, std::string_view folder,
                               OutputDisk& disk = SystemDisk());
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

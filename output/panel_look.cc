@@ -2,11 +2,11 @@
 
 #include "platform/option_words.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 namespace {
 
-constexpr OptionWord<PanelLook> kLookWords[] = {
+constexpr platform::OptionWord<PanelLook> kLookWords[] = {
     {"oled", PanelLook::kOled}, {"lcd", PanelLook::kLcd}, {"epaper", PanelLook::kEpaper}};
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
@@ -15,11 +15,11 @@ constexpr std::uint32_t kBlack = 0x000000;
 }  // namespace
 
 std::optional<PanelLook> ParsePanelLook(std::string_view text) {
-  return ValueOfWord<PanelLook>(kLookWords, text);
+  return platform::ValueOfWord<PanelLook>(kLookWords, text);
 }
 
-std::string_view PanelLookName(PanelLook look) { return WordOfValue<PanelLook>(kLookWords, look); }
-std::span<const OptionWord<PanelLook>> PanelLookWords() { return kLookWords; }
+std::string_view PanelLookName(PanelLook look) { return platform::WordOfValue<PanelLook>(kLookWords, look); }
+std::span<const platform::OptionWord<PanelLook>> PanelLookWords() { return kLookWords; }
 
 PanelColours PanelLookColours(PanelLook look) {
   switch (look) {
@@ -32,4 +32,4 @@ PanelColours PanelLookColours(PanelLook look) {
   return {kWhite, kBlack};
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

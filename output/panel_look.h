@@ -14,13 +14,13 @@
 
 #include "platform/option_words.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 enum class PanelLook { kOled, kLcd, kEpaper };
 
 std::optional<PanelLook> ParsePanelLook(std::string_view text);  // "oled", "lcd", "epaper"
 std::string_view PanelLookName(PanelLook look);
-std::span<const OptionWord<PanelLook>> PanelLookWords();
+std::span<const platform::OptionWord<PanelLook>> PanelLookWords();
 
 // The colours of a green reflective LCD module: its dark pixels and its glass.
 inline constexpr std::uint32_t kLcdInk = 0x1E2A14;    // 0xRRGGBB
@@ -34,4 +34,4 @@ struct PanelColours {
 
 PanelColours PanelLookColours(PanelLook look);
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

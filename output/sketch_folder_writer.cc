@@ -5,7 +5,7 @@
 
 #include "output/output_file.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 namespace {
 
@@ -62,4 +62,4 @@ WriteResult WriteSketchFolderFiles(std::string_view parent_folder, std::span<con
   return written;
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

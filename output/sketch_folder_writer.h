@@ -8,7 +8,7 @@
 #include "output/edition_profile.h"
 #include "output/file_set_writer.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 // The fixed sketch, 352 bytes, no line end after the closing brace.
 std::string_view SketchText();
@@ -20,4 +20,4 @@ std::string_view SketchText();
 WriteResult WriteSketchFolderFiles(std::string_view parent_folder, std::span<const PlannedFile> files,
                                    OutputDisk& disk = SystemDisk());
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

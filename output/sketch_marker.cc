@@ -9,7 +9,7 @@
 #include "platform/file_bytes.h"
 #include "platform/file_system.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 namespace {
 
@@ -51,16 +51,16 @@ bool IsPagebitsSketch(std::string_view text) {
 
 bool IsUsersSketch(const std::string& path) {
   const std::string native = NativePath(path);
-  if (imaging::InspectPath(native).kind != imaging::PathKind::kRegularFile) return false;
-  std::FILE* file = imaging::OpenPictureFile(native);
+  if (platform::InspectPath(native).kind != platform::PathKind::kRegularFile) return false;
+  std::FILE* file = platform::OpenPictureFile(native);
   if (file == nullptr) return true;
-  const std::optional<std::uint64_t> length = imaging::FileLength(file);
+  const std::optional<std::uint64_t> length = platform::FileLength(file);
   std::optional<std::vector<std::uint8_t>> bytes;
-  imaging::ReadFailure why{};
-  if (length && *length <= kLargestSketch) bytes = imaging::ReadWholeFile(file, *length, why);
+  platform::ReadFailure why{};
+  if (length && *length <= kLargestSketch) bytes = platform::ReadWholeFile(file, *length, why);
   std::fclose(file);
   if (!bytes) return true;
   return !IsPagebitsSketch(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 // The FNV-1a 32-bit hash of `bytes`.
 std::uint32_t Fnv1a32(std::string_view bytes);
@@ -27,4 +27,4 @@ bool IsPagebitsSketch(std::string_view text);
 // read counts as the user's). False when nothing or no regular file is there.
 bool IsUsersSketch(const std::string& path);
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

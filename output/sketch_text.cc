@@ -7,7 +7,7 @@
 #include "output/sketch_folder_writer.h"
 #include "output/sketch_marker.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 namespace {
 
@@ -237,4 +237,4 @@ std::string SketchSource(SketchLibrary library, const SketchInfo& info) {
   return WithChecksumLine(text + "}\n");
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

@@ -23,7 +23,7 @@
 #include "output/layout.h"
 #include "output/panel_look.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 
 enum class SketchLibrary { kOledI2c, kAdafruitSsd1306, kAdafruitPcd8544, kU8g2 };
 
@@ -60,4 +60,4 @@ struct SketchInfo {
 // the edition's sketch is its fixed text alone.
 std::string SketchSource(SketchLibrary library, const SketchInfo& info);
 
-}  // namespace pagebits::core
+}  // namespace pagebits::output

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace pagebits::core {
+namespace pagebits::picture {
 
 // The largest display side any option may ask for.
 inline constexpr int kMaxDisplaySide = 1024;
@@ -49,4 +49,4 @@ struct Frame {
   int delay_ms = 0;
 };
 
-}  // namespace pagebits::core
+}  // namespace pagebits::picture

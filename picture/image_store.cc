@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace pagebits::imaging {
+namespace pagebits::picture {
 
 ImageStore::ImageStore() : slots_(kInitialSlots) {}
 
@@ -99,4 +99,4 @@ bool ImageStore::BeginPixelAccess(int n) {
 
 void ImageStore::EndPixelAccess() { target_ = PixelTarget{}; }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::picture

@@ -9,7 +9,7 @@
 
 #include "picture/picture.h"
 
-namespace pagebits::imaging {
+namespace pagebits::picture {
 
 inline constexpr int kWorkingSlot = 1;
 inline constexpr int kPreviewSlot = 2;
@@ -103,4 +103,4 @@ class ImageStore {
   PixelTarget target_;
 };
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::picture

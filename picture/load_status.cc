@@ -1,6 +1,6 @@
 #include "picture/load_status.h"
 
-namespace pagebits::imaging {
+namespace pagebits::picture {
 
 namespace {
 
@@ -83,4 +83,4 @@ std::string PictureNeedsTooMuchMemory(std::int64_t width, std::int64_t height, s
          PictureMemoryTooLarge(bytes, limit_bytes);
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::picture

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace pagebits::imaging {
+namespace pagebits::picture {
 
 enum class LoadProblem {
   kNone,
@@ -54,4 +54,4 @@ std::string PictureMemoryTooLarge(std::uint64_t bytes, std::uint64_t limit_bytes
 std::string PictureNeedsTooMuchMemory(std::int64_t width, std::int64_t height, std::uint64_t bytes,
                                       std::uint64_t limit_bytes);
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::picture

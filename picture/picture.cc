@@ -4,7 +4,7 @@
 
 #include "platform/checked_size.h"
 
-namespace pagebits::imaging {
+namespace pagebits::picture {
 
 int PicturePitch(int width, int bits_per_pixel) {
   if (bits_per_pixel == 32) return 4 * width;
@@ -16,14 +16,14 @@ std::optional<std::uint64_t> PictureBytes(int width, int height, int depth) {
   // The pitch of PicturePitch, counted in 64 bits for any side.
   const auto w = static_cast<std::uint64_t>(width);
   const std::uint64_t pitch = depth == 32 ? 4 * w : (3 * w + 3) / 4 * 4;
-  return CheckedMul64(pitch, static_cast<std::uint64_t>(height));
+  return platform::CheckedMul64(pitch, static_cast<std::uint64_t>(height));
 }
 
 std::unique_ptr<Picture> Picture::Create(int width, int height, int bits_per_pixel) {
   if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return nullptr;
   if (bits_per_pixel != 24 && bits_per_pixel != 32) return nullptr;
   const int pitch = PicturePitch(width, bits_per_pixel);
-  auto size = CheckedMul(static_cast<std::size_t>(pitch), static_cast<std::size_t>(height));
+  auto size = platform::CheckedMul(static_cast<std::size_t>(pitch), static_cast<std::size_t>(height));
   if (!size) return nullptr;
   // calloc hands out zeroed pages lazily, which keeps large pictures cheap to make.
   auto* bits = static_cast<std::uint8_t*>(std::calloc(*size, 1));
@@ -43,4 +43,4 @@ std::unique_ptr<Picture> CopyPicture(const Picture& source) {
   return copy;
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::picture

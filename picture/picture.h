@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-namespace pagebits::imaging {
+namespace pagebits::picture {
 
 // The slot record holds sizes in signed 16 bits (see ImageSlot), so no picture
 // is larger; the limit is part of which files load and stays.
@@ -74,4 +74,4 @@ bool HasAlpha(const Picture* picture);
 // An exact copy of `source` (every byte, alpha included), or nullptr.
 std::unique_ptr<Picture> CopyPicture(const Picture& source);
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::picture

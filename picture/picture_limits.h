@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-namespace pagebits::imaging {
+namespace pagebits::picture {
 
 inline constexpr std::uint64_t kUnfilledPixelAllowance = std::uint64_t{1} << 22;  // 2048 x 2048
 
@@ -28,4 +28,4 @@ constexpr bool FileCanFillPicture(std::uint64_t declared, std::uint64_t file_len
   return __builtin_mul_overflow(file_length, pixels_per_byte, &fillable) || DataCanFillPicture(declared, fillable);
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::picture

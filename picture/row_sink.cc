@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-namespace pagebits::imaging {
+namespace pagebits::picture {
 
 namespace {
 
@@ -98,4 +98,4 @@ bool SendPicture(const Picture& picture, RowSink& sink) {
   return true;
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::picture

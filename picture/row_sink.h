@@ -12,7 +12,7 @@
 #include "picture/load_status.h"
 #include "picture/picture.h"
 
-namespace pagebits::imaging {
+namespace pagebits::picture {
 
 // The order in which a decoder hands over the rows of one picture.
 enum class RowOrder {
@@ -142,4 +142,4 @@ void ExpandGreyRow(const std::uint8_t* grey, int width, std::uint8_t* bgr);
 // Every row of `picture`, from the top, into `sink` (Begin to End).
 bool SendPicture(const Picture& picture, RowSink& sink);
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::picture

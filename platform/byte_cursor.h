@@ -9,7 +9,7 @@
 #include <cstring>
 #include <span>
 
-namespace pagebits::imaging {
+namespace pagebits::platform {
 
 class ByteCursor {
  public:
@@ -79,4 +79,4 @@ class ByteCursor {
   std::size_t position_ = 0;
 };
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::platform

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace pagebits::imaging {
+namespace pagebits::platform {
 
 // a + b, or nullopt when the sum does not fit in size_t.
 inline std::optional<std::size_t> CheckedAdd(std::size_t a, std::size_t b) {
@@ -51,4 +51,4 @@ inline std::optional<std::uint64_t> CheckedMul64(std::uint64_t a, std::uint64_t 
   return CheckedProduct(a, b, c);
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::platform

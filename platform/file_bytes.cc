@@ -4,7 +4,7 @@
 
 #include <new>
 
-namespace pagebits::imaging {
+namespace pagebits::platform {
 
 std::FILE* OpenPictureFile(const std::string& path) {
   OpenFailure why;
@@ -48,4 +48,4 @@ std::vector<std::uint8_t> ReadFilePrefix(std::FILE* file, std::size_t count) {
   return bytes;
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::platform

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace pagebits::imaging {
+namespace pagebits::platform {
 
 // Opens `path` for reading ("rb") when it names a regular file; nullptr for
 // anything else (a folder, a device, a pipe), which could never be a picture
@@ -41,4 +41,4 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::FILE* file, std::uin
 // Up to `count` bytes from the file's start (fewer when the file is shorter).
 std::vector<std::uint8_t> ReadFilePrefix(std::FILE* file, std::size_t count);
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::platform

@@ -19,7 +19,7 @@
 
 #include "platform/byte_cursor.h"
 
-namespace pagebits::imaging {
+namespace pagebits::platform {
 
 class FileCursor {
  public:
@@ -85,4 +85,4 @@ class FileCursor {
   ByteCursor cursor_;
 };
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::platform

@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-namespace pagebits::imaging {
+namespace pagebits::platform {
 
 enum class PathKind { kMissing, kRegularFile, kFolder, kOther };
 
@@ -89,4 +89,4 @@ void ReleaseFileViewPages(const FileView& view);
 // Ends a view MapFileView made.
 void UnmapFileView(const FileView& view);
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::platform

@@ -14,7 +14,7 @@
 #include "platform/file_bytes.h"
 #include "platform/file_system.h"
 
-namespace pagebits::imaging {
+namespace pagebits::platform {
 
 PathStatus InspectPath(const std::string& path) {
   struct stat info {};
@@ -153,4 +153,4 @@ std::FILE* OpenPictureFile(const std::string& path, OpenFailure& why) {
   return file;
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::platform

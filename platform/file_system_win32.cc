@@ -15,7 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/wide_text.h"
 
-namespace pagebits::imaging {
+namespace pagebits::platform {
 
 PathStatus InspectPath(const std::string& path) {
   struct _stat64 info {};
@@ -209,4 +209,4 @@ std::FILE* OpenPictureFile(const std::string& path, OpenFailure& why) {
   return file;
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::platform

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-namespace pagebits::core {
+namespace pagebits::platform {
 
 template <typename Value>
 using OptionWord = std::pair<std::string_view, Value>;
@@ -30,4 +30,4 @@ std::string_view WordOfValue(std::span<const OptionWord<Value>> words, Value val
   return {};
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::platform

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-namespace pagebits::imaging {
+namespace pagebits::platform {
 
 // Invalid UTF-8 becomes U+FFFD; invalid UTF-16 (a lone surrogate) likewise.
 std::wstring WideFromUtf8(std::string_view text);
 std::string Utf8FromWide(std::wstring_view text);
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::platform

@@ -2,7 +2,7 @@
 
 #include "platform/wide_text.h"
 
-namespace pagebits::imaging {
+namespace pagebits::platform {
 
 std::wstring WideFromUtf8(std::string_view text) {
   if (text.empty()) return {};
@@ -24,4 +24,4 @@ std::string Utf8FromWide(std::wstring_view text) {
   return narrow;
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::platform

@@ -56,7 +56,7 @@
 #include "platform/file_cursor.h"
 #include "readers/dib_rows.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 namespace {
 
@@ -137,7 +137,7 @@ bool ValidBitsAndCompression(int bits, std::uint32_t compression, bool os2) {
 // Reads and checks the headers and the colour table from `prefix`, the start of
 // a file of `file_length` bytes. False for anything this reader does not take.
 bool ParseBmpHeaders(std::span<const std::uint8_t> prefix, std::size_t file_length, BmpLayout& layout) {
-  ByteCursor cursor(prefix);
+  platform::ByteCursor cursor(prefix);
   std::uint8_t b, m;
   std::uint32_t offset, header_size;
   if (!cursor.ReadU8(b) || !cursor.ReadU8(m) || b != 'B' || m != 'M') return false;
@@ -172,7 +172,7 @@ bool ParseBmpHeaders(std::span<const std::uint8_t> prefix, std::size_t file_leng
 
   layout.top_down = height < 0;
   if (height < 0) height = -height;
-  if (width < 1 || width > kMaxPictureSide || height < 1 || height > kMaxPictureSide) return false;
+  if (width < 1 || width > picture::kMaxPictureSide || height < 1 || height > picture::kMaxPictureSide) return false;
   layout.width = static_cast<int>(width);
   layout.height = static_cast<int>(height);
   layout.bits = bits;
@@ -205,8 +205,9 @@ bool ParseBmpHeaders(std::span<const std::uint8_t> prefix, std::size_t file_leng
 
   const std::size_t available = file_length - offset;
   if (layout.compressed()) {
-    const auto pixels = CheckedMul(static_cast<std::size_t>(layout.width), static_cast<std::size_t>(layout.height));
-    const auto reach = CheckedMul(available, 255);
+    const auto pixels =
+        platform::CheckedMul(static_cast<std::size_t>(layout.width), static_cast<std::size_t>(layout.height));
+    const auto reach = platform::CheckedMul(available, 255);
     if (!pixels || (reach && *pixels > *reach)) return false;
     layout.data_size = available;
     return true;
@@ -215,9 +216,9 @@ bool ParseBmpHeaders(std::span<const std::uint8_t> prefix, std::size_t file_leng
   if (!row) return false;
   layout.row_stride = row->stride;
   layout.row_bytes = row->bytes;
-  const auto body = CheckedMul(layout.row_stride, static_cast<std::size_t>(layout.height - 1));
+  const auto body = platform::CheckedMul(layout.row_stride, static_cast<std::size_t>(layout.height - 1));
   if (!body) return false;
-  const auto needed = CheckedAdd(*body, layout.row_bytes);
+  const auto needed = platform::CheckedAdd(*body, layout.row_bytes);
   if (!needed || *needed > available) return false;
   layout.data_size = *needed;
   return true;
@@ -258,7 +259,7 @@ void ConvertRow(const BmpLayout& layout, const Channel (&channels)[3], std::span
 }
 
 // Hands over the rows of an uncompressed picture as the file holds them.
-bool SendUncompressed(const BmpLayout& layout, FileCursor& cursor, RowSink& sink) {
+bool SendUncompressed(const BmpLayout& layout, platform::FileCursor& cursor, picture::RowSink& sink) {
   const Channel channels[3] = {Channel(layout.masks[0]), Channel(layout.masks[1]), Channel(layout.masks[2])};
   const DibRowSize size{layout.row_stride, layout.row_bytes};
   return ReadDibRows(cursor, size, layout.height, [&](int r, std::span<const std::uint8_t> row) {
@@ -273,7 +274,7 @@ bool SendUncompressed(const BmpLayout& layout, FileCursor& cursor, RowSink& sink
 // handed over, and so stay black.
 class PaintedRows {
  public:
-  PaintedRows(RowSink& sink, int height) : sink_(sink), height_(height) {}
+  PaintedRows(picture::RowSink& sink, int height) : sink_(sink), height_(height) {}
   // Row r (0 = the bottom row), which is the row under way or one above it.
   std::uint8_t* Row(int r) {
     if (r != current_) {
@@ -289,7 +290,7 @@ class PaintedRows {
   }
 
  private:
-  RowSink& sink_;
+  picture::RowSink& sink_;
   int height_;
   int current_ = -1;
   std::uint8_t* row_ = nullptr;
@@ -299,7 +300,7 @@ class PaintedRows {
 //   n > 0, v: n pixels of index v (RLE8) or of the nibbles of v in turn, high first (RLE4);
 //   0, 0: end of row; 0, 1: end of picture; 0, 2, dx, dy: move right dx and up dy;
 //   0, n >= 3: n literal indices (bytes or nibbles), padded to an even number of bytes.
-void DecodeRle(const BmpLayout& layout, FileCursor& cursor, PaintedRows& rows) {
+void DecodeRle(const BmpLayout& layout, platform::FileCursor& cursor, PaintedRows& rows) {
   const bool rle4 = layout.compression == kRle4;
   const int width = layout.width;
   int x = 0;
@@ -361,21 +362,22 @@ void DecodeRle(const BmpLayout& layout, FileCursor& cursor, PaintedRows& rows) {
 
 }  // namespace
 
-RowsRead ReadBmpRows(std::FILE* file, std::uint64_t length, RowSink& sink, int& source_depth) {
+RowsRead ReadBmpRows(std::FILE* file, std::uint64_t length, picture::RowSink& sink, int& source_depth) {
   if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0) return RowsRead::kNotTaken;
   std::uint8_t magic[2];
   if (std::fread(magic, 1, 2, file) != 2 || magic[0] != 'B' || magic[1] != 'M') return RowsRead::kNotTaken;
   if (length > SIZE_MAX) return RowsRead::kNotTaken;
   const auto file_length = static_cast<std::size_t>(length);
-  const auto prefix = ReadFilePrefix(file, std::min(file_length, kHeaderPrefix));
+  const auto prefix = platform::ReadFilePrefix(file, std::min(file_length, kHeaderPrefix));
   BmpLayout layout;
   if (!ParseBmpHeaders(prefix, file_length, layout)) return RowsRead::kNotTaken;
 
-  if (!sink.Begin(layout.width, layout.height, 24, layout.top_down ? RowOrder::kTopDown : RowOrder::kBottomUp))
+  if (!sink.Begin(layout.width, layout.height, 24,
+                  layout.top_down ? picture::RowOrder::kTopDown : picture::RowOrder::kBottomUp))
     return RowsRead::kRefused;
   // Nothing after the pixel data is read.
   const std::uint64_t data_end = std::uint64_t{layout.data_offset} + layout.data_size;
-  FileCursor cursor(file, DibRowWindow({layout.row_stride, layout.row_bytes}), data_end);
+  platform::FileCursor cursor(file, DibRowWindow({layout.row_stride, layout.row_bytes}), data_end);
   bool whole = cursor.Seek(layout.data_offset);
   if (whole && layout.compressed()) {
     PaintedRows rows(sink, layout.height);
@@ -390,16 +392,16 @@ RowsRead ReadBmpRows(std::FILE* file, std::uint64_t length, RowSink& sink, int& 
   return RowsRead::kRead;
 }
 
-std::unique_ptr<Picture> ReadBmp(std::span<const std::uint8_t> bytes, int& source_depth) {
+std::unique_ptr<picture::Picture> ReadBmp(std::span<const std::uint8_t> bytes, int& source_depth) {
   return ReadWholePicture(ReadBmpRows, bytes, source_depth);
 }
 
-std::unique_ptr<Picture> ReadBmpFile(std::FILE* file, int& source_depth) {
+std::unique_ptr<picture::Picture> ReadBmpFile(std::FILE* file, int& source_depth) {
   return ReadWholePicture(ReadBmpRows, file, std::nullopt, source_depth);
 }
 
-std::unique_ptr<Picture> ReadBmpFileOfLength(std::FILE* file, std::uint64_t length, int& source_depth) {
+std::unique_ptr<picture::Picture> ReadBmpFileOfLength(std::FILE* file, std::uint64_t length, int& source_depth) {
   return ReadWholePicture(ReadBmpRows, file, length, source_depth);
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

@@ -5,39 +5,39 @@
 
 #include "platform/file_bytes.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
-std::unique_ptr<Picture> DecodeAccepted(const PictureDecoder& decoder, DecodeState& state, int* decoded) {
-  auto picture = NewPicture(state.width, state.height, state.depth);
+std::unique_ptr<picture::Picture> DecodeAccepted(const PictureDecoder& decoder, DecodeState& state, int* decoded) {
+  auto picture = picture::NewPicture(state.width, state.height, state.depth);
   if (decoded != nullptr) *decoded = -1;
   if (picture) {
     const int result = decoder.Decode(state, picture->bits(), picture->pitch());
     if (decoded != nullptr) *decoded = result;
   } else if (state.width < 1 || state.height < 1) {
-    state.Refuse(LoadProblem::kDamaged, "the file gives a size of " + std::to_string(state.width) + " x " +
-                                            std::to_string(state.height) + " pixels");
+    state.Refuse(picture::LoadProblem::kDamaged, "the file gives a size of " + std::to_string(state.width) + " x " +
+                                                     std::to_string(state.height) + " pixels");
   } else {
-    state.Refuse(LoadProblem::kOutOfMemory, {});
+    state.Refuse(picture::LoadProblem::kOutOfMemory, {});
   }
   decoder.Release(state);
   state.data.reset();
   return picture;
 }
 
-bool DecodeAcceptedRows(const PictureDecoder& decoder, DecodeState& state, RowSink& sink, int* decoded) {
+bool DecodeAcceptedRows(const PictureDecoder& decoder, DecodeState& state, picture::RowSink& sink, int* decoded) {
   if (decoded != nullptr) *decoded = -1;
   if (decoder.DecodeRows == nullptr) {
     auto picture = DecodeAccepted(decoder, state, decoded);
     if (!picture) return false;
-    if (SendPicture(*picture, sink)) return true;
+    if (picture::SendPicture(*picture, sink)) return true;
     state.Refuse(sink.refusal(), sink.refusal_detail());
     return false;
   }
   bool begun = false;
   if (state.grey_rows && sink.TakesGreyRows()) state.depth = 8;
   if (state.width < 1 || state.height < 1) {
-    state.Refuse(LoadProblem::kDamaged, "the file gives a size of " + std::to_string(state.width) + " x " +
-                                            std::to_string(state.height) + " pixels");
+    state.Refuse(picture::LoadProblem::kDamaged, "the file gives a size of " + std::to_string(state.width) + " x " +
+                                                     std::to_string(state.height) + " pixels");
   } else if (!sink.Begin(state.width, state.height, state.depth, state.row_order)) {
     state.Refuse(sink.refusal(), sink.refusal_detail());
   } else {
@@ -48,12 +48,12 @@ bool DecodeAcceptedRows(const PictureDecoder& decoder, DecodeState& state, RowSi
   decoder.Release(state);
   state.data.reset();
   if (begun) sink.End();
-  return begun && state.problem == LoadProblem::kNone;
+  return begun && state.problem == picture::LoadProblem::kNone;
 }
 
 std::optional<std::uint64_t> LoadFileLength(DecodeState& state) {
   if (state.file_length != 0) return state.file_length;
-  const auto length = FileLength(state.file);
+  const auto length = platform::FileLength(state.file);
   if (length) state.file_length = *length;
   return length;
 }
@@ -86,9 +86,9 @@ bool DecoderRegistry::FindDecoder(const std::string& path) {
   EndDecode();
   ResetState();
   state_.path = path;
-  state_.file = OpenPictureFile(path);
+  state_.file = platform::OpenPictureFile(path);
   if (state_.file == nullptr) return false;
-  const auto length = FileLength(state_.file);
+  const auto length = platform::FileLength(state_.file);
   if (!length) {
     std::fclose(state_.file);
     state_.file = nullptr;
@@ -112,7 +112,7 @@ bool DecoderRegistry::FindDecoder(std::FILE* file, std::uint64_t length, const s
 
 bool DecoderRegistry::TryDecoders() {
   // The first decoder that knew the file names the problem when none accepts it.
-  LoadProblem problem = LoadProblem::kNone;
+  picture::LoadProblem problem = picture::LoadProblem::kNone;
   std::string detail;
   for (const PictureDecoder* decoder : decoders_) {
     if (std::fseek(state_.file, 0, SEEK_SET) != 0) break;
@@ -120,7 +120,7 @@ bool DecoderRegistry::TryDecoders() {
       state_.chosen = decoder;
       return true;
     }
-    if (problem == LoadProblem::kNone && state_.problem != LoadProblem::kNone) {
+    if (problem == picture::LoadProblem::kNone && state_.problem != picture::LoadProblem::kNone) {
       problem = state_.problem;
       detail = std::move(state_.problem_detail);
     }
@@ -128,7 +128,7 @@ bool DecoderRegistry::TryDecoders() {
     state_.data.reset();
     state_.width = state_.height = state_.depth = state_.source_depth = 0;
     state_.grey_rows = false;
-    state_.problem = LoadProblem::kNone;
+    state_.problem = picture::LoadProblem::kNone;
     state_.problem_detail.clear();
     state_.warnings.clear();
     state_.orientation = 0;
@@ -141,7 +141,7 @@ bool DecoderRegistry::TryDecoders() {
   return false;
 }
 
-std::unique_ptr<Picture> DecoderRegistry::DecodeToPicture() {
+std::unique_ptr<picture::Picture> DecoderRegistry::DecodeToPicture() {
   if (state_.chosen == nullptr) {
     EndDecode();
     return nullptr;
@@ -153,7 +153,7 @@ std::unique_ptr<Picture> DecoderRegistry::DecodeToPicture() {
   return picture;
 }
 
-bool DecoderRegistry::DecodeToRows(RowSink& sink) {
+bool DecoderRegistry::DecodeToRows(picture::RowSink& sink) {
   if (state_.chosen == nullptr) {
     EndDecode();
     return false;
@@ -176,4 +176,4 @@ void DecoderRegistry::EndDecode() {
   owns_file_ = false;
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

@@ -11,7 +11,7 @@
 #include "picture/picture.h"
 #include "readers/picture_decoder.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 class DecoderRegistry {
  public:
@@ -35,9 +35,9 @@ class DecoderRegistry {
   // here, and `length` is its length in bytes.
   bool FindDecoder(std::FILE* file, std::uint64_t length, const std::string& path);
   // The decoded picture, or nullptr; ends with EndDecode on every path.
-  std::unique_ptr<Picture> DecodeToPicture();
+  std::unique_ptr<picture::Picture> DecodeToPicture();
   // The same, the rows handed to `sink` as DecodeAcceptedRows hands them.
-  bool DecodeToRows(RowSink& sink);
+  bool DecodeToRows(picture::RowSink& sink);
   // The chosen decoder's Release, then the file is closed.
   void EndDecode();
 
@@ -59,13 +59,15 @@ class DecoderRegistry {
 // Decode into it, then Release, on every path. nullptr (with the problem in
 // `state`) when the picture cannot be had. Decode's result goes to
 // `decoded` when it is given (-1 when Decode did not run).
-std::unique_ptr<Picture> DecodeAccepted(const PictureDecoder& decoder, DecodeState& state, int* decoded = nullptr);
+std::unique_ptr<picture::Picture> DecodeAccepted(const PictureDecoder& decoder, DecodeState& state,
+                                                 int* decoded = nullptr);
 
 // The same with the rows handed to `sink` (Begin to End) instead of kept: the
 // decoder's DecodeRows when it has one, else its whole picture sent on row
 // by row. Grey rows (depth 8) when the decoder offers them and the sink
 // takes them. False (with the problem in `state`) when no row could be had.
-bool DecodeAcceptedRows(const PictureDecoder& decoder, DecodeState& state, RowSink& sink, int* decoded = nullptr);
+bool DecodeAcceptedRows(const PictureDecoder& decoder, DecodeState& state, picture::RowSink& sink,
+                        int* decoded = nullptr);
 
 // The length of the load's file: state.file_length when whoever opened the
 // file took it, else taken now and kept there. nullopt when it cannot be told.
@@ -76,8 +78,8 @@ std::optional<std::uint64_t> LoadFileLength(DecodeState& state);
 struct DecoderOutcome {
   bool accepted = false;
   int decoded = -1;  // Decode's result; -1 when it did not run
-  std::unique_ptr<Picture> picture;
+  std::unique_ptr<picture::Picture> picture;
 };
 DecoderOutcome RunDecoderRecord(const PictureDecoder& decoder, DecodeState& state);
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

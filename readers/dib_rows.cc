@@ -4,17 +4,17 @@
 
 #include "platform/checked_size.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 std::optional<DibRowSize> DibRowSizeOf(std::size_t width, std::size_t bits) {
-  const auto row_bits = CheckedMul(width, bits);
+  const auto row_bits = platform::CheckedMul(width, bits);
   if (!row_bits) return std::nullopt;
-  const auto padded = CheckedAdd(*row_bits, 31);
+  const auto padded = platform::CheckedAdd(*row_bits, 31);
   if (!padded) return std::nullopt;
   return DibRowSize{*padded / 32 * 4, *row_bits / 8 + (*row_bits % 8 != 0 ? 1 : 0)};
 }
 
-bool ReadDibPalette(ByteCursor& cursor, std::size_t entries, std::size_t entry_size, DibPalette& palette) {
+bool ReadDibPalette(platform::ByteCursor& cursor, std::size_t entries, std::size_t entry_size, DibPalette& palette) {
   for (std::size_t i = 0; i < entries && i < palette.size(); ++i) {
     std::span<const std::uint8_t> entry;
     if (!cursor.ReadSpan(entry_size, entry)) return false;
@@ -46,4 +46,4 @@ void ConvertDibRow(std::span<const std::uint8_t> row, int width, int bits, const
   }
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

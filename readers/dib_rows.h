@@ -15,7 +15,7 @@
 #include "platform/byte_cursor.h"
 #include "platform/file_cursor.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 // Blue, green, red of each colour index; entries a file does not give stay black.
 using DibPalette = std::array<std::array<std::uint8_t, 3>, 256>;
@@ -31,7 +31,7 @@ std::optional<DibRowSize> DibRowSizeOf(std::size_t width, std::size_t bits);
 // Reads `entries` colour-table entries of `entry_size` bytes (blue, green, red
 // and, for 4, a spare byte) into the start of `palette`. False when the cursor
 // runs out first.
-bool ReadDibPalette(ByteCursor& cursor, std::size_t entries, std::size_t entry_size, DibPalette& palette);
+bool ReadDibPalette(platform::ByteCursor& cursor, std::size_t entries, std::size_t entry_size, DibPalette& palette);
 
 // The value of pixel x of a row of 1, 4 or 8 bits: a colour index, or a mask
 // bit (`row` holds at least that pixel's byte).
@@ -50,14 +50,16 @@ void ConvertDibRow(std::span<const std::uint8_t> row, int width, int bits, const
 
 // A window over the file that holds a whole row of `size`, and never less
 // than a cursor's usual window.
-inline std::size_t DibRowWindow(const DibRowSize& size) { return std::max(FileCursor::kDefaultWindow, size.stride); }
+inline std::size_t DibRowWindow(const DibRowSize& size) {
+  return std::max(platform::FileCursor::kDefaultWindow, size.stride);
+}
 
 // Reads `height` rows of `size` through `cursor` (made with DibRowWindow),
 // handing the pixel bytes of each, without its padding, to `take(r, row)`, r
 // counting the rows in file order; the padding after the last row may be
 // missing. False when the file ends before.
 template <typename Take>
-bool ReadDibRows(FileCursor& cursor, const DibRowSize& size, int height, Take&& take) {
+bool ReadDibRows(platform::FileCursor& cursor, const DibRowSize& size, int height, Take&& take) {
   for (int r = 0; r < height; ++r) {
     std::span<const std::uint8_t> row;
     if (!cursor.ReadSpan(size.bytes, row)) return false;
@@ -67,4 +69,4 @@ bool ReadDibRows(FileCursor& cursor, const DibRowSize& size, int height, Take&& 
   return true;
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

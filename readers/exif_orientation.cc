@@ -15,7 +15,7 @@
 
 #include "platform/byte_cursor.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 namespace {
 
@@ -59,7 +59,7 @@ class TiffReader {
   bool Skip(std::size_t n) { return cursor_.Skip(n); }
 
  private:
-  ByteCursor cursor_;
+  platform::ByteCursor cursor_;
   bool big_endian_ = false;
 };
 
@@ -100,7 +100,7 @@ bool IsExif(std::span<const std::uint8_t> data) {
 }  // namespace
 
 int JpegExifOrientation(std::span<const std::uint8_t> file) {
-  ByteCursor cursor(file);
+  platform::ByteCursor cursor(file);
   std::uint8_t b0, b1;
   if (!cursor.ReadU8(b0) || !cursor.ReadU8(b1) || b0 != 0xFF || b1 != kSoi) return 0;
   for (;;) {
@@ -122,4 +122,4 @@ int JpegExifOrientation(std::span<const std::uint8_t> file) {
   }
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

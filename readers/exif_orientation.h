@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 // The orientation tag (0x0112) of the first "Exif\0\0" APP1 segment's TIFF
 // block, first image directory, in either byte order: 1..8. 0 when the file
@@ -12,4 +12,4 @@ namespace pagebits::imaging {
 // the way to it are not well formed.
 int JpegExifOrientation(std::span<const std::uint8_t> file);
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

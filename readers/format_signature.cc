@@ -5,12 +5,12 @@
 
 #include "platform/byte_cursor.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 namespace {
 
 bool StartsWith(std::span<const std::uint8_t> bytes, std::size_t offset, std::string_view magic) {
-  ByteCursor cursor(bytes);
+  platform::ByteCursor cursor(bytes);
   std::span<const std::uint8_t> found;
   return cursor.Seek(offset) && cursor.ReadSpan(magic.size(), found) &&
          std::memcmp(found.data(), magic.data(), magic.size()) == 0;
@@ -72,4 +72,4 @@ std::string_view UnreadFormatName(std::span<const std::uint8_t> prefix) {
   return {};
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 // How many leading bytes the signatures look at.
 inline constexpr std::size_t kSignatureBytes = 32;
@@ -16,4 +16,4 @@ inline constexpr std::size_t kSignatureBytes = 32;
 // The format's usual name ("GIF", "WebP", "JPEG 2000", ...), or an empty view.
 std::string_view UnreadFormatName(std::span<const std::uint8_t> prefix);
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

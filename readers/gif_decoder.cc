@@ -56,7 +56,7 @@
 #include "platform/byte_cursor.h"
 #include "platform/checked_size.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 namespace {
 
@@ -83,7 +83,7 @@ struct GifLayout {
   bool restores_previous = false;  // some image is disposed by restoring the canvas before it
 };
 
-bool SkipSubBlocks(ByteCursor& in) {
+bool SkipSubBlocks(platform::ByteCursor& in) {
   for (;;) {
     std::uint8_t length = 0;
     if (!in.ReadU8(length)) return false;
@@ -92,7 +92,7 @@ bool SkipSubBlocks(ByteCursor& in) {
   }
 }
 
-bool SkipColourTable(ByteCursor& in, std::uint8_t packed) {
+bool SkipColourTable(platform::ByteCursor& in, std::uint8_t packed) {
   if ((packed & kHasColourTable) == 0) return true;
   return in.Skip(std::size_t{3} << ((packed & 7) + 1));
 }
@@ -103,7 +103,7 @@ int DisposalOf(std::uint8_t packed) { return (packed >> 2) & 7; }
 // signature, the screen descriptor or the global table; a break later on
 // ends the walk with what it found so far.
 bool SurveyGif(std::span<const std::uint8_t> file, GifLayout& layout) {
-  ByteCursor in(file);
+  platform::ByteCursor in(file);
   std::uint16_t width = 0, height = 0;
   std::uint8_t packed = 0;
   if (!in.Skip(kSignatureBytes) || !in.ReadU16LE(width) || !in.ReadU16LE(height) || !in.ReadU8(packed) ||
@@ -141,16 +141,16 @@ std::optional<std::pair<Status, std::string>> RefuseSizes(const GifLayout& layou
                                                           std::uint64_t budget) {
   const std::string screen = std::to_string(layout.width) + " x " + std::to_string(layout.height) + " pixels";
   if (layout.width == 0 || layout.height == 0) return {{Status::kDamaged, "the screen is " + screen}};
-  if (layout.width > kMaxPictureSide || layout.height > kMaxPictureSide)
-    return {{Status::kTooLarge, "the screen of " + screen + " is larger than " + std::to_string(kMaxPictureSide) +
-                                    " pixels on a side"}};
+  if (layout.width > picture::kMaxPictureSide || layout.height > picture::kMaxPictureSide)
+    return {{Status::kTooLarge, "the screen of " + screen + " is larger than " +
+                                    std::to_string(picture::kMaxPictureSide) + " pixels on a side"}};
   if (layout.images == 0) return {{Status::kDamaged, "the file holds no image"}};
   const std::uint64_t pixels = static_cast<std::uint64_t>(layout.width) * static_cast<std::uint64_t>(layout.height);
-  if (!FileCanFillPicture(pixels, file_length, kMostPixelsPerByte))
+  if (!picture::FileCanFillPicture(pixels, file_length, kMostPixelsPerByte))
     return {{Status::kTooLarge, "a screen of " + screen + " is more than the " + std::to_string(file_length) +
                                     " bytes of the file could fill"}};
   const std::uint64_t pictures = layout.images + (layout.restores_previous ? 1 : 0);
-  const auto bytes = CheckedMul64(pictures, pixels, 4);
+  const auto bytes = platform::CheckedMul64(pictures, pixels, 4);
   if (!bytes || *bytes > budget) {
     const std::string need = bytes ? std::to_string(*bytes) + " bytes" : "more bytes than can be counted";
     return {{Status::kTooLarge, std::to_string(layout.images) + " frames of " + screen + " need " + need +
@@ -163,7 +163,7 @@ std::optional<std::pair<Status, std::string>> RefuseSizes(const GifLayout& layou
 // giflib over the bytes.
 
 int ReadFromCursor(GifFileType* gif, GifByteType* out, int length) {
-  auto* in = static_cast<ByteCursor*>(gif->UserData);
+  auto* in = static_cast<platform::ByteCursor*>(gif->UserData);
   if (in == nullptr || out == nullptr || length <= 0) return 0;
   const std::size_t n = std::min(static_cast<std::size_t>(length), in->remaining());
   return in->ReadBytes(out, n) ? static_cast<int>(n) : 0;
@@ -187,7 +187,7 @@ struct GraphicControl {
 // out: its length byte, then that many bytes.
 std::optional<GraphicControl> ReadGraphicControl(const GifByteType* block) {
   if (block == nullptr) return std::nullopt;
-  ByteCursor in(std::span<const std::uint8_t>(block + 1, block[0]));
+  platform::ByteCursor in(std::span<const std::uint8_t>(block + 1, block[0]));
   std::uint8_t packed = 0, index = 0;
   std::uint16_t delay = 0;
   if (!in.ReadU8(packed) || !in.ReadU16LE(delay) || !in.ReadU8(index)) return std::nullopt;
@@ -248,20 +248,21 @@ Rect ClipToScreen(const GifImageDesc& image, int width, int height) {
   return r;
 }
 
-void ClearRect(Picture& canvas, const Rect& r) {
+void ClearRect(picture::Picture& canvas, const Rect& r) {
   for (int y = r.top; y < r.bottom; ++y)
     std::memset(canvas.Row(y) + static_cast<std::size_t>(r.left) * 4, 0,
                 static_cast<std::size_t>(r.right - r.left) * 4);
 }
 
-void CopyRect(Picture& to, const Picture& from, const Rect& r) {
+void CopyRect(picture::Picture& to, const picture::Picture& from, const Rect& r) {
   for (int y = r.top; y < r.bottom; ++y)
     std::memcpy(to.Row(y) + static_cast<std::size_t>(r.left) * 4, from.Row(y) + static_cast<std::size_t>(r.left) * 4,
                 static_cast<std::size_t>(r.right - r.left) * 4);
 }
 
 // Draws one row of indices whose first pixel lies at (left, y) of the screen.
-void DrawRow(Picture& canvas, int left, int y, const std::vector<GifPixelType>& indices, const Palette& palette) {
+void DrawRow(picture::Picture& canvas, int left, int y, const std::vector<GifPixelType>& indices,
+             const Palette& palette) {
   if (y < 0 || y >= canvas.height()) return;
   const int end = std::min(left + static_cast<int>(indices.size()), canvas.width());
   std::uint8_t* out = canvas.Row(y);
@@ -274,7 +275,7 @@ void DrawRow(Picture& canvas, int left, int y, const std::vector<GifPixelType>& 
 
 // Reads every row of giflib's current image and draws the rows that fall on
 // the screen. False when giflib fails before the last row.
-bool DrawImage(GifFileType* gif, Picture& canvas, const Palette& palette) {
+bool DrawImage(GifFileType* gif, picture::Picture& canvas, const Palette& palette) {
   const GifImageDesc& image = gif->Image;
   if (image.Width <= 0 || image.Height <= 0) return SkipRestOfBlocks(gif, DGifGetCodeNext);  // no pixels
   static constexpr int kPassStart[4] = {0, 4, 2, 1};
@@ -302,12 +303,12 @@ class FrameBuilder {
   // The canvas for the next image: the last frame with its disposal applied,
   // saved first when the new image is to be restored afterwards. nullptr when
   // memory ran out.
-  std::unique_ptr<Picture> BeginFrame(int disposal) {
-    std::unique_ptr<Picture> canvas;
+  std::unique_ptr<picture::Picture> BeginFrame(int disposal) {
+    std::unique_ptr<picture::Picture> canvas;
     if (frames_.empty()) {
-      canvas = Picture::Create(width_, height_, 32);
+      canvas = picture::Picture::Create(width_, height_, 32);
     } else {
-      canvas = CopyPicture(*frames_.back().picture);
+      canvas = picture::CopyPicture(*frames_.back().picture);
       if (canvas && last_disposal_ == kRestoreBackground) ClearRect(*canvas, last_rect_);
       if (canvas && last_disposal_ == kRestorePrevious && saved_) CopyRect(*canvas, *saved_, last_rect_);
     }
@@ -315,14 +316,14 @@ class FrameBuilder {
       if (saved_) {
         std::memcpy(saved_->bits(), canvas->bits(), canvas->byte_size());
       } else {
-        saved_ = CopyPicture(*canvas);
+        saved_ = picture::CopyPicture(*canvas);
         if (!saved_) return nullptr;
       }
     }
     return canvas;
   }
 
-  void EndFrame(std::unique_ptr<Picture> canvas, const GraphicControl& control, const Rect& rect) {
+  void EndFrame(std::unique_ptr<picture::Picture> canvas, const GraphicControl& control, const Rect& rect) {
     AnimationFrame frame;
     frame.picture = std::move(canvas);
     frame.delay_ms = control.delay_cs * 10;
@@ -338,7 +339,7 @@ class FrameBuilder {
   int width_;
   int height_;
   std::vector<AnimationFrame> frames_;
-  std::unique_ptr<Picture> saved_;  // the canvas before the last image that restores it
+  std::unique_ptr<picture::Picture> saved_;  // the canvas before the last image that restores it
   int last_disposal_ = 0;
   Rect last_rect_;
 };
@@ -382,7 +383,7 @@ GifDecodeResult DecodeGif(std::span<const std::uint8_t> file, std::uint64_t memo
   if (auto refusal = RefuseSizes(layout, file.size(), memory_budget_bytes))
     return fail(refusal->first, refusal->second);
 
-  ByteCursor in(file);
+  platform::ByteCursor in(file);
   int open_error = 0;
   GifHandle gif(DGifOpen(&in, ReadFromCursor, &open_error));
   if (!gif) {
@@ -444,4 +445,4 @@ GifDecodeResult DecodeGif(std::span<const std::uint8_t> file, std::uint64_t memo
   return result;
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

@@ -10,12 +10,12 @@
 
 #include "picture/picture.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 // One image of an animation: the whole screen as it looks once the image is
 // drawn (32 bits, straight alpha), and how long it stays.
 struct AnimationFrame {
-  std::unique_ptr<Picture> picture;
+  std::unique_ptr<picture::Picture> picture;
   int delay_ms = 0;
 };
 
@@ -35,4 +35,4 @@ bool LooksLikeGif(std::span<const std::uint8_t> prefix);
 // frame is made.
 GifDecodeResult DecodeGif(std::span<const std::uint8_t> file, std::uint64_t memory_budget_bytes);
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

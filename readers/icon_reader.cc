@@ -40,7 +40,7 @@
 #include "readers/dib_rows.h"
 #include "readers/png_decoder.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 namespace {
 
@@ -59,7 +59,7 @@ struct IconEntry {
 
 // The image count of a directory that starts with `head`, or 0 when it is no icon directory.
 int DirectoryCount(std::span<const std::uint8_t> head) {
-  ByteCursor cursor(head);
+  platform::ByteCursor cursor(head);
   std::uint16_t reserved, type, count;
   if (!cursor.ReadU16LE(reserved) || !cursor.ReadU16LE(type) || !cursor.ReadU16LE(count)) return 0;
   if (reserved != 0 || type != 1) return 0;
@@ -70,7 +70,7 @@ int DirectoryCount(std::span<const std::uint8_t> head) {
 std::optional<IconEntry> ChooseEntry(std::span<const std::uint8_t> directory, std::size_t file_length) {
   const int count = DirectoryCount(directory);
   if (count == 0) return std::nullopt;
-  ByteCursor cursor(directory);
+  platform::ByteCursor cursor(directory);
   if (!cursor.Seek(kDirectoryHeader)) return std::nullopt;
   std::optional<IconEntry> best;
   for (int i = 0; i < count; ++i) {
@@ -80,7 +80,7 @@ std::optional<IconEntry> ChooseEntry(std::span<const std::uint8_t> directory, st
     if (!cursor.ReadU8(width) || !cursor.ReadU8(height) || !cursor.Skip(4) || !cursor.ReadU16LE(bits) ||
         !cursor.ReadU32LE(size) || !cursor.ReadU32LE(offset))
       return std::nullopt;
-    const auto end = CheckedAdd(offset, size);
+    const auto end = platform::CheckedAdd(offset, size);
     if (!end || *end > file_length || size == 0) return std::nullopt;
     IconEntry entry;
     entry.area = static_cast<std::size_t>(width == 0 ? 256 : width) * (height == 0 ? 256 : height);
@@ -96,10 +96,10 @@ std::optional<IconEntry> ChooseEntry(std::span<const std::uint8_t> directory, st
 // bits handed on as 32-bit rows, alpha 255 where the image has none. With 24
 // bits the rows the decoder never hands over are opaque black, as they are
 // in a 24-bit picture made 32 bits; with 32 they stay all 0.
-class OpaqueRows final : public RowSink {
+class OpaqueRows final : public picture::RowSink {
  public:
-  explicit OpaqueRows(RowSink& sink) : sink_(sink) {}
-  bool Begin(int width, int height, int depth, RowOrder order) override {
+  explicit OpaqueRows(picture::RowSink& sink) : sink_(sink) {}
+  bool Begin(int width, int height, int depth, picture::RowOrder order) override {
     width_ = width;
     height_ = height;
     pixel_bytes_ = depth == 32 ? 4 : 3;
@@ -125,8 +125,8 @@ class OpaqueRows final : public RowSink {
   }
 
  private:
-  int PlaceOf(int y) const { return order_ == RowOrder::kTopDown ? y : height_ - 1 - y; }
-  int RowAt(int place) const { return order_ == RowOrder::kTopDown ? place : height_ - 1 - place; }
+  int PlaceOf(int y) const { return order_ == picture::RowOrder::kTopDown ? y : height_ - 1 - y; }
+  int RowAt(int place) const { return order_ == picture::RowOrder::kTopDown ? place : height_ - 1 - place; }
   // Hands on rows left out before the row at `place`: opaque black ones for 24 bits.
   void OpaqueUpTo(int place) {
     if (pixel_bytes_ == 4 || next_ >= place) return;
@@ -146,11 +146,11 @@ class OpaqueRows final : public RowSink {
     sink_.RowDone(y);
   }
 
-  RowSink& sink_;
+  picture::RowSink& sink_;
   int width_ = 0;
   int height_ = 0;
   int pixel_bytes_ = 3;
-  RowOrder order_ = RowOrder::kTopDown;
+  picture::RowOrder order_ = picture::RowOrder::kTopDown;
   int next_ = 0;
   std::vector<std::uint8_t> row_;
 };
@@ -158,8 +158,8 @@ class OpaqueRows final : public RowSink {
 // A PNG image through the PNG decoder's rows. Its bytes are held (not its
 // picture): libpng must not read past the image into the rest of the file,
 // and a stream over memory is the one bounded stream every platform has.
-RowsRead SendPngImage(std::span<const std::uint8_t> image, RowSink& sink, int& source_depth) {
-  std::FILE* file = OpenMemoryStream(image);
+RowsRead SendPngImage(std::span<const std::uint8_t> image, picture::RowSink& sink, int& source_depth) {
+  std::FILE* file = platform::OpenMemoryStream(image);
   if (file == nullptr) return RowsRead::kNotTaken;
   DecoderRegistry png;
   RegisterPngDecoder(png);
@@ -190,7 +190,7 @@ struct DibLayout {
 // Reads and checks the header (from `head`, the image's first bytes) and the
 // colour table of the bitmap image of `entry`. False for anything not read.
 bool ReadDibLayout(std::FILE* file, const IconEntry& entry, std::span<const std::uint8_t> head, DibLayout& layout) {
-  ByteCursor cursor(head);
+  platform::ByteCursor cursor(head);
   std::uint32_t header_size, compression, colours_used;
   std::int32_t width, double_height;
   std::uint16_t planes, bits;
@@ -200,7 +200,7 @@ bool ReadDibLayout(std::FILE* file, const IconEntry& entry, std::span<const std:
     return false;
   if (header_size < 40 || header_size > entry.size) return false;
   const int height = double_height / 2;
-  if (width < 1 || width > kMaxPictureSide || height < 1 || height > kMaxPictureSide) return false;
+  if (width < 1 || width > picture::kMaxPictureSide || height < 1 || height > picture::kMaxPictureSide) return false;
   if (compression != 0 || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)) return false;
   layout.width = width;
   layout.height = height;
@@ -210,12 +210,12 @@ bool ReadDibLayout(std::FILE* file, const IconEntry& entry, std::span<const std:
   std::size_t remaining = entry.size - header_size;
   std::size_t table_entries = colours_used;
   if (bits <= 8 && table_entries == 0) table_entries = std::size_t{1} << bits;
-  const auto table_bytes = CheckedMul(table_entries, 4);
+  const auto table_bytes = platform::CheckedMul(table_entries, 4);
   if (!table_bytes || *table_bytes > remaining) return false;
   const std::uint64_t table_start = std::uint64_t{entry.offset} + header_size;
   if (bits <= 8) {
     const std::size_t colours = std::min(table_entries, std::size_t{1} << bits);
-    FileCursor table(file, FileCursor::kDefaultWindow, table_start + colours * 4);
+    platform::FileCursor table(file, platform::FileCursor::kDefaultWindow, table_start + colours * 4);
     if (!table.Seek(table_start)) return false;
     for (std::size_t i = 0; i < colours; ++i) {
       std::span<const std::uint8_t> colour;
@@ -228,7 +228,7 @@ bool ReadDibLayout(std::FILE* file, const IconEntry& entry, std::span<const std:
   const auto colour_row = DibRowSizeOf(static_cast<std::size_t>(width), bits);
   const auto mask_row = DibRowSizeOf(static_cast<std::size_t>(width), 1);
   if (!colour_row || !mask_row) return false;
-  const auto colour_bytes = CheckedMul(colour_row->stride, static_cast<std::size_t>(height));
+  const auto colour_bytes = platform::CheckedMul(colour_row->stride, static_cast<std::size_t>(height));
   if (!colour_bytes || *colour_bytes > remaining) return false;
   layout.colour_row = *colour_row;
   layout.mask_row = *mask_row;
@@ -241,7 +241,7 @@ bool ReadDibLayout(std::FILE* file, const IconEntry& entry, std::span<const std:
 // True when any pixel of the 32-bit colour rows has a non-zero fourth byte;
 // nullopt when the rows cannot be read.
 std::optional<bool> AnyAlpha(std::FILE* file, const DibLayout& layout) {
-  FileCursor cursor(file, DibRowWindow(layout.colour_row), layout.mask_start);
+  platform::FileCursor cursor(file, DibRowWindow(layout.colour_row), layout.mask_start);
   bool any = false;
   const bool read = cursor.Seek(layout.colour_start) &&
                     ReadDibRows(cursor, layout.colour_row, layout.height, [&](int, std::span<const std::uint8_t> row) {
@@ -253,17 +253,17 @@ std::optional<bool> AnyAlpha(std::FILE* file, const DibLayout& layout) {
 
 // The rows of a bitmap image, bottom-up, its colour rows and its mask read
 // side by side through two windows of the file.
-RowsRead SendDibImage(std::FILE* file, const IconEntry& entry, std::span<const std::uint8_t> head, RowSink& sink,
-                      int& source_depth) {
+RowsRead SendDibImage(std::FILE* file, const IconEntry& entry, std::span<const std::uint8_t> head,
+                      picture::RowSink& sink, int& source_depth) {
   DibLayout layout;
   if (!ReadDibLayout(file, entry, head, layout)) return RowsRead::kNotTaken;
   std::optional<bool> any_alpha = false;
   if (layout.bits == 32) any_alpha = AnyAlpha(file, layout);
   if (!any_alpha) return RowsRead::kNotTaken;
-  if (!sink.Begin(layout.width, layout.height, 32, RowOrder::kBottomUp)) return RowsRead::kRefused;
+  if (!sink.Begin(layout.width, layout.height, 32, picture::RowOrder::kBottomUp)) return RowsRead::kRefused;
 
-  FileCursor colours(file, DibRowWindow(layout.colour_row), layout.mask_start);
-  FileCursor mask(file, FileCursor::kDefaultWindow, layout.image_end);
+  platform::FileCursor colours(file, DibRowWindow(layout.colour_row), layout.mask_start);
+  platform::FileCursor mask(file, platform::FileCursor::kDefaultWindow, layout.image_end);
   // A mask cut short by the end of the image is opaque from there on.
   bool mask_left = mask.Seek(layout.mask_start);
   const int width = layout.width;
@@ -292,7 +292,7 @@ RowsRead SendDibImage(std::FILE* file, const IconEntry& entry, std::span<const s
 
 }  // namespace
 
-RowsRead ReadIconRows(std::FILE* file, std::uint64_t length, RowSink& sink, int& source_depth) {
+RowsRead ReadIconRows(std::FILE* file, std::uint64_t length, picture::RowSink& sink, int& source_depth) {
   if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0) return RowsRead::kNotTaken;
   std::uint8_t head[kDirectoryHeader];
   if (std::fread(head, 1, sizeof head, file) != sizeof head) return RowsRead::kNotTaken;
@@ -301,7 +301,7 @@ RowsRead ReadIconRows(std::FILE* file, std::uint64_t length, RowSink& sink, int&
   const auto file_length = static_cast<std::size_t>(length);
   const std::size_t directory_size = kDirectoryHeader + kEntrySize * static_cast<std::size_t>(count);
   if (directory_size > file_length) return RowsRead::kNotTaken;
-  const auto entry = ChooseEntry(ReadFilePrefix(file, directory_size), file_length);
+  const auto entry = ChooseEntry(platform::ReadFilePrefix(file, directory_size), file_length);
   if (!entry) return RowsRead::kNotTaken;
 
   // The image's first bytes: the PNG signature, or the bitmap's header.
@@ -322,16 +322,16 @@ RowsRead ReadIconRows(std::FILE* file, std::uint64_t length, RowSink& sink, int&
   return SendPngImage(image, sink, source_depth);
 }
 
-std::unique_ptr<Picture> ReadIcon(std::span<const std::uint8_t> bytes, int& source_depth) {
+std::unique_ptr<picture::Picture> ReadIcon(std::span<const std::uint8_t> bytes, int& source_depth) {
   return ReadWholePicture(ReadIconRows, bytes, source_depth);
 }
 
-std::unique_ptr<Picture> ReadIconFile(std::FILE* file, int& source_depth) {
+std::unique_ptr<picture::Picture> ReadIconFile(std::FILE* file, int& source_depth) {
   return ReadWholePicture(ReadIconRows, file, std::nullopt, source_depth);
 }
 
-std::unique_ptr<Picture> ReadIconFileOfLength(std::FILE* file, std::uint64_t length, int& source_depth) {
+std::unique_ptr<picture::Picture> ReadIconFileOfLength(std::FILE* file, std::uint64_t length, int& source_depth) {
   return ReadWholePicture(ReadIconRows, file, length, source_depth);
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

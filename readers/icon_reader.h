@@ -12,18 +12,18 @@
 #include "picture/row_sink.h"
 #include "readers/rows_reader.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 // Hands the rows of the chosen image of the icon file in `file`, a file of
 // `length` bytes (any position; it is read from its start), to `sink`: 32
 // bits, bottom-up for a bitmap image, top-down for a PNG one. Of a bitmap
 // image only its colour table and windows of its rows and mask are held; of
 // a PNG image its bytes, never its picture.
-RowsRead ReadIconRows(std::FILE* file, std::uint64_t length, RowSink& sink, int& source_depth);
+RowsRead ReadIconRows(std::FILE* file, std::uint64_t length, picture::RowSink& sink, int& source_depth);
 
-std::unique_ptr<Picture> ReadIconFile(std::FILE* file, int& source_depth);
+std::unique_ptr<picture::Picture> ReadIconFile(std::FILE* file, int& source_depth);
 // The same for a file whose length (in bytes) the caller has taken.
-std::unique_ptr<Picture> ReadIconFileOfLength(std::FILE* file, std::uint64_t length, int& source_depth);
-std::unique_ptr<Picture> ReadIcon(std::span<const std::uint8_t> bytes, int& source_depth);
+std::unique_ptr<picture::Picture> ReadIconFileOfLength(std::FILE* file, std::uint64_t length, int& source_depth);
+std::unique_ptr<picture::Picture> ReadIcon(std::span<const std::uint8_t> bytes, int& source_depth);
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

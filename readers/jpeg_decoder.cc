@@ -62,7 +62,7 @@
 #include "platform/file_bytes.h"
 #include "readers/exif_orientation.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 namespace {
 
@@ -268,7 +268,7 @@ bool StartDecompression(JpegData& data) {
 
   const JDIMENSION width = decompressor.output_width;
   const JDIMENSION height = decompressor.output_height;
-  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) {
+  if (width < 1 || height < 1 || width > picture::kMaxPictureSide || height > picture::kMaxPictureSide) {
     data.failure = StartFailure::kSides;
     return false;
   }
@@ -278,7 +278,7 @@ bool StartDecompression(JpegData& data) {
     return false;
   }
   const std::size_t pixels = std::size_t{width} * height;
-  if (!FileCanFillPicture(pixels, data.file_length, kJpegPixelsPerFileByte)) {
+  if (!picture::FileCanFillPicture(pixels, data.file_length, kJpegPixelsPerFileByte)) {
     data.failure = StartFailure::kBeyondData;
     return false;
   }
@@ -292,8 +292,8 @@ bool StartDecompression(JpegData& data) {
     }
   }
 
-  const auto working = CheckedMul(pixels, kJpegBytesPerPixel);
-  const auto limit = working ? CheckedAdd(*working, kJpegWorkingMemorySlack) : std::nullopt;
+  const auto working = platform::CheckedMul(pixels, kJpegBytesPerPixel);
+  const auto limit = working ? platform::CheckedAdd(*working, kJpegWorkingMemorySlack) : std::nullopt;
   if (!limit || *limit > static_cast<std::size_t>(LONG_MAX)) {
     data.failure = StartFailure::kNoMemory;
     return false;
@@ -303,7 +303,7 @@ bool StartDecompression(JpegData& data) {
   if (data.budget != 0) allowed = std::min<std::uint64_t>(allowed, data.budget);
   decompressor.mem->max_memory_to_use = static_cast<long>(allowed);
 
-  const auto row_samples = CheckedMul(width, static_cast<std::size_t>(components));
+  const auto row_samples = platform::CheckedMul(width, static_cast<std::size_t>(components));
   data.row.reset(row_samples ? new (std::nothrow) JSAMPLE[*row_samples] : nullptr);
   if (!data.row) {
     data.failure = StartFailure::kNoMemory;
@@ -319,7 +319,7 @@ std::uint8_t Scale(unsigned a, unsigned b) { return static_cast<std::uint8_t>((a
 void WriteRow(const JpegData& data, std::uint8_t* out, int width) {
   const JSAMPLE* in = data.row.get();
   if (data.components == 1) {
-    ExpandGreyRow(in, width, out);
+    picture::ExpandGreyRow(in, width, out);
     return;
   }
   if (data.components == 3) {
@@ -347,7 +347,7 @@ void WriteRow(const JpegData& data, std::uint8_t* out, int width) {
 
 // Decode's scan-line loop; false when libjpeg stopped with an error (the
 // rows handed over so far stay), with the row it stopped at in `stopped_at`.
-bool ReadRows(JpegData& data, RowSink& sink, int height, int& stopped_at) {
+bool ReadRows(JpegData& data, picture::RowSink& sink, int height, int& stopped_at) {
   if (setjmp(data.error.jump) != 0) {
     data.failure = StartFailure::kLibrary;
     // Whatever libjpeg wrote of the row it stopped in stays, as in a picture.
@@ -375,49 +375,51 @@ void RefuseStart(const JpegData& data, DecodeState& state) {
   switch (data.failure) {
     case StartFailure::kLibrary:
       if (data.too_many_scans) {
-        state.Refuse(LoadProblem::kDamaged,
+        state.Refuse(picture::LoadProblem::kDamaged,
                      "more than " + std::to_string(kJpegMaxScans) + " scans, more than any real JPEG file has");
       } else if (data.error.manager.msg_code == JERR_OUT_OF_MEMORY) {
-        state.Refuse(LoadProblem::kOutOfMemory, {});
+        state.Refuse(picture::LoadProblem::kOutOfMemory, {});
       } else if (data.error.manager.msg_code == JERR_IMAGE_TOO_BIG) {
-        state.Refuse(LoadProblem::kTooLarge,
-                     PictureSideTooLarge(decompressor.image_width, decompressor.image_height, kMaxPictureSide));
+        state.Refuse(picture::LoadProblem::kTooLarge,
+                     picture::PictureSideTooLarge(decompressor.image_width, decompressor.image_height,
+                                                  picture::kMaxPictureSide));
       } else if (data.error.manager.msg_code == JERR_NO_BACKING_STORE) {
         // libjpeg's whole-picture buffers went past the memory allowed for the picture's size.
-        state.Refuse(LoadProblem::kTooLarge, std::to_string(decompressor.output_width) + " x " +
-                                                 std::to_string(decompressor.output_height) +
-                                                 " pixels, whose JPEG layout needs more memory than that size allows");
+        state.Refuse(picture::LoadProblem::kTooLarge,
+                     std::to_string(decompressor.output_width) + " x " + std::to_string(decompressor.output_height) +
+                         " pixels, whose JPEG layout needs more memory than that size allows");
       } else {
-        state.Refuse(LoadProblem::kDamaged, std::string("libjpeg: ") + data.error.message);
+        state.Refuse(picture::LoadProblem::kDamaged, std::string("libjpeg: ") + data.error.message);
       }
       return;
     case StartFailure::kSides:
       if (decompressor.output_width < 1 || decompressor.output_height < 1) {
-        state.Refuse(LoadProblem::kDamaged, "the JPEG frame gives a size of " +
-                                                std::to_string(decompressor.output_width) + " x " +
-                                                std::to_string(decompressor.output_height) + " pixels");
+        state.Refuse(picture::LoadProblem::kDamaged, "the JPEG frame gives a size of " +
+                                                         std::to_string(decompressor.output_width) + " x " +
+                                                         std::to_string(decompressor.output_height) + " pixels");
       } else {
-        state.Refuse(LoadProblem::kTooLarge,
-                     PictureSideTooLarge(decompressor.output_width, decompressor.output_height, kMaxPictureSide));
+        state.Refuse(picture::LoadProblem::kTooLarge,
+                     picture::PictureSideTooLarge(decompressor.output_width, decompressor.output_height,
+                                                  picture::kMaxPictureSide));
       }
       return;
     case StartFailure::kComponents:
-      state.Refuse(LoadProblem::kDamaged,
+      state.Refuse(picture::LoadProblem::kDamaged,
                    std::to_string(decompressor.num_components) + " colour components, which are not read");
       return;
     case StartFailure::kBeyondData:
-      state.Refuse(LoadProblem::kTooLarge,
-                   PictureBeyondItsData(decompressor.output_width, decompressor.output_height, data.file_length));
+      state.Refuse(
+          picture::LoadProblem::kTooLarge,
+          picture::PictureBeyondItsData(decompressor.output_width, decompressor.output_height, data.file_length));
       return;
     case StartFailure::kBudget:
-      state.Refuse(LoadProblem::kTooLarge, std::to_string(decompressor.output_width) + " x " +
-                                               std::to_string(decompressor.output_height) +
-                                               " pixels, whose JPEG layout " +
-                                               PictureMemoryTooLarge(data.needed, data.budget));
+      state.Refuse(picture::LoadProblem::kTooLarge,
+                   std::to_string(decompressor.output_width) + " x " + std::to_string(decompressor.output_height) +
+                       " pixels, whose JPEG layout " + picture::PictureMemoryTooLarge(data.needed, data.budget));
       return;
     case StartFailure::kNoMemory:
     case StartFailure::kNone:
-      state.Refuse(LoadProblem::kOutOfMemory, {});
+      state.Refuse(picture::LoadProblem::kOutOfMemory, {});
       return;
   }
 }
@@ -464,15 +466,15 @@ int CheckJpeg(DecodeState& state) {
   // From here the file is a JPEG file, and a refusal says why.
   const auto length = LoadFileLength(state);
   if (!length || std::fseek(state.file, 2, SEEK_SET) != 0) {
-    state.Refuse(LoadProblem::kDamaged, "the length of the file cannot be told");
+    state.Refuse(picture::LoadProblem::kDamaged, "the length of the file cannot be told");
     return 0;
   }
   if (*length <= 2) {
-    state.Refuse(LoadProblem::kDamaged, "the JPEG data end after their start marker");
+    state.Refuse(picture::LoadProblem::kDamaged, "the JPEG data end after their start marker");
     return 0;
   }
   if (*length > SIZE_MAX / 2) {
-    state.Refuse(LoadProblem::kTooLarge, "a file of " + std::to_string(*length) + " bytes");
+    state.Refuse(picture::LoadProblem::kTooLarge, "a file of " + std::to_string(*length) + " bytes");
     return 0;
   }
   std::unique_ptr<JpegData> data(new (std::nothrow) JpegData);
@@ -483,14 +485,14 @@ int CheckJpeg(DecodeState& state) {
     data->buffer.reset(new (std::nothrow) JOCTET[kSourceBufferBytes]);
   }
   if (!data || !data->buffer) {
-    state.Refuse(LoadProblem::kOutOfMemory, {});
+    state.Refuse(picture::LoadProblem::kOutOfMemory, {});
     return 0;
   }
   // The Exif orientation from the segments before the first scan, then
   // libjpeg reads the file from its start.
   const int orientation = JpegExifOrientation(JpegHeaderSegments(state.file));
   if (std::fseek(state.file, 0, SEEK_SET) != 0) {
-    state.Refuse(LoadProblem::kDamaged, "the file cannot be read to its end");
+    state.Refuse(picture::LoadProblem::kDamaged, "the file cannot be read to its end");
     return 0;
   }
 
@@ -509,7 +511,7 @@ int CheckJpeg(DecodeState& state) {
   return 1;
 }
 
-int DecodeJpegRows(DecodeState& state, RowSink& sink) {
+int DecodeJpegRows(DecodeState& state, picture::RowSink& sink) {
   auto* data = dynamic_cast<JpegData*>(state.data.get());
   if (data == nullptr) return 0;
   // Grey scan lines are the sink's own rows when it takes them.
@@ -542,4 +544,4 @@ const PictureDecoder& JpegDecoder() { return kJpegDecoder; }
 
 void RegisterJpegDecoder(DecoderRegistry& registry) { registry.RegisterDecoder(&kJpegDecoder); }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

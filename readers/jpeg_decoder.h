@@ -8,7 +8,7 @@
 #include "picture/picture_limits.h"
 #include "readers/decoder_registry.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 // Adds the Jpeg decoder to `registry` (once; a second call does nothing).
 void RegisterJpegDecoder(DecoderRegistry& registry);
@@ -25,4 +25,4 @@ inline constexpr std::uint64_t kJpegPixelsPerFileByte = 1024;
 // the whole picture again, and real files have a dozen or so.
 inline constexpr int kJpegMaxScans = 100;
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

@@ -14,7 +14,7 @@
 #include "picture/picture.h"
 #include "picture/row_sink.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 // What a decoder's Check keeps for its Decode and Release.
 struct DecoderData {
@@ -52,7 +52,7 @@ struct DecodeState {
   // pixel. DecodeAcceptedRows asks the sink, and sets depth to 8 before
   // Begin when it takes them.
   bool grey_rows = false;
-  RowOrder row_order = RowOrder::kTopDown;  // the order DecodeRows hands the rows over in
+  picture::RowOrder row_order = picture::RowOrder::kTopDown;  // the order DecodeRows hands the rows over in
   int source_depth = 0;  // the file's own bits per pixel, as the decoder reports it
   std::uint64_t file_length = 0;  // taken once, when the file was opened; 0 when not taken
   // The memory the load may take, held against each library with its own
@@ -63,12 +63,12 @@ struct DecodeState {
   // A Check that knows the file for one of its own but refuses it, and a
   // Decode that stops early, say why here; a Check that rejects a file of
   // another format leaves both alone.
-  LoadProblem problem = LoadProblem::kNone;
+  picture::LoadProblem problem = picture::LoadProblem::kNone;
   std::string problem_detail;
   std::vector<std::string> warnings;  // what the decoding survived, in the order met
   int orientation = 0;                // the file's EXIF or TIFF orientation tag (1..8), 0 when it has none
 
-  void Refuse(LoadProblem why, std::string detail) {
+  void Refuse(picture::LoadProblem why, std::string detail) {
     problem = why;
     problem_detail = std::move(detail);
   }
@@ -96,21 +96,21 @@ struct PictureDecoder {
   // state's row order, after the caller's sink.Begin; the result as Decode's.
   // A problem it sets in the state (a budget it cannot keep) fails the load.
   // Left out by a decoder that only fills whole pictures.
-  int (*DecodeRows)(DecodeState& state, RowSink& sink) = nullptr;
+  int (*DecodeRows)(DecodeState& state, picture::RowSink& sink) = nullptr;
 };
 
 // A Decode made of a decoder's DecodeRows: its rows written into the
 // caller's picture memory. `kNoPixels` is the result without memory.
-template <int (*kDecodeRows)(DecodeState&, RowSink&), int kNoPixels>
+template <int (*kDecodeRows)(DecodeState&, picture::RowSink&), int kNoPixels>
 int DecodeIntoMemory(DecodeState& state, std::uint8_t* pixels, int pitch) {
   if (pixels == nullptr) return kNoPixels;
-  MemoryRows rows(pixels, pitch, state.height);
+  picture::MemoryRows rows(pixels, pitch, state.height);
   return kDecodeRows(state, rows);
 }
 
 // Where row y of a bottom-up picture of `height` rows lies in its memory.
 inline std::uint8_t* DecodeRow(std::uint8_t* pixels, int pitch, int height, int y) {
-  return pixels + BottomUpRowOffset(height, pitch, y);
+  return pixels + picture::BottomUpRowOffset(height, pitch, y);
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

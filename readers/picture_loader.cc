@@ -15,7 +15,7 @@
 #include "readers/tga_decoder.h"
 #include "readers/tiff_decoder.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 void RegisterPictureDecoders(DecoderRegistry& registry) {
   RegisterJpegDecoder(registry);
@@ -32,8 +32,8 @@ struct FileCloser {
 
 // The readers in their order on a file that is open and of known length,
 // the picture's rows into `sink`; `source_depth` is the file's own depth.
-LoadStatus LoadOpenFileRows(std::FILE* file, std::uint64_t length, const std::string& path,
-                            DecoderRegistry& registry, LoadRowSink& sink, int& source_depth) {
+picture::LoadStatus LoadOpenFileRows(std::FILE* file, std::uint64_t length, const std::string& path,
+                                     DecoderRegistry& registry, LoadRowSink& sink, int& source_depth) {
   // The two readers that stand in for the platform's bitmap and icon loaders.
   source_depth = 0;
   sink.SetOrientationTag(0);
@@ -42,9 +42,10 @@ LoadStatus LoadOpenFileRows(std::FILE* file, std::uint64_t length, const std::st
       case RowsRead::kNotTaken:
         continue;
       case RowsRead::kRefused:
-        return LoadStatus::Failure(sink.refusal(), sink.refusal_detail());
+        return picture::LoadStatus::Failure(sink.refusal(), sink.refusal_detail());
       case RowsRead::kCutShort:
-        return LoadStatus::Failure(LoadProblem::kDamaged, "the file could not be read to the end of its pixels");
+        return picture::LoadStatus::Failure(picture::LoadProblem::kDamaged,
+                                            "the file could not be read to the end of its pixels");
       case RowsRead::kRead:
         return {};
     }
@@ -54,17 +55,18 @@ LoadStatus LoadOpenFileRows(std::FILE* file, std::uint64_t length, const std::st
     sink.SetOrientationTag(registry.state().orientation);
     const bool decoded = registry.DecodeToRows(sink);
     const DecodeState& state = registry.state();
-    if (!decoded) return LoadStatus::Failure(state.problem, state.problem_detail);
-    LoadStatus status;
+    if (!decoded) return picture::LoadStatus::Failure(state.problem, state.problem_detail);
+    picture::LoadStatus status;
     status.warnings = state.warnings;
     status.orientation = state.orientation;
     source_depth = state.source_depth;
     return status;
   }
   const DecodeState& state = registry.state();
-  if (state.problem != LoadProblem::kNone) return LoadStatus::Failure(state.problem, state.problem_detail);
-  return LoadStatus::Failure(LoadProblem::kUnknownFormat,
-                             std::string(UnreadFormatName(ReadFilePrefix(file, kSignatureBytes))));
+  if (state.problem != picture::LoadProblem::kNone)
+    return picture::LoadStatus::Failure(state.problem, state.problem_detail);
+  return picture::LoadStatus::Failure(picture::LoadProblem::kUnknownFormat,
+                                      std::string(UnreadFormatName(platform::ReadFilePrefix(file, kSignatureBytes))));
 }
 
 // A sink that keeps the whole picture, whatever the orientation, refusing
@@ -73,30 +75,30 @@ class WholePicture final : public LoadRowSink {
  public:
   explicit WholePicture(std::uint64_t memory_budget) : rows_(memory_budget) {}
   void SetOrientationTag(int /*tag*/) override {}
-  bool Begin(int width, int height, int depth, RowOrder order) override {
+  bool Begin(int width, int height, int depth, picture::RowOrder order) override {
     if (rows_.Begin(width, height, depth, order)) return true;
     return Refuse(rows_.refusal(), rows_.refusal_detail());
   }
   std::uint8_t* RowBuffer(int y) override { return rows_.RowBuffer(y); }
   void RowDone(int y) override { rows_.RowDone(y); }
   bool KeepsRows() const override { return true; }
-  bool TakePicture(std::unique_ptr<Picture> picture) override {
+  bool TakePicture(std::unique_ptr<picture::Picture> picture) override {
     whole_ = std::move(picture);
     return true;
   }
-  std::unique_ptr<Picture> Take() { return whole_ ? std::move(whole_) : rows_.Take(); }
+  std::unique_ptr<picture::Picture> Take() { return whole_ ? std::move(whole_) : rows_.Take(); }
 
  private:
-  PictureRows rows_;
-  std::unique_ptr<Picture> whole_;
+  picture::PictureRows rows_;
+  std::unique_ptr<picture::Picture> whole_;
 };
 
 // The same, the picture stored in slot n.
-LoadStatus LoadOpenFile(ImageStore& store, int n, std::FILE* file, std::uint64_t length, const std::string& path,
-                        DecoderRegistry& registry, std::uint64_t memory_budget) {
+picture::LoadStatus LoadOpenFile(picture::ImageStore& store, int n, std::FILE* file, std::uint64_t length,
+                                 const std::string& path, DecoderRegistry& registry, std::uint64_t memory_budget) {
   WholePicture sink(memory_budget);
   int source_depth = 0;
-  LoadStatus status = LoadOpenFileRows(file, length, path, registry, sink, source_depth);
+  picture::LoadStatus status = LoadOpenFileRows(file, length, path, registry, sink, source_depth);
   if (status.ok()) store.StorePicture(n, sink.Take(), source_depth);
   return status;
 }
@@ -104,54 +106,66 @@ LoadStatus LoadOpenFile(ImageStore& store, int n, std::FILE* file, std::uint64_t
 using OpenFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // Why a picture file could not be opened, as a load's failure.
-LoadStatus StatusOfRefusal(const OpenFailure& refused) {
+picture::LoadStatus StatusOfRefusal(const platform::OpenFailure& refused) {
   switch (refused.refusal) {
-    case OpenRefusal::kFolder: return LoadStatus::Failure(LoadProblem::kNotRegularFile, "is a folder, not a picture file");
-    case OpenRefusal::kNotRegularFile: return LoadStatus::Failure(LoadProblem::kNotRegularFile, "is not a regular file");
-    case OpenRefusal::kCannotOpen:
-    case OpenRefusal::kNone: break;
+    case platform::OpenRefusal::kFolder:
+      return picture::LoadStatus::Failure(picture::LoadProblem::kNotRegularFile, "is a folder, not a picture file");
+    case platform::OpenRefusal::kNotRegularFile:
+      return picture::LoadStatus::Failure(picture::LoadProblem::kNotRegularFile, "is not a regular file");
+    case platform::OpenRefusal::kCannotOpen:
+    case platform::OpenRefusal::kNone:
+      break;
   }
-  return LoadStatus::Failure(LoadProblem::kCannotOpen, std::strerror(refused.error));
+  return picture::LoadStatus::Failure(picture::LoadProblem::kCannotOpen, std::strerror(refused.error));
 }
 
 // Opens `path` and takes its length: the one place a load does either.
-LoadStatus OpenForLoading(const std::string& path, OpenFile& file, std::uint64_t& length) {
-  LoadStatus status;
-  OpenFailure refused;
-  file.reset(OpenPictureFile(path, refused));
+picture::LoadStatus OpenForLoading(const std::string& path, OpenFile& file, std::uint64_t& length) {
+  picture::LoadStatus status;
+  platform::OpenFailure refused;
+  file.reset(platform::OpenPictureFile(path, refused));
   if (!file) return StatusOfRefusal(refused);
-  const auto measured = FileLength(file.get());
-  if (!measured) return LoadStatus::Failure(LoadProblem::kCannotOpen, "its length cannot be told");
-  if (*measured == 0) return LoadStatus::Failure(LoadProblem::kEmpty);
+  const auto measured = platform::FileLength(file.get());
+  if (!measured) return picture::LoadStatus::Failure(picture::LoadProblem::kCannotOpen, "its length cannot be told");
+  if (*measured == 0) return picture::LoadStatus::Failure(picture::LoadProblem::kEmpty);
   length = *measured;
   return status;
 }
 
-LoadProblem ProblemOf(GifDecodeResult::Status status) {
+picture::LoadProblem ProblemOf(GifDecodeResult::Status status) {
   switch (status) {
-    case GifDecodeResult::Status::kOk: return LoadProblem::kNone;
-    case GifDecodeResult::Status::kNotGif: return LoadProblem::kUnknownFormat;
-    case GifDecodeResult::Status::kDamaged: return LoadProblem::kDamaged;
-    case GifDecodeResult::Status::kTooLarge: return LoadProblem::kTooLarge;
-    case GifDecodeResult::Status::kOutOfMemory: return LoadProblem::kOutOfMemory;
+    case GifDecodeResult::Status::kOk:
+      return picture::LoadProblem::kNone;
+    case GifDecodeResult::Status::kNotGif:
+      return picture::LoadProblem::kUnknownFormat;
+    case GifDecodeResult::Status::kDamaged:
+      return picture::LoadProblem::kDamaged;
+    case GifDecodeResult::Status::kTooLarge:
+      return picture::LoadProblem::kTooLarge;
+    case GifDecodeResult::Status::kOutOfMemory:
+      return picture::LoadProblem::kOutOfMemory;
   }
-  return LoadProblem::kDamaged;
+  return picture::LoadProblem::kDamaged;
 }
 
 // The file is read whole and its frames made beside it: both within the budget.
-LoadStatus LoadGifFrames(std::FILE* file, std::uint64_t length, std::uint64_t budget, std::vector<LoadedFrame>& frames) {
+picture::LoadStatus LoadGifFrames(std::FILE* file, std::uint64_t length, std::uint64_t budget,
+                                  std::vector<LoadedFrame>& frames) {
   if (length > budget) {
-    return LoadStatus::Failure(LoadProblem::kTooLarge, "a GIF file of " + std::to_string(length) + " bytes, which " +
-                                                           PictureMemoryTooLarge(length, budget));
+    return picture::LoadStatus::Failure(
+        picture::LoadProblem::kTooLarge,
+        "a GIF file of " + std::to_string(length) + " bytes, which " + picture::PictureMemoryTooLarge(length, budget));
   }
-  ReadFailure why = ReadFailure::kNone;
-  auto bytes = ReadWholeFile(file, length, why);
-  if (!bytes) return LoadStatus::Failure(why == ReadFailure::kOutOfMemory ? LoadProblem::kOutOfMemory : LoadProblem::kDamaged);
+  platform::ReadFailure why = platform::ReadFailure::kNone;
+  auto bytes = platform::ReadWholeFile(file, length, why);
+  if (!bytes)
+    return picture::LoadStatus::Failure(why == platform::ReadFailure::kOutOfMemory ? picture::LoadProblem::kOutOfMemory
+                                                                                   : picture::LoadProblem::kDamaged);
   GifDecodeResult decoded = DecodeGif(*bytes, budget - length);
   if (decoded.status != GifDecodeResult::Status::kOk) {
-    return LoadStatus::Failure(ProblemOf(decoded.status), decoded.reason);
+    return picture::LoadStatus::Failure(ProblemOf(decoded.status), decoded.reason);
   }
-  LoadStatus status;
+  picture::LoadStatus status;
   status.warnings = std::move(decoded.warnings);
   for (AnimationFrame& frame : decoded.frames) frames.push_back({std::move(frame.picture), frame.delay_ms});
   return status;
@@ -159,24 +173,26 @@ LoadStatus LoadGifFrames(std::FILE* file, std::uint64_t length, std::uint64_t bu
 
 }  // namespace
 
-LoadStatus LoadPictureFile(ImageStore& store, int n, const std::string& path, DecoderRegistry& registry) {
+picture::LoadStatus LoadPictureFile(picture::ImageStore& store, int n, const std::string& path,
+                                    DecoderRegistry& registry) {
   store.ClaimSlot(n);
   OpenFile file;
   std::uint64_t length = 0;
-  LoadStatus status = OpenForLoading(path, file, length);
+  picture::LoadStatus status = OpenForLoading(path, file, length);
   if (!status.ok()) return status;
   return LoadOpenFile(store, n, file.get(), length, path, registry, UINT64_MAX);
 }
 
-LoadStatus LoadPictureFrames(ImageStore& store, int n, const std::string& path, DecoderRegistry& registry,
-                             const FrameLoadOptions& options, std::vector<LoadedFrame>& frames) {
+picture::LoadStatus LoadPictureFrames(picture::ImageStore& store, int n, const std::string& path,
+                                      DecoderRegistry& registry, const FrameLoadOptions& options,
+                                      std::vector<LoadedFrame>& frames) {
   frames.clear();
   store.ClaimSlot(n);
   OpenFile file;
   std::uint64_t length = 0;
-  LoadStatus status = OpenForLoading(path, file, length);
+  picture::LoadStatus status = OpenForLoading(path, file, length);
   if (!status.ok()) return status;
-  if (options.read_gif && LooksLikeGif(ReadFilePrefix(file.get(), kSignatureBytes))) {
+  if (options.read_gif && LooksLikeGif(platform::ReadFilePrefix(file.get(), kSignatureBytes))) {
     return LoadGifFrames(file.get(), length, options.memory_budget, frames);
   }
   status = LoadOpenFile(store, n, file.get(), length, path, registry, options.memory_budget);
@@ -184,18 +200,18 @@ LoadStatus LoadPictureFrames(ImageStore& store, int n, const std::string& path, 
   return status;
 }
 
-LoadStatus LoadPictureRows(const std::string& path, DecoderRegistry& registry, LoadRowSink& sink) {
+picture::LoadStatus LoadPictureRows(const std::string& path, DecoderRegistry& registry, LoadRowSink& sink) {
   OpenFile file;
   std::uint64_t length = 0;
-  LoadStatus status = OpenForLoading(path, file, length);
+  picture::LoadStatus status = OpenForLoading(path, file, length);
   if (!status.ok()) return status;
   int source_depth = 0;
   return LoadOpenFileRows(file.get(), length, path, registry, sink, source_depth);
 }
 
-Picture* LoadPicture(ImageStore& store, int n, const std::string& path, DecoderRegistry& registry) {
+picture::Picture* LoadPicture(picture::ImageStore& store, int n, const std::string& path, DecoderRegistry& registry) {
   LoadPictureFile(store, n, path, registry);
   return store.SlotPicture(n);
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

@@ -12,7 +12,7 @@
 #include "picture/row_sink.h"
 #include "readers/decoder_registry.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 // Registers the decoders in the order JPEG, PNG, TGA, TIFF.
 void RegisterPictureDecoders(DecoderRegistry& registry);
@@ -21,11 +21,12 @@ void RegisterPictureDecoders(DecoderRegistry& registry);
 // could read it (its old picture is freed first in every case). The file is
 // opened, and its length taken, once. The status says why a load failed, or
 // what a successful one survived.
-LoadStatus LoadPictureFile(ImageStore& store, int n, const std::string& path, DecoderRegistry& registry);
+picture::LoadStatus LoadPictureFile(picture::ImageStore& store, int n, const std::string& path,
+                                    DecoderRegistry& registry);
 
 // One picture of a load, and how long it shows when it is a frame of an animation.
 struct LoadedFrame {
-  std::unique_ptr<Picture> picture;
+  std::unique_ptr<picture::Picture> picture;
   int delay_ms = 0;
 };
 
@@ -38,27 +39,28 @@ struct FrameLoadOptions {
 // animation. `frames` is empty when the load fails; slot n is used on the way
 // and left empty. A picture, or the frames, of more memory than the budget
 // are refused as too large.
-LoadStatus LoadPictureFrames(ImageStore& store, int n, const std::string& path, DecoderRegistry& registry,
-                             const FrameLoadOptions& options, std::vector<LoadedFrame>& frames);
+picture::LoadStatus LoadPictureFrames(picture::ImageStore& store, int n, const std::string& path,
+                                      DecoderRegistry& registry, const FrameLoadOptions& options,
+                                      std::vector<LoadedFrame>& frames);
 
 // What a streamed load hands the rows of its picture to: told the file's
 // orientation tag (1..8, 0 when it has none) before Begin, so that it can
 // choose what to do with the rows.
-class LoadRowSink : public RowSink {
+class LoadRowSink : public picture::RowSink {
  public:
   virtual void SetOrientationTag(int tag) = 0;
   // A picture made whole before it reaches the sink (no reader of this load
   // makes one; every format hands over rows): by default its rows are sent
   // on (Begin to End); false when Begin refused.
-  virtual bool TakePicture(std::unique_ptr<Picture> picture) { return SendPicture(*picture, *this); }
+  virtual bool TakePicture(std::unique_ptr<picture::Picture> picture) { return picture::SendPicture(*picture, *this); }
 };
 
 // The picture of `path` as rows into `sink`, as LoadPictureFile reads it
 // (the same readers in the same order, the same status). GIF files are
 // read as LoadPictureFile reads them: refused as a format it does not know.
-LoadStatus LoadPictureRows(const std::string& path, DecoderRegistry& registry, LoadRowSink& sink);
+picture::LoadStatus LoadPictureRows(const std::string& path, DecoderRegistry& registry, LoadRowSink& sink);
 
 // The same, for callers that only need the picture: the slot's picture or nullptr.
-Picture* LoadPicture(ImageStore& store, int n, const std::string& path, DecoderRegistry& registry);
+picture::Picture* LoadPicture(picture::ImageStore& store, int n, const std::string& path, DecoderRegistry& registry);
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

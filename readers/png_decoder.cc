@@ -56,7 +56,7 @@
 #include "platform/file_bytes.h"
 #include "platform/file_system.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 namespace {
 
@@ -110,7 +110,7 @@ bool ReadDeclaredSize(std::FILE* file, std::uint64_t& width, std::uint64_t& heig
   std::uint8_t bytes[16];
   if (std::fseek(file, static_cast<long>(kSignatureBytes), SEEK_SET) != 0) return false;
   const std::size_t got = std::fread(bytes, 1, sizeof bytes, file);
-  ByteCursor cursor(std::span<const std::uint8_t>(bytes, got));
+  platform::ByteCursor cursor(std::span<const std::uint8_t>(bytes, got));
   std::span<const std::uint8_t> length, type, w, h;
   if (!cursor.ReadSpan(4, length) || !cursor.ReadSpan(4, type) || std::memcmp(type.data(), "IHDR", 4) != 0 ||
       !cursor.ReadSpan(4, w) || !cursor.ReadSpan(4, h))
@@ -151,7 +151,7 @@ bool StartRows(PngData& data, bool grey_to_rgb) {
 // needs destruction, so a libpng error may leave the function by its jump.
 bool ReadHeaderAndSetUpRows(PngData& data, std::FILE* file, std::uint64_t budget, PngHeader& header) {
   if (setjmp(png_jmpbuf(data.png)) != 0) return false;
-  png_set_user_limits(data.png, kMaxPictureSide, kMaxPictureSide);
+  png_set_user_limits(data.png, picture::kMaxPictureSide, picture::kMaxPictureSide);
   // libpng's own cap on one ancillary chunk (8 MB as Debian builds it) only
   // ever comes down to the budget.
   if (budget != 0 && budget < PNG_USER_CHUNK_MALLOC_MAX) {
@@ -245,11 +245,11 @@ class SinkRowWriter {
 };
 
 // Packed grey rows read into a row of its own, each handed on widened.
-class WidenedRows final : public RowSink {
+class WidenedRows final : public picture::RowSink {
  public:
-  WidenedRows(RowSink& sink, const SinkRowWriter& writer, int width, std::size_t packed_bytes)
+  WidenedRows(picture::RowSink& sink, const SinkRowWriter& writer, int width, std::size_t packed_bytes)
       : sink_(sink), writer_(writer), width_(width), row_(packed_bytes) {}
-  bool Begin(int /*width*/, int /*height*/, int /*depth*/, RowOrder /*order*/) override { return true; }
+  bool Begin(int /*width*/, int /*height*/, int /*depth*/, picture::RowOrder /*order*/) override { return true; }
   std::uint8_t* RowBuffer(int /*y*/) override {
     std::fill(row_.begin(), row_.end(), std::uint8_t{0});
     return row_.data();
@@ -260,7 +260,7 @@ class WidenedRows final : public RowSink {
   }
 
  private:
-  RowSink& sink_;
+  picture::RowSink& sink_;
   const SinkRowWriter& writer_;
   int width_;
   std::vector<std::uint8_t> row_;
@@ -271,7 +271,7 @@ constexpr const char* kUnreadLayout = "libpng gives rows of a layout that is not
 // The most pixels a file of `file_length` bytes could fill: every byte
 // inflated as far as deflate goes.
 std::uint64_t MostPixelsFromData(const PngHeader& header, std::uint64_t file_length) {
-  const auto bits = CheckedMul64(file_length, kMostInflatedBytesPerByte, 8);
+  const auto bits = platform::CheckedMul64(file_length, kMostInflatedBytesPerByte, 8);
   if (!bits) return UINT64_MAX;
   return *bits / static_cast<std::uint64_t>(std::max(header.stored_bits_per_pixel, 1));
 }
@@ -281,16 +281,18 @@ std::uint64_t MostPixelsFromData(const PngHeader& header, std::uint64_t file_len
 void RefuseHeader(DecodeState& state, const PngData& data) {
   std::uint64_t width = 0, height = 0;
   const bool ended = std::feof(state.file) != 0;
-  if (ReadDeclaredSize(state.file, width, height) && (width > kMaxPictureSide || height > kMaxPictureSide)) {
-    state.Refuse(LoadProblem::kTooLarge, PictureSideTooLarge(static_cast<std::int64_t>(width),
-                                                             static_cast<std::int64_t>(height), kMaxPictureSide));
+  if (ReadDeclaredSize(state.file, width, height) &&
+      (width > picture::kMaxPictureSide || height > picture::kMaxPictureSide)) {
+    state.Refuse(picture::LoadProblem::kTooLarge,
+                 picture::PictureSideTooLarge(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height),
+                                              picture::kMaxPictureSide));
   } else if (std::strstr(data.error, "Out of memory") != nullptr ||
              std::strstr(data.error, "Insufficient memory") != nullptr) {
-    state.Refuse(LoadProblem::kOutOfMemory, {});
+    state.Refuse(picture::LoadProblem::kOutOfMemory, {});
   } else if (ended) {
-    state.Refuse(LoadProblem::kDamaged, "the PNG data end before the picture data begin");
+    state.Refuse(picture::LoadProblem::kDamaged, "the PNG data end before the picture data begin");
   } else {
-    state.Refuse(LoadProblem::kDamaged, std::string("libpng: ") + data.error);
+    state.Refuse(picture::LoadProblem::kDamaged, std::string("libpng: ") + data.error);
   }
 }
 
@@ -302,7 +304,7 @@ int CheckPng(DecodeState& state) {
   // From here the file is a PNG file, and a refusal says why.
   const auto file_length = LoadFileLength(state);
   if (!file_length || std::fseek(state.file, kSignatureBytes, SEEK_SET) != 0) {
-    state.Refuse(LoadProblem::kDamaged, "the length of the file cannot be told");
+    state.Refuse(picture::LoadProblem::kDamaged, "the length of the file cannot be told");
     return 0;
   }
 
@@ -310,7 +312,7 @@ int CheckPng(DecodeState& state) {
   data->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, data.get(), JumpOnError, KeepWarning);
   if (data->png != nullptr) data->info = png_create_info_struct(data->png);
   if (data->png == nullptr || data->info == nullptr) {
-    state.Refuse(LoadProblem::kOutOfMemory, {});
+    state.Refuse(picture::LoadProblem::kOutOfMemory, {});
     return 0;
   }
   PngHeader header;
@@ -320,15 +322,16 @@ int CheckPng(DecodeState& state) {
     return 0;
   }
   const std::uint64_t declared = std::uint64_t{header.width} * header.height;
-  if (!DataCanFillPicture(declared, MostPixelsFromData(header, *file_length))) {
-    state.Refuse(LoadProblem::kTooLarge, PictureBeyondItsData(header.width, header.height, *file_length));
+  if (!picture::DataCanFillPicture(declared, MostPixelsFromData(header, *file_length))) {
+    state.Refuse(picture::LoadProblem::kTooLarge,
+                 picture::PictureBeyondItsData(header.width, header.height, *file_length));
     return 0;
   }
 
   // A grey file's rows are checked when they are started.
   const int depth = data->colour_type == PNG_COLOR_TYPE_RGB_ALPHA ? 32 : 24;
   if (!header.grey_rows && !RowsHaveDepth(*data, static_cast<int>(header.width), depth)) {
-    state.Refuse(LoadProblem::kDamaged, kUnreadLayout);
+    state.Refuse(picture::LoadProblem::kDamaged, kUnreadLayout);
     return 0;
   }
 
@@ -348,7 +351,7 @@ struct RowPlace {
 };
 
 // Every row of every pass under one jump point; an error ends it with 0.
-int ReadRows(png_structp png, int passes, int height, RowSink& sink, RowPlace& place) {
+int ReadRows(png_structp png, int passes, int height, picture::RowSink& sink, RowPlace& place) {
   if (setjmp(png_jmpbuf(png)) != 0) {
     // What libpng wrote of the row it stopped in stays, as it does in a picture.
     if (!sink.KeepsRows()) sink.RowDone(place.row);
@@ -369,13 +372,13 @@ int ReadRows(png_structp png, int passes, int height, RowSink& sink, RowPlace& p
 // read into: a picture's pitch, libpng's row for grey rows.
 std::uint64_t InterlacedPitch(const DecodeState& state, const PngData& data) {
   return state.depth == 8 ? static_cast<std::uint64_t>(data.row_bytes)
-                          : static_cast<std::uint64_t>(PicturePitch(state.width, state.depth));
+                          : static_cast<std::uint64_t>(picture::PicturePitch(state.width, state.depth));
 }
 
 // An interlaced file is read whole before its rows are handed over when the
 // sink does not keep its rows, or when they are widened on the way (the
 // passes add pixels to libpng's packed rows).
-bool ReadsWhole(const PngData& data, const RowSink& sink, const SinkRowWriter& writer) {
+bool ReadsWhole(const PngData& data, const picture::RowSink& sink, const SinkRowWriter& writer) {
   return data.passes > 1 && (!sink.KeepsRows() || writer.widens());
 }
 
@@ -385,16 +388,16 @@ struct FreeMemory {
 
 // The rows of an interlaced file are final only after its last pass: they
 // are read into a whole picture, which is then handed over.
-int ReadInterlacedRows(const PngData& data, const SinkRowWriter& writer, DecodeState& state, RowSink& sink,
+int ReadInterlacedRows(const PngData& data, const SinkRowWriter& writer, DecodeState& state, picture::RowSink& sink,
                        RowPlace& place) {
   const std::uint64_t pitch = InterlacedPitch(state, data);
-  const auto bytes = CheckedMul64(pitch, static_cast<std::uint64_t>(state.height));
+  const auto bytes = platform::CheckedMul64(pitch, static_cast<std::uint64_t>(state.height));
   if (!bytes || *bytes > SIZE_MAX) return 0;
   // calloc hands out zeroed pages lazily, as for a picture.
   std::unique_ptr<std::uint8_t, FreeMemory> memory(
       static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(*bytes), 1)));
   if (!memory) return 0;
-  MemoryRows rows(memory.get(), static_cast<int>(pitch), state.height);
+  picture::MemoryRows rows(memory.get(), static_cast<int>(pitch), state.height);
   const int result = ReadRows(data.png, data.passes, state.height, rows, place);
   for (int y = 0; y < state.height; ++y) {
     writer.Write(rows.RowBuffer(y), state.width, sink.RowBuffer(y));
@@ -403,7 +406,8 @@ int ReadInterlacedRows(const PngData& data, const SinkRowWriter& writer, DecodeS
   return result;
 }
 
-int ReadPngRows(DecodeState& state, PngData& data, const SinkRowWriter& writer, RowSink& sink, RowPlace& place) {
+int ReadPngRows(DecodeState& state, PngData& data, const SinkRowWriter& writer, picture::RowSink& sink,
+                RowPlace& place) {
   if (ReadsWhole(data, sink, writer)) return ReadInterlacedRows(data, writer, state, sink, place);
   if (writer.widens()) {
     WidenedRows widened(sink, writer, state.width, data.row_bytes);
@@ -412,7 +416,7 @@ int ReadPngRows(DecodeState& state, PngData& data, const SinkRowWriter& writer, 
   return ReadRows(data.png, data.passes, state.height, sink, place);
 }
 
-int DecodePngRows(DecodeState& state, RowSink& sink) {
+int DecodePngRows(DecodeState& state, picture::RowSink& sink) {
   auto* data = dynamic_cast<PngData*>(state.data.get());
   if (data == nullptr) return 0;
   if (!data->rows_started && !StartRows(*data, state.depth != 8)) {
@@ -420,7 +424,7 @@ int DecodePngRows(DecodeState& state, RowSink& sink) {
     return 0;
   }
   if (!RowsHaveDepth(*data, state.width, state.depth)) {
-    state.Refuse(LoadProblem::kDamaged, kUnreadLayout);
+    state.Refuse(picture::LoadProblem::kDamaged, kUnreadLayout);
     return 0;
   }
   const SinkRowWriter writer(data->bit_depth,
@@ -428,9 +432,9 @@ int DecodePngRows(DecodeState& state, RowSink& sink) {
   if (ReadsWhole(*data, sink, writer) && state.memory_budget != 0) {
     const std::uint64_t bytes = InterlacedPitch(state, *data) * static_cast<std::uint64_t>(state.height);
     if (bytes > state.memory_budget) {
-      state.Refuse(LoadProblem::kTooLarge, std::to_string(state.width) + " x " + std::to_string(state.height) +
-                                               " pixels, interlaced, which " +
-                                               PictureMemoryTooLarge(bytes, state.memory_budget));
+      state.Refuse(picture::LoadProblem::kTooLarge, std::to_string(state.width) + " x " + std::to_string(state.height) +
+                                                        " pixels, interlaced, which " +
+                                                        picture::PictureMemoryTooLarge(bytes, state.memory_budget));
       return 0;
     }
   }
@@ -458,8 +462,8 @@ const PictureDecoder kPngDecoder = {"PNG", CheckPng, DecodeIntoMemory<DecodePngR
 
 void RegisterPngDecoder(DecoderRegistry& registry) { registry.RegisterDecoder(&kPngDecoder); }
 
-std::unique_ptr<Picture> DecodePngBytes(std::span<const std::uint8_t> bytes, int& source_depth) {
-  std::FILE* file = OpenMemoryStream(bytes);
+std::unique_ptr<picture::Picture> DecodePngBytes(std::span<const std::uint8_t> bytes, int& source_depth) {
+  std::FILE* file = platform::OpenMemoryStream(bytes);
   if (file == nullptr) return nullptr;
   DecodeState state;
   state.file = file;
@@ -470,4 +474,4 @@ std::unique_ptr<Picture> DecodePngBytes(std::span<const std::uint8_t> bytes, int
   return std::move(outcome.picture);
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

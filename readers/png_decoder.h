@@ -10,7 +10,7 @@
 #include "picture/picture.h"
 #include "readers/decoder_registry.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 // Adds the Png decoder to `registry` (once; a second call does nothing).
 void RegisterPngDecoder(DecoderRegistry& registry);
@@ -19,6 +19,6 @@ void RegisterPngDecoder(DecoderRegistry& registry);
 // (used for PNG-compressed icon images). nullptr when it is no PNG or its
 // picture cannot be made; a PNG that breaks off after its header gives the
 // rows decoded so far, the rest black. `source_depth` is set on success.
-std::unique_ptr<Picture> DecodePngBytes(std::span<const std::uint8_t> bytes, int& source_depth);
+std::unique_ptr<picture::Picture> DecodePngBytes(std::span<const std::uint8_t> bytes, int& source_depth);
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

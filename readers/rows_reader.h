@@ -11,7 +11,7 @@
 #include "picture/picture.h"
 #include "picture/row_sink.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 // What such a reader made of a file.
 enum class RowsRead {
@@ -23,13 +23,14 @@ enum class RowsRead {
 
 // Reads the file of `length` bytes (any position; read from its start) into
 // `sink`; `source_depth` is the file's bits per pixel when the rows were read.
-using RowsReader = RowsRead (*)(std::FILE* file, std::uint64_t length, RowSink& sink, int& source_depth);
+using RowsReader = RowsRead (*)(std::FILE* file, std::uint64_t length, picture::RowSink& sink, int& source_depth);
 
 // The whole picture `read` makes of `file` (its length taken here unless
 // given), or nullptr; `source_depth` is set only with a picture.
-std::unique_ptr<Picture> ReadWholePicture(RowsReader read, std::FILE* file, std::optional<std::uint64_t> length,
-                                          int& source_depth);
+std::unique_ptr<picture::Picture> ReadWholePicture(RowsReader read, std::FILE* file,
+                                                   std::optional<std::uint64_t> length, int& source_depth);
 // The same for a file held in memory.
-std::unique_ptr<Picture> ReadWholePicture(RowsReader read, std::span<const std::uint8_t> bytes, int& source_depth);
+std::unique_ptr<picture::Picture> ReadWholePicture(RowsReader read, std::span<const std::uint8_t> bytes,
+                                                   int& source_depth);
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

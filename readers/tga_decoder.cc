@@ -68,7 +68,7 @@
 #include "platform/file_cursor.h"
 #include "readers/format_signature.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 namespace {
 
@@ -90,7 +90,7 @@ struct TgaHeader {
   std::uint8_t descriptor = 0;
 };
 
-bool ReadHeader(ByteCursor& cursor, TgaHeader& header) {
+bool ReadHeader(platform::ByteCursor& cursor, TgaHeader& header) {
   std::uint16_t first_entry = 0, x_origin = 0, y_origin = 0;
   return cursor.ReadU8(header.id_length) && cursor.ReadU8(header.colour_map_type) &&
          cursor.ReadU8(header.image_type) && cursor.ReadU16LE(first_entry) &&
@@ -104,11 +104,11 @@ bool ReadHeader(ByteCursor& cursor, TgaHeader& header) {
 // overflow, but the arithmetic is checked like every size taken from a file.
 std::optional<std::size_t> PixelDataStart(const TgaHeader& header) {
   const std::size_t entry_bytes = (static_cast<std::size_t>(header.colour_map_entry_bits) + 7) / 8;
-  const auto map_bytes = CheckedMul(header.colour_map_length, entry_bytes);
+  const auto map_bytes = platform::CheckedMul(header.colour_map_length, entry_bytes);
   if (!map_bytes) return std::nullopt;
-  const auto before_map = CheckedAdd(kHeaderSize, header.id_length);
+  const auto before_map = platform::CheckedAdd(kHeaderSize, header.id_length);
   if (!before_map) return std::nullopt;
-  return CheckedAdd(*before_map, *map_bytes);
+  return platform::CheckedAdd(*before_map, *map_bytes);
 }
 
 // Bytes of one decoded pixel value, 0 for a depth that is not decoded.
@@ -135,8 +135,8 @@ std::uint64_t MostPixelsFromData(const TgaHeader& header, std::size_t file_lengt
 bool DeclaredSizeFitsFile(const TgaHeader& header, std::size_t file_length) {
   const std::uint64_t declared = std::uint64_t{header.width} * header.height;
   // A file cut to 1 / kTgaTruncationFactor of its data still loads.
-  const auto fillable = CheckedMul64(MostPixelsFromData(header, file_length), kTgaTruncationFactor);
-  return !fillable || DataCanFillPicture(declared, *fillable);
+  const auto fillable = platform::CheckedMul64(MostPixelsFromData(header, file_length), kTgaTruncationFactor);
+  return !fillable || picture::DataCanFillPicture(declared, *fillable);
 }
 
 struct TgaData final : DecoderData {
@@ -149,12 +149,8 @@ struct TgaData final : DecoderData {
 // row, then the next file row, which lies above or below it by bit 5.
 class PixelSequence {
  public:
-  PixelSequence(RowSink& sink, int width, int height, bool top_first, std::size_t picture_pixel_bytes)
-      : sink_(sink),
-        width_(width),
-        height_(height),
-        top_first_(top_first),
-        step_(picture_pixel_bytes) {
+  PixelSequence(picture::RowSink& sink, int width, int height, bool top_first, std::size_t picture_pixel_bytes)
+      : sink_(sink), width_(width), height_(height), top_first_(top_first), step_(picture_pixel_bytes) {
     StartRow();
   }
 
@@ -208,7 +204,7 @@ class PixelSequence {
     row_ = sink_.RowBuffer(y_);
   }
 
-  RowSink& sink_;
+  picture::RowSink& sink_;
   int width_;
   int height_;
   bool top_first_;
@@ -238,8 +234,8 @@ void StorePixel(std::span<const std::uint8_t> value, std::uint8_t* out, std::siz
 // Pixels stored as the picture keeps them (24 and 32 bits) are copied a
 // whole row at a time while the file holds whole rows; the rest, and other
 // depths, pixel by pixel.
-void DecodeUncompressed(FileCursor& cursor, std::size_t pixel_bytes, PixelSequence& sequence, std::size_t out_bytes,
-                        std::size_t row_bytes) {
+void DecodeUncompressed(platform::FileCursor& cursor, std::size_t pixel_bytes, PixelSequence& sequence,
+                        std::size_t out_bytes, std::size_t row_bytes) {
   std::span<const std::uint8_t> value;
   if (pixel_bytes == out_bytes) {
     while (sequence.at_row_start() && cursor.ReadSpan(row_bytes, value)) {
@@ -249,7 +245,7 @@ void DecodeUncompressed(FileCursor& cursor, std::size_t pixel_bytes, PixelSequen
   while (!sequence.done() && cursor.ReadSpan(pixel_bytes, value)) StorePixel(value, sequence.Next(), out_bytes);
 }
 
-void DecodeRunLength(FileCursor& cursor, std::size_t pixel_bytes, PixelSequence& sequence,
+void DecodeRunLength(platform::FileCursor& cursor, std::size_t pixel_bytes, PixelSequence& sequence,
                      std::size_t out_bytes) {
   std::span<const std::uint8_t> value;
   while (!sequence.done()) {
@@ -279,19 +275,20 @@ int CheckTga(DecodeState& state) {
   // neither JPEG nor PNG comes here, and most of them are no TGA.
   const auto length = LoadFileLength(state);
   if (!length) return 0;
-  const std::vector<std::uint8_t> prefix = ReadFilePrefix(state.file, kSignatureBytes);
-  ByteCursor header_cursor(prefix);
+  const std::vector<std::uint8_t> prefix = platform::ReadFilePrefix(state.file, kSignatureBytes);
+  platform::ByteCursor header_cursor(prefix);
   TgaHeader header;
   if (!ReadHeader(header_cursor, header)) return 0;
   if (header.image_type != kUncompressedTrueColour && header.image_type != kRunLengthTrueColour) return 0;
-  auto refuse = [&](LoadProblem problem, std::string detail) {
+  auto refuse = [&](picture::LoadProblem problem, std::string detail) {
     if (PlainlyTga(header, prefix)) state.Refuse(problem, std::move(detail));
     return 0;
   };
-  if (header.width > kMaxPictureSide || header.height > kMaxPictureSide)
-    return refuse(LoadProblem::kTooLarge, PictureSideTooLarge(header.width, header.height, kMaxPictureSide));
+  if (header.width > picture::kMaxPictureSide || header.height > picture::kMaxPictureSide)
+    return refuse(picture::LoadProblem::kTooLarge,
+                  picture::PictureSideTooLarge(header.width, header.height, picture::kMaxPictureSide));
   if (!DeclaredSizeFitsFile(header, static_cast<std::size_t>(*length)))
-    return refuse(LoadProblem::kTooLarge, PictureBeyondItsData(header.width, header.height, *length));
+    return refuse(picture::LoadProblem::kTooLarge, picture::PictureBeyondItsData(header.width, header.height, *length));
 
   if (*length < kHeaderSize) return 0;
 
@@ -303,12 +300,13 @@ int CheckTga(DecodeState& state) {
   state.height = header.height;
   state.depth = header.pixel_depth == 32 ? 32 : 24;
   state.source_depth = header.pixel_depth;
-  state.row_order = (header.descriptor & kTopFirstBit) != 0 ? RowOrder::kTopDown : RowOrder::kBottomUp;
+  state.row_order =
+      (header.descriptor & kTopFirstBit) != 0 ? picture::RowOrder::kTopDown : picture::RowOrder::kBottomUp;
   state.data = std::move(data);
   return 1;
 }
 
-int DecodeTgaRows(DecodeState& state, RowSink& sink) {
+int DecodeTgaRows(DecodeState& state, picture::RowSink& sink) {
   const auto* data = dynamic_cast<const TgaData*>(state.data.get());
   if (data == nullptr) return 1;
   const TgaHeader& header = data->header;
@@ -316,7 +314,7 @@ int DecodeTgaRows(DecodeState& state, RowSink& sink) {
   const auto start = PixelDataStart(header);
   // A window that holds at least a whole row (at most 32767 x 4 bytes).
   const std::size_t row_bytes = static_cast<std::size_t>(state.width) * pixel_bytes;
-  FileCursor cursor(data->file, std::max(row_bytes, std::size_t{64} << 10));
+  platform::FileCursor cursor(data->file, std::max(row_bytes, std::size_t{64} << 10));
   if (pixel_bytes == 0) {
     state.Warn("TGA pictures of " + std::to_string(header.pixel_depth) + " bits a pixel are not decoded; the picture is black");
     return 1;
@@ -351,4 +349,4 @@ const PictureDecoder kTgaDecoder = {"TGA", CheckTga, DecodeIntoMemory<DecodeTgaR
 
 void RegisterTgaDecoder(DecoderRegistry& registry) { registry.RegisterDecoder(&kTgaDecoder); }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

@@ -6,7 +6,7 @@
 #include "picture/picture_limits.h"
 #include "readers/decoder_registry.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 // Adds the Tga decoder to `registry` (once; a second call does nothing).
 void RegisterTgaDecoder(DecoderRegistry& registry);
@@ -14,4 +14,4 @@ void RegisterTgaDecoder(DecoderRegistry& registry);
 // Beyond kUnfilledPixelAllowance (picture/picture_limits.h) a picture is accepted when its data can fill at least 1 / this factor of it.
 inline constexpr std::uint64_t kTgaTruncationFactor = 16;
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

@@ -62,7 +62,7 @@
 #include "platform/file_bytes.h"
 #include "platform/file_system.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 namespace {
 
@@ -75,11 +75,11 @@ constexpr std::uint16_t kOldJpeg = 6;
 struct TiffSource {
   std::FILE* file = nullptr;
   std::uint64_t size = 0;  // the file's length when the load opened it
-  std::optional<FileView> view;
+  std::optional<platform::FileView> view;
 
   // After a strip or tile put: the pages of the file read so far go back.
   void ReleaseReadPages() const {
-    if (view) ReleaseFileViewPages(*view);
+    if (view) platform::ReleaseFileViewPages(*view);
   }
 
   static TiffSource& Of(thandle_t handle) { return *static_cast<TiffSource*>(handle); }
@@ -100,7 +100,7 @@ struct TiffSource {
   static toff_t Seek(thandle_t handle, toff_t offset, int whence) {
     constexpr auto kFailed = static_cast<toff_t>(-1);
     if (offset > static_cast<toff_t>(INT64_MAX)) return kFailed;
-    const auto at = SeekFile(Of(handle).file, static_cast<std::int64_t>(offset), whence);
+    const auto at = platform::SeekFile(Of(handle).file, static_cast<std::int64_t>(offset), whence);
     return at ? *at : kFailed;
   }
   static int Close(thandle_t /*handle*/) { return 0; }
@@ -109,7 +109,7 @@ struct TiffSource {
   // libtiff reading it instead (an empty file, or no room for the view).
   static int Map(thandle_t handle, void** base, toff_t* size) {
     TiffSource& source = Of(handle);
-    if (!source.view) source.view = MapFileView(source.file, source.size);
+    if (!source.view) source.view = platform::MapFileView(source.file, source.size);
     if (!source.view) return 0;
     *base = const_cast<std::uint8_t*>(source.view->bytes);
     *size = source.view->size;
@@ -117,7 +117,7 @@ struct TiffSource {
   }
   static void Unmap(thandle_t handle, void* /*base*/, toff_t /*size*/) {
     TiffSource& source = Of(handle);
-    if (source.view) UnmapFileView(*source.view);
+    if (source.view) platform::UnmapFileView(*source.view);
     source.view.reset();
   }
 };
@@ -167,7 +167,7 @@ int KeepWarning(TIFF* /*tiff*/, void* user, const char* /*module*/, const char* 
 
 // "II*\0" and "MM\0*", and the same with 43 for BigTIFF.
 bool StartsLikeTiff(std::FILE* file) {
-  const std::vector<std::uint8_t> start = ReadFilePrefix(file, 4);
+  const std::vector<std::uint8_t> start = platform::ReadFilePrefix(file, 4);
   if (start.size() != 4) return false;
   if (start[0] == 'I' && start[1] == 'I') return (start[2] == 42 || start[2] == 43) && start[3] == 0;
   if (start[0] == 'M' && start[1] == 'M') return start[2] == 0 && (start[3] == 42 || start[3] == 43);
@@ -188,7 +188,7 @@ void SilenceLibtiff() {
 // libtiff over data.source, from the file's start; `path` names the file in
 // libtiff's messages.
 TIFF* OpenQuietly(const char* path, std::uint64_t budget, TiffData& data) {
-  if (!SeekFile(data.source.file, 0, SEEK_SET)) return nullptr;
+  if (!platform::SeekFile(data.source.file, 0, SEEK_SET)) return nullptr;
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (options == nullptr) return nullptr;
   // libtiff's largest single allocation is held to the load's budget.
@@ -214,15 +214,17 @@ int OrientationOf(TIFF* tiff) {
 
 // The row order of the rows DecodeTiffRows hands over: libtiff turns the
 // rows of a file stored from the top, so that its raster starts at the bottom.
-RowOrder TiffRowOrder(TIFF* tiff) {
+picture::RowOrder TiffRowOrder(TIFF* tiff) {
   std::uint16_t orientation = ORIENTATION_TOPLEFT;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
   switch (orientation) {
     case ORIENTATION_TOPLEFT:
     case ORIENTATION_TOPRIGHT:
     case ORIENTATION_LEFTTOP:
-    case ORIENTATION_RIGHTTOP: return RowOrder::kTopDown;
-    default: return RowOrder::kBottomUp;
+    case ORIENTATION_RIGHTTOP:
+      return picture::RowOrder::kTopDown;
+    default:
+      return picture::RowOrder::kBottomUp;
   }
 }
 
@@ -232,10 +234,10 @@ int CheckTiff(DecodeState& state) {
   const bool ours = StartsLikeTiff(state.file);
   auto data = std::unique_ptr<TiffData>(new (std::nothrow) TiffData);
   if (!data) {
-    if (ours) state.Refuse(LoadProblem::kOutOfMemory, {});
+    if (ours) state.Refuse(picture::LoadProblem::kOutOfMemory, {});
     return 0;
   }
-  auto refuse = [&](LoadProblem problem, std::string detail) {
+  auto refuse = [&](picture::LoadProblem problem, std::string detail) {
     if (ours) state.Refuse(problem, std::move(detail));
     return 0;
   };
@@ -244,8 +246,8 @@ int CheckTiff(DecodeState& state) {
   data->source.size = length ? *length : 0;
   data->handle = OpenQuietly(state.path.c_str(), state.memory_budget, *data);
   if (data->handle == nullptr) {
-    return refuse(LoadProblem::kDamaged, data->first_error.empty() ? "libtiff cannot open the file"
-                                                                    : "libtiff: " + data->first_error);
+    return refuse(picture::LoadProblem::kDamaged,
+                  data->first_error.empty() ? "libtiff cannot open the file" : "libtiff: " + data->first_error);
   }
   TIFF* tiff = data->handle;
 
@@ -255,22 +257,23 @@ int CheckTiff(DecodeState& state) {
   std::uint16_t bits_per_sample = 1;
   std::uint16_t samples_per_pixel = 1;
   if (TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) != 1 || TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) != 1)
-    return refuse(LoadProblem::kDamaged, "the TIFF directory gives no picture size");
+    return refuse(picture::LoadProblem::kDamaged, "the TIFF directory gives no picture size");
   TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits_per_sample);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples_per_pixel);
 
-  if (compression == kOldJpeg) return refuse(LoadProblem::kUnknownFormat, "Old-style JPEG TIFF");
-  if (compression == kOldDeflate) return refuse(LoadProblem::kUnknownFormat, "Old-code (32946) Deflate TIFF");
+  if (compression == kOldJpeg) return refuse(picture::LoadProblem::kUnknownFormat, "Old-style JPEG TIFF");
+  if (compression == kOldDeflate) return refuse(picture::LoadProblem::kUnknownFormat, "Old-code (32946) Deflate TIFF");
   if (width < 1 || height < 1) {
-    return refuse(LoadProblem::kDamaged, "the TIFF directory gives a size of " + std::to_string(width) + " x " +
-                                             std::to_string(height) + " pixels");
+    return refuse(picture::LoadProblem::kDamaged, "the TIFF directory gives a size of " + std::to_string(width) +
+                                                      " x " + std::to_string(height) + " pixels");
   }
-  if (width > kMaxPictureSide || height > kMaxPictureSide)
-    return refuse(LoadProblem::kTooLarge, PictureSideTooLarge(width, height, kMaxPictureSide));
+  if (width > picture::kMaxPictureSide || height > picture::kMaxPictureSide)
+    return refuse(picture::LoadProblem::kTooLarge,
+                  picture::PictureSideTooLarge(width, height, picture::kMaxPictureSide));
   const std::uint64_t file_length = data->source.size;
-  if (!FileCanFillPicture(std::uint64_t{width} * height, file_length, kTiffPixelsPerFileByte))
-    return refuse(LoadProblem::kTooLarge, PictureBeyondItsData(width, height, file_length));
+  if (!picture::FileCanFillPicture(std::uint64_t{width} * height, file_length, kTiffPixelsPerFileByte))
+    return refuse(picture::LoadProblem::kTooLarge, picture::PictureBeyondItsData(width, height, file_length));
 
   state.orientation = OrientationOf(tiff);
   const tdir_t pages = TIFFNumberOfDirectories(tiff);
@@ -308,7 +311,7 @@ struct BandReader {
   TIFFRGBAImage image{};  // first: libtiff's pointer to it is a pointer to this
   tileContigRoutine contig = nullptr;
   tileSeparateRoutine separate = nullptr;
-  RowSink* sink = nullptr;
+  picture::RowSink* sink = nullptr;
   const TiffSource* source = nullptr;
   std::vector<std::uint32_t> band;  // band_rows rows of the raster's width
   std::uint32_t band_rows = 0;
@@ -392,7 +395,7 @@ std::uint32_t BandRows(TIFF* tiff, std::uint32_t height) {
   return std::clamp<std::uint32_t>(rows, 1, height);
 }
 
-int DecodeTiffRows(DecodeState& state, RowSink& sink) {
+int DecodeTiffRows(DecodeState& state, picture::RowSink& sink) {
   auto* data = dynamic_cast<TiffData*>(state.data.get());
   if (data == nullptr) return 1;
   char reason[1024] = {};
@@ -412,16 +415,16 @@ int DecodeTiffRows(DecodeState& state, RowSink& sink) {
   reader->sink = &sink;
   reader->source = &data->source;
   reader->band_rows = BandRows(data->handle, image.height);
-  const auto band_words = CheckedMul(image.width, reader->band_rows);
+  const auto band_words = platform::CheckedMul(image.width, reader->band_rows);
   if (state.memory_budget != 0) {
     // One band of rows here and one strip or tile in libtiff's buffer.
     const std::uint64_t piece = TIFFIsTiled(data->handle) != 0 ? TIFFTileSize64(data->handle) : TIFFStripSize64(data->handle);
     const std::uint64_t needed = (band_words ? std::uint64_t{*band_words} * 4 : UINT64_MAX / 2) + piece;
     if (needed > state.memory_budget) {
       TIFFRGBAImageEnd(&image);
-      state.Refuse(LoadProblem::kTooLarge, std::to_string(state.width) + " x " + std::to_string(state.height) +
-                                               " pixels, whose TIFF strips or tiles " +
-                                               PictureMemoryTooLarge(needed, state.memory_budget));
+      state.Refuse(picture::LoadProblem::kTooLarge, std::to_string(state.width) + " x " + std::to_string(state.height) +
+                                                        " pixels, whose TIFF strips or tiles " +
+                                                        picture::PictureMemoryTooLarge(needed, state.memory_budget));
       return 1;
     }
   }
@@ -465,4 +468,4 @@ const PictureDecoder& TiffDecoder() { return kTiffDecoder; }
 
 void RegisterTiffDecoder(DecoderRegistry& registry) { registry.RegisterDecoder(&kTiffDecoder); }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

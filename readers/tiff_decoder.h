@@ -7,7 +7,7 @@
 #include "picture/picture_limits.h"
 #include "readers/decoder_registry.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 
 // Adds the Tiff decoder to `registry` (once; a second call does nothing).
 void RegisterTiffDecoder(DecoderRegistry& registry);
@@ -21,4 +21,4 @@ const PictureDecoder& TiffDecoder();
 // nearly blank page gets more pixels out of a byte.
 inline constexpr std::uint64_t kTiffPixelsPerFileByte = 8192;
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace pagebits::imaging {
+namespace pagebits::resample {
 
 struct AxisTaps {
   std::vector<int> first;           // per destination pixel: its first source pixel
@@ -32,4 +32,4 @@ inline constexpr int kRowsPerFlush = 257;
 void ReduceColumns(const std::uint32_t* column, const AxisTaps& across, std::uint64_t divisor, int channels,
                    int columns_out, std::uint8_t* out);
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::resample

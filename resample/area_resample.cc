@@ -28,7 +28,7 @@
 #include "resample/area_axis.h"
 #include "resample/resample.h"
 
-namespace pagebits::imaging {
+namespace pagebits::resample {
 
 AxisTaps BuildAxis(int count, int n) {
   AxisTaps axis;
@@ -124,9 +124,9 @@ void ReduceColumns(const std::uint32_t* column, const AxisTaps& across, std::uin
 
 namespace {
 
-
 template <int kChannels>
-void Stretch(const Picture& source, Picture& destination, const AxisTaps& across, const AxisTaps& down) {
+void Stretch(const picture::Picture& source, picture::Picture& destination, const AxisTaps& across,
+             const AxisTaps& down) {
   const std::size_t line = static_cast<std::size_t>(source.width()) * kChannels;
   std::vector<std::uint16_t> whole_rows(line);  // sum of the rows of weight `down.whole`, recent part
   std::vector<std::uint32_t> whole_sum(line);   // the same, earlier parts
@@ -176,7 +176,7 @@ void Stretch(const Picture& source, Picture& destination, const AxisTaps& across
 
 }  // namespace
 
-bool AreaResample(const Picture& source, Picture& destination) {
+bool AreaResample(const picture::Picture& source, picture::Picture& destination) {
   if (source.bits_per_pixel() != destination.bits_per_pixel()) return false;
   try {
     const AxisTaps across = BuildAxis(destination.width(), source.width());
@@ -192,4 +192,4 @@ bool AreaResample(const Picture& source, Picture& destination) {
   return true;
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::resample

@@ -3,7 +3,7 @@
 // chosen at the first resample; tests and benchmarks may pin another one.
 #pragma once
 
-namespace pagebits::imaging {
+namespace pagebits::resample {
 
 enum class BicubicPath {
   kPortable,  // plain C++, for every CPU
@@ -19,4 +19,4 @@ BicubicPath ActiveBicubicPath();
 bool SetBicubicPath(BicubicPath path);
 const char* BicubicPathName(BicubicPath path);
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::resample

@@ -57,7 +57,7 @@
 #define PAGEBITS_UNROLL
 #endif
 
-namespace pagebits::imaging {
+namespace pagebits::resample {
 
 namespace {
 
@@ -205,7 +205,7 @@ struct PathKernels {
   void (*convert)(const std::uint8_t* in, double* out, std::size_t n);
   StepTable steps;
   // The row pass of 4-byte pixels; the portable one serves 3-byte pixels.
-  void (*rows4)(const Picture& source, Picture& destination, const WeightsTable& table);
+  void (*rows4)(const picture::Picture& source, picture::Picture& destination, const WeightsTable& table);
 };
 
 #if defined(__GNUC__) || defined(__clang__)
@@ -292,7 +292,7 @@ struct Portable {
   }
 
   template <int kChannels>
-  static void Rows(const Picture& source, Picture& destination, const WeightsTable& table) {
+  static void Rows(const picture::Picture& source, picture::Picture& destination, const WeightsTable& table) {
     for (int r = 0; r < source.height(); ++r) Row<kChannels>(source.MemoryRow(r), destination.MemoryRow(r), table);
   }
 };
@@ -409,7 +409,8 @@ struct Avx2 {
     }
   }
 
-  PAGEBITS_TARGET_AVX2 static void Rows4(const Picture& source, Picture& destination, const WeightsTable& table) {
+  PAGEBITS_TARGET_AVX2 static void Rows4(const picture::Picture& source, picture::Picture& destination,
+                                         const WeightsTable& table) {
     constexpr int kBlock = 4;
     const int height = source.height();
     int r = 0;
@@ -461,7 +462,7 @@ const PathKernels& CurrentKernels() {
 
 // --- The passes --------------------------------------------------------------
 
-void FilterRows(const Picture& source, Picture& destination, const WeightsTable& table) {
+void FilterRows(const picture::Picture& source, picture::Picture& destination, const WeightsTable& table) {
   if (source.bytes_per_pixel() == 4) {
     CurrentKernels().rows4(source, destination, table);
   } else {
@@ -489,7 +490,7 @@ inline void Prefetch(const std::uint8_t* at) {
 
 // The strip of a group's rows, asked for while the group before it is
 // filtered: a short piece of each row, which the hardware would not guess.
-void PrefetchStrip(const Picture& source, const ColumnGroup& group, std::size_t begin, std::size_t length) {
+void PrefetchStrip(const picture::Picture& source, const ColumnGroup& group, std::size_t begin, std::size_t length) {
   for (int r = 0; r < group.rows; ++r) {
     const std::uint8_t* row = source.MemoryRow(group.first_row + r) + begin;
     for (std::size_t at = 0; at < length; at += kCacheLine) Prefetch(row + at);
@@ -497,7 +498,7 @@ void PrefetchStrip(const Picture& source, const ColumnGroup& group, std::size_t 
   }
 }
 
-void FilterColumns(const Picture& source, Picture& destination, const WeightsTable& table) {
+void FilterColumns(const picture::Picture& source, picture::Picture& destination, const WeightsTable& table) {
   const PathKernels& kernels = CurrentKernels();
   const ColumnPlan plan = PlanColumns(table, source.height());
   const std::size_t line = static_cast<std::size_t>(source.width()) * source.bytes_per_pixel();
@@ -538,7 +539,7 @@ void FilterColumns(const Picture& source, Picture& destination, const WeightsTab
   }
 }
 
-bool SameKind(const Picture& a, const Picture& b) { return a.bits_per_pixel() == b.bits_per_pixel(); }
+bool SameKind(const picture::Picture& a, const picture::Picture& b) { return a.bits_per_pixel() == b.bits_per_pixel(); }
 
 }  // namespace
 
@@ -647,7 +648,7 @@ bool BicubicRowsFirst(int source_width, int source_height, int width, int height
   return static_cast<std::int64_t>(source_height) * width <= static_cast<std::int64_t>(source_width) * height;
 }
 
-bool BicubicHorizontalPass(const Picture& source, Picture& destination) {
+bool BicubicHorizontalPass(const picture::Picture& source, picture::Picture& destination) {
   if (!SameKind(source, destination) || source.height() != destination.height()) return false;
   try {
     const WeightsTable table = BuildWeightsTable(destination.width(), source.width());
@@ -658,7 +659,7 @@ bool BicubicHorizontalPass(const Picture& source, Picture& destination) {
   return true;
 }
 
-bool BicubicVerticalPass(const Picture& source, Picture& destination) {
+bool BicubicVerticalPass(const picture::Picture& source, picture::Picture& destination) {
   if (!SameKind(source, destination) || source.width() != destination.width()) return false;
   try {
     const WeightsTable table = BuildWeightsTable(destination.height(), source.height());
@@ -669,7 +670,7 @@ bool BicubicVerticalPass(const Picture& source, Picture& destination) {
   return true;
 }
 
-bool BicubicResample(const Picture& source, Picture& destination) {
+bool BicubicResample(const picture::Picture& source, picture::Picture& destination) {
   if (!SameKind(source, destination)) return false;
   const int sw = source.width();
   const int sh = source.height();
@@ -677,11 +678,11 @@ bool BicubicResample(const Picture& source, Picture& destination) {
   const int dh = destination.height();
   const int depth = source.bits_per_pixel();
   if (BicubicRowsFirst(sw, sh, dw, dh)) {
-    auto between = Picture::Create(dw, sh, depth);
+    auto between = picture::Picture::Create(dw, sh, depth);
     return between && BicubicHorizontalPass(source, *between) && BicubicVerticalPass(*between, destination);
   }
-  auto between = Picture::Create(sw, dh, depth);
+  auto between = picture::Picture::Create(sw, dh, depth);
   return between && BicubicVerticalPass(source, *between) && BicubicHorizontalPass(*between, destination);
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::resample

@@ -8,7 +8,7 @@
 
 #include "resample/resample.h"
 
-namespace pagebits::imaging {
+namespace pagebits::resample {
 
 // One row of `channels` bytes a pixel along the row, as BicubicHorizontalPass
 // filters each row (through the active path).
@@ -20,4 +20,4 @@ void BicubicFilterRow(const std::uint8_t* in, std::uint8_t* out, const WeightsTa
 void BicubicColumnRow(const std::uint8_t* const* rows, const double* weights, int taps, std::uint8_t* out,
                       std::size_t length, double* sums);
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::resample

@@ -6,7 +6,7 @@
 
 #include "platform/checked_size.h"
 
-namespace pagebits::imaging {
+namespace pagebits::resample {
 
 namespace {
 
@@ -35,28 +35,30 @@ std::optional<std::uint64_t> ResampleWorkBytes(int width, int height, int depth,
   if (width == to_width && height == to_height) return 0;
   const std::uint64_t tables = AxisTableBytes(to_width, width) + AxisTableBytes(to_height, height);
   if (depth == 32) {
-    const auto between = BicubicRowsFirst(width, height, to_width, to_height) ? PictureBytes(to_width, height, 32)
-                                                                               : PictureBytes(width, to_height, 32);
-    return CheckedAdd64(between, tables + BicubicSumsBytes(to_height, height));
+    const auto between = BicubicRowsFirst(width, height, to_width, to_height)
+                             ? picture::PictureBytes(to_width, height, 32)
+                             : picture::PictureBytes(width, to_height, 32);
+    return platform::CheckedAdd64(between, tables + BicubicSumsBytes(to_height, height));
   }
   // Three lines of sums along a source row (16, 32 and 32 bits a byte).
-  return CheckedAdd64(CheckedMul64(static_cast<std::uint64_t>(width), 3 * 10), tables);
+  return platform::CheckedAdd64(platform::CheckedMul64(static_cast<std::uint64_t>(width), 3 * 10), tables);
 }
 
-std::unique_ptr<Picture> ResamplePicture(const Picture& source, int width, int height) {
-  if (source.width() == width && source.height() == height) return CopyPicture(source);
-  auto resampled = NewPicture(width, height, source.bits_per_pixel());
+std::unique_ptr<picture::Picture> ResamplePicture(const picture::Picture& source, int width, int height) {
+  if (source.width() == width && source.height() == height) return picture::CopyPicture(source);
+  auto resampled = picture::NewPicture(width, height, source.bits_per_pixel());
   if (resampled) {
-    const bool done = HasAlpha(&source) ? BicubicResample(source, *resampled) : AreaResample(source, *resampled);
+    const bool done =
+        picture::HasAlpha(&source) ? BicubicResample(source, *resampled) : AreaResample(source, *resampled);
     if (!done) resampled.reset();
   }
   return resampled;
 }
 
-Picture* ResampleSlot(ImageStore& store, int n, int width, int height) {
-  const ImageSlot* slot = store.Slot(n);
+picture::Picture* ResampleSlot(picture::ImageStore& store, int n, int width, int height) {
+  const picture::ImageSlot* slot = store.Slot(n);
   if (slot == nullptr || !slot->picture) return nullptr;
-  const Picture& old = *slot->picture;
+  const picture::Picture& old = *slot->picture;
   if (old.width() == width && old.height() == height) return slot->picture.get();
 
   const int source_depth = slot->source_depth;
@@ -65,5 +67,4 @@ Picture* ResampleSlot(ImageStore& store, int n, int width, int height) {
   return store.StorePicture(n, std::move(resampled), source_depth);
 }
 
-
-}  // namespace pagebits::imaging
+}  // namespace pagebits::resample

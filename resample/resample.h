@@ -10,7 +10,7 @@
 
 #include "picture/image_store.h"
 
-namespace pagebits::imaging {
+namespace pagebits::resample {
 
 // One destination index of one bicubic pass: the source indices first..last
 // and their weights.
@@ -28,8 +28,8 @@ WeightsTable BuildWeightsTable(int count, int n);
 
 // Both fill the whole destination from the whole source; false on failure
 // (bad sizes, depths that differ, memory that cannot be had).
-bool AreaResample(const Picture& source, Picture& destination);
-bool BicubicResample(const Picture& source, Picture& destination);
+bool AreaResample(const picture::Picture& source, picture::Picture& destination);
+bool BicubicResample(const picture::Picture& source, picture::Picture& destination);
 
 // True when BicubicResample from source_width x source_height to width x
 // height filters the rows first: the intermediate picture is then the smaller
@@ -38,13 +38,13 @@ bool BicubicRowsFirst(int source_width, int source_height, int width, int height
 // The two passes of BicubicResample, each on its own: along the rows (both
 // pictures of one height) and along the columns (both of one width). Both
 // pictures have the same depth; false otherwise or when memory runs out.
-bool BicubicHorizontalPass(const Picture& source, Picture& destination);
-bool BicubicVerticalPass(const Picture& source, Picture& destination);
+bool BicubicHorizontalPass(const picture::Picture& source, picture::Picture& destination);
+bool BicubicVerticalPass(const picture::Picture& source, picture::Picture& destination);
 
 // A new picture of `width` x `height` and the source's depth, filtered as
 // the editions filter (bicubic when the source has alpha, area otherwise);
 // an exact copy at the source's own size; nullptr when resampling fails.
-std::unique_ptr<Picture> ResamplePicture(const Picture& source, int width, int height);
+std::unique_ptr<picture::Picture> ResamplePicture(const picture::Picture& source, int width, int height);
 
 // What ResamplePicture holds besides the source and the picture it returns,
 // resampling a width x height picture of `depth` bits to to_width x
@@ -56,6 +56,6 @@ std::optional<std::uint64_t> ResampleWorkBytes(int width, int height, int depth,
 // Replaces slot n's picture by one of `width` x `height`; the slot's picture
 // afterwards, nullptr (and an empty slot) when resampling failed, nullptr and
 // nothing changed for an empty slot.
-Picture* ResampleSlot(ImageStore& store, int n, int width, int height);
+picture::Picture* ResampleSlot(picture::ImageStore& store, int n, int width, int height);
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::resample

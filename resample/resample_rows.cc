@@ -10,7 +10,7 @@
 #include "platform/checked_size.h"
 #include "resample/bicubic_rows.h"
 
-namespace pagebits::imaging {
+namespace pagebits::resample {
 
 // What each way of resampling does with a row and at the end. Rows come as
 // source memory rows (0 is the bottom row), in the order Start was told.
@@ -19,7 +19,7 @@ class ResampleRows::Filter {
   virtual ~Filter() = default;
   virtual void Take(int memory_row, const std::uint8_t* row) = 0;
   // The destination picture; nullptr when memory ran out.
-  virtual std::unique_ptr<Picture> Finish() = 0;
+  virtual std::unique_ptr<picture::Picture> Finish() = 0;
 };
 
 namespace {
@@ -29,7 +29,9 @@ std::size_t LineBytes(int width, int channels) {
 }
 
 // Sizes in bytes, added up without overflow; nullopt beyond size_t.
-std::optional<std::size_t> Bytes(std::size_t a, std::size_t b, std::size_t c = 1) { return CheckedMul(a, b, c); }
+std::optional<std::size_t> Bytes(std::size_t a, std::size_t b, std::size_t c = 1) {
+  return platform::CheckedMul(a, b, c);
+}
 
 }  // namespace
 
@@ -37,19 +39,19 @@ std::optional<std::size_t> Bytes(std::size_t a, std::size_t b, std::size_t c = 1
 // are, grey rows widened to the three bytes they stand for.
 class ResampleRows::Copy final : public Filter {
  public:
-  Copy(std::unique_ptr<Picture> picture, bool grey) : picture_(std::move(picture)), grey_(grey) {}
+  Copy(std::unique_ptr<picture::Picture> picture, bool grey) : picture_(std::move(picture)), grey_(grey) {}
   void Take(int memory_row, const std::uint8_t* row) override {
     std::uint8_t* out = picture_->MemoryRow(memory_row);
     if (grey_) {
-      ExpandGreyRow(row, picture_->width(), out);
+      picture::ExpandGreyRow(row, picture_->width(), out);
     } else {
       std::memcpy(out, row, LineBytes(picture_->width(), picture_->bytes_per_pixel()));
     }
   }
-  std::unique_ptr<Picture> Finish() override { return std::move(picture_); }
+  std::unique_ptr<picture::Picture> Finish() override { return std::move(picture_); }
 
  private:
-  std::unique_ptr<Picture> picture_;
+  std::unique_ptr<picture::Picture> picture_;
   bool grey_;
 };
 
@@ -62,7 +64,7 @@ class ResampleRows::Copy final : public Filter {
 // that is the row three equal channels would give.
 class ResampleRows::AreaFilter final : public Filter {
  public:
-  AreaFilter(std::unique_ptr<Picture> destination, int source_width, int source_height, int channels,
+  AreaFilter(std::unique_ptr<picture::Picture> destination, int source_width, int source_height, int channels,
              bool bottom_up)
       : destination_(std::move(destination)),
         across_(BuildAxis(destination_->width(), source_width)),
@@ -110,19 +112,19 @@ class ResampleRows::AreaFilter final : public Filter {
         Flush(open);
         std::uint8_t* out = destination_->MemoryRow(j);
         ReduceColumns(open.sums.data(), across_, divisor_, channels_, destination_->width(), out);
-        if (channels_ == 1) ExpandGreyRow(out, destination_->width(), out);
+        if (channels_ == 1) picture::ExpandGreyRow(out, destination_->width(), out);
         open = OpenRow{};
       }
     }
   }
 
-  std::unique_ptr<Picture> Finish() override { return std::move(destination_); }
+  std::unique_ptr<picture::Picture> Finish() override { return std::move(destination_); }
 
   // The most destination rows under way at once, for the memory they take.
   static int MostOpenRows(int count, int n) { return count <= n ? 2 : 2 + 2 * ((count + n - 1) / n); }
 
  private:
-  std::unique_ptr<Picture> destination_;
+  std::unique_ptr<picture::Picture> destination_;
   AxisTaps across_;
   AxisTaps down_;
   int channels_;
@@ -153,7 +155,7 @@ class ResampleRows::AreaFilter final : public Filter {
 // as it comes and kept; the column pass runs on them at the end.
 class ResampleRows::BicubicRowsFirst final : public Filter {
  public:
-  BicubicRowsFirst(std::unique_ptr<Picture> between, int destination_height, int source_width)
+  BicubicRowsFirst(std::unique_ptr<picture::Picture> between, int destination_height, int source_width)
       : between_(std::move(between)),
         destination_height_(destination_height),
         table_(BuildWeightsTable(between_->width(), source_width)) {}
@@ -162,14 +164,14 @@ class ResampleRows::BicubicRowsFirst final : public Filter {
     BicubicFilterRow(row, between_->MemoryRow(memory_row), table_, between_->bytes_per_pixel());
   }
 
-  std::unique_ptr<Picture> Finish() override {
-    auto destination = Picture::Create(between_->width(), destination_height_, between_->bits_per_pixel());
+  std::unique_ptr<picture::Picture> Finish() override {
+    auto destination = picture::Picture::Create(between_->width(), destination_height_, between_->bits_per_pixel());
     if (!destination || !BicubicVerticalPass(*between_, *destination)) return nullptr;
     return destination;
   }
 
  private:
-  std::unique_ptr<Picture> between_;
+  std::unique_ptr<picture::Picture> between_;
   int destination_height_;
   WeightsTable table_;
 };
@@ -181,8 +183,8 @@ class ResampleRows::BicubicRowsFirst final : public Filter {
 // column-filtered picture at the end.
 class ResampleRows::BicubicColumnsFirst final : public Filter {
  public:
-  BicubicColumnsFirst(std::unique_ptr<Picture> between, int destination_width, int source_height, WeightsTable table,
-                      int kept_rows, bool bottom_up)
+  BicubicColumnsFirst(std::unique_ptr<picture::Picture> between, int destination_width, int source_height,
+                      WeightsTable table, int kept_rows, bool bottom_up)
       : between_(std::move(between)),
         destination_width_(destination_width),
         table_(std::move(table)),
@@ -216,8 +218,8 @@ class ResampleRows::BicubicColumnsFirst final : public Filter {
     }
   }
 
-  std::unique_ptr<Picture> Finish() override {
-    auto destination = Picture::Create(destination_width_, between_->height(), between_->bits_per_pixel());
+  std::unique_ptr<picture::Picture> Finish() override {
+    auto destination = picture::Picture::Create(destination_width_, between_->height(), between_->bits_per_pixel());
     if (!destination || !BicubicHorizontalPass(*between_, *destination)) return nullptr;
     return destination;
   }
@@ -227,7 +229,7 @@ class ResampleRows::BicubicColumnsFirst final : public Filter {
     return kept_.data() + static_cast<std::size_t>(memory_row % kept_rows_) * line_;
   }
 
-  std::unique_ptr<Picture> between_;
+  std::unique_ptr<picture::Picture> between_;
   int destination_width_;
   WeightsTable table_;
   int kept_rows_;
@@ -243,7 +245,7 @@ class ResampleRows::BicubicColumnsFirst final : public Filter {
 // column y of row x.
 class ResampleRows::CopyTransposed final : public Filter {
  public:
-  CopyTransposed(std::unique_ptr<Picture> picture, int source_height, int channels)
+  CopyTransposed(std::unique_ptr<picture::Picture> picture, int source_height, int channels)
       : picture_(std::move(picture)), source_height_(source_height), channels_(channels) {}
   void Take(int memory_row, const std::uint8_t* row) override {
     const auto column = static_cast<std::size_t>(source_height_ - 1 - memory_row) * 3;
@@ -255,10 +257,10 @@ class ResampleRows::CopyTransposed final : public Filter {
       out[2] = row[step == 1 ? 0 : 2];
     }
   }
-  std::unique_ptr<Picture> Finish() override { return std::move(picture_); }
+  std::unique_ptr<picture::Picture> Finish() override { return std::move(picture_); }
 
  private:
-  std::unique_ptr<Picture> picture_;
+  std::unique_ptr<picture::Picture> picture_;
   int source_height_;
   int channels_;
 };
@@ -272,7 +274,7 @@ class ResampleRows::CopyTransposed final : public Filter {
 // divided out at the end. What it holds: one 64-bit sum a destination byte.
 class ResampleRows::AreaTransposed final : public Filter {
  public:
-  AreaTransposed(std::unique_ptr<Picture> destination, int source_width, int source_height, int channels)
+  AreaTransposed(std::unique_ptr<picture::Picture> destination, int source_width, int source_height, int channels)
       : destination_(std::move(destination)),
         across_(BuildAxis(destination_->width(), source_height)),
         down_(BuildAxis(destination_->height(), source_width)),
@@ -303,7 +305,7 @@ class ResampleRows::AreaTransposed final : public Filter {
     static_assert(sizeof(Taker) + sizeof(std::vector<Taker>) <= kTakerBytes);
     const auto takers =
         Bytes(2 * (static_cast<std::size_t>(width) + static_cast<std::size_t>(source_height)), kTakerBytes);
-    return sums && takers ? CheckedAdd(*sums, *takers) : std::nullopt;
+    return sums && takers ? platform::CheckedAdd(*sums, *takers) : std::nullopt;
   }
 
   void Take(int memory_row, const std::uint8_t* row) override {
@@ -320,7 +322,7 @@ class ResampleRows::AreaTransposed final : public Filter {
     }
   }
 
-  std::unique_ptr<Picture> Finish() override {
+  std::unique_ptr<picture::Picture> Finish() override {
     const std::size_t line = row_sums_.size();
     for (int j = 0; j < destination_->height(); ++j) {
       std::uint8_t* out = destination_->Row(j);
@@ -367,7 +369,7 @@ class ResampleRows::AreaTransposed final : public Filter {
     }
   }
 
-  std::unique_ptr<Picture> destination_;
+  std::unique_ptr<picture::Picture> destination_;
   AxisTaps across_;  // over the source rows
   AxisTaps down_;    // over the pixels of a source row
   std::size_t channels_;
@@ -383,20 +385,22 @@ ResampleRows::ResampleRows(int width, int height, std::uint64_t memory_budget, b
 
 bool ResampleRows::WithinBudget(std::optional<std::size_t> held, std::optional<std::size_t> result, int width,
                                 int height) {
-  const auto total = held && result ? CheckedAdd(*held, *result) : std::nullopt;
+  const auto total = held && result ? platform::CheckedAdd(*held, *result) : std::nullopt;
   if (total && *total <= budget_) return true;
-  return Refuse(LoadProblem::kTooLarge, PictureNeedsTooMuchMemory(width, height, total ? *total : SIZE_MAX, budget_));
+  return Refuse(picture::LoadProblem::kTooLarge,
+                picture::PictureNeedsTooMuchMemory(width, height, total ? *total : SIZE_MAX, budget_));
 }
 
 bool ResampleRows::StartTransposed(int width, int height, int depth) {
-  if (depth == 32) return Refuse(LoadProblem::kOutOfMemory);
+  if (depth == 32) return Refuse(picture::LoadProblem::kOutOfMemory);
   const int channels = depth / 8;
   const bool copy = height == width_ && width == height_;
   const auto held = copy ? std::optional<std::size_t>(0) : AreaTransposed::HeldBytes(width_, height_, channels, height);
-  const auto result = Bytes(static_cast<std::size_t>(PicturePitch(width_, 24)), static_cast<std::size_t>(height_));
+  const auto result =
+      Bytes(static_cast<std::size_t>(picture::PicturePitch(width_, 24)), static_cast<std::size_t>(height_));
   if (!WithinBudget(held, result, width, height)) return false;
   try {
-    auto destination = NewPicture(width_, height_, 24);
+    auto destination = picture::NewPicture(width_, height_, 24);
     if (destination && copy) filter_ = std::make_unique<CopyTransposed>(std::move(destination), height, channels);
     if (destination && !copy) {
       filter_ = std::make_unique<AreaTransposed>(std::move(destination), width, height, channels);
@@ -404,25 +408,25 @@ bool ResampleRows::StartTransposed(int width, int height, int depth) {
   } catch (const std::bad_alloc&) {
     filter_.reset();
   }
-  if (!filter_) return Refuse(LoadProblem::kOutOfMemory);
+  if (!filter_) return Refuse(picture::LoadProblem::kOutOfMemory);
   return true;
 }
 
 ResampleRows::~ResampleRows() = default;
 
-bool ResampleRows::Start(int width, int height, int depth, RowOrder order) {
+bool ResampleRows::Start(int width, int height, int depth, picture::RowOrder order) {
   filter_.reset();
   result_.reset();
-  if (width_ < 1 || height_ < 1 || width_ > kMaxPictureSide || height_ > kMaxPictureSide) {
-    return Refuse(LoadProblem::kOutOfMemory);
+  if (width_ < 1 || height_ < 1 || width_ > picture::kMaxPictureSide || height_ > picture::kMaxPictureSide) {
+    return Refuse(picture::LoadProblem::kOutOfMemory);
   }
   if (transposed_) return StartTransposed(width, height, depth);
   const int channels = depth / 8;
   const bool grey = depth == 8;
   const int picture_depth = std::max(depth, 24);  // grey rows make a 24-bit picture
-  const bool bottom_up = order == RowOrder::kBottomUp;
+  const bool bottom_up = order == picture::RowOrder::kBottomUp;
   const auto picture_bytes = [&](int w, int h) {
-    return Bytes(static_cast<std::size_t>(PicturePitch(w, picture_depth)), static_cast<std::size_t>(h));
+    return Bytes(static_cast<std::size_t>(picture::PicturePitch(w, picture_depth)), static_cast<std::size_t>(h));
   };
   // The bytes held while the rows come, besides the result.
   std::optional<std::size_t> held;
@@ -436,7 +440,7 @@ bool ResampleRows::Start(int width, int height, int depth, RowOrder order) {
     way = Way::kArea;
     // Four bytes of sums and two of plain sums for each byte of a row under way.
     held = Bytes(LineBytes(width, channels), 6, static_cast<std::size_t>(AreaFilter::MostOpenRows(height_, height)));
-  } else if (imaging::BicubicRowsFirst(width, height, width_, height_)) {
+  } else if (resample::BicubicRowsFirst(width, height, width_, height_)) {
     way = Way::kRowsFirst;
     held = picture_bytes(width_, height);
   } else {
@@ -444,37 +448,37 @@ bool ResampleRows::Start(int width, int height, int depth, RowOrder order) {
     try {
       columns = BuildWeightsTable(height_, height);
     } catch (const std::bad_alloc&) {
-      return Refuse(LoadProblem::kOutOfMemory);
+      return Refuse(picture::LoadProblem::kOutOfMemory);
     }
     kept_rows = BicubicColumnsFirst::KeptRows(columns);
     // The kept rows, and one row of sums in doubles.
     const auto kept = Bytes(LineBytes(width, channels), static_cast<std::size_t>(kept_rows) + sizeof(double));
     const auto between = picture_bytes(width, height_);
-    held = kept && between ? CheckedAdd(*kept, *between) : std::nullopt;
+    held = kept && between ? platform::CheckedAdd(*kept, *between) : std::nullopt;
   }
   const auto result = picture_bytes(width_, height_);
   if (!WithinBudget(held, result, width, height)) return false;
   try {
     switch (way) {
       case Way::kCopy: {
-        auto copy = NewPicture(width, height, picture_depth);
+        auto copy = picture::NewPicture(width, height, picture_depth);
         if (copy) filter_ = std::make_unique<Copy>(std::move(copy), grey);
         break;
       }
       case Way::kArea: {
-        auto destination = NewPicture(width_, height_, picture_depth);
+        auto destination = picture::NewPicture(width_, height_, picture_depth);
         if (destination) {
           filter_ = std::make_unique<AreaFilter>(std::move(destination), width, height, channels, bottom_up);
         }
         break;
       }
       case Way::kRowsFirst: {
-        auto between = Picture::Create(width_, height, depth);
+        auto between = picture::Picture::Create(width_, height, depth);
         if (between) filter_ = std::make_unique<BicubicRowsFirst>(std::move(between), height_, width);
         break;
       }
       case Way::kColumnsFirst: {
-        auto between = Picture::Create(width, height_, depth);
+        auto between = picture::Picture::Create(width, height_, depth);
         if (between) {
           filter_ = std::make_unique<BicubicColumnsFirst>(std::move(between), width_, height, std::move(columns),
                                                           kept_rows, bottom_up);
@@ -485,7 +489,7 @@ bool ResampleRows::Start(int width, int height, int depth, RowOrder order) {
   } catch (const std::bad_alloc&) {
     filter_.reset();
   }
-  if (!filter_) return Refuse(LoadProblem::kOutOfMemory);
+  if (!filter_) return Refuse(picture::LoadProblem::kOutOfMemory);
   return true;
 }
 
@@ -500,4 +504,4 @@ void ResampleRows::Finish() {
   filter_.reset();
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::resample

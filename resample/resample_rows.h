@@ -13,7 +13,7 @@
 #include "resample/area_axis.h"
 #include "resample/resample.h"
 
-namespace pagebits::imaging {
+namespace pagebits::resample {
 
 // A sink that makes the `width` x `height` picture ResamplePicture would make
 // of the picture whose rows it takes: area for 24 bits, bicubic for 32 (an
@@ -31,7 +31,7 @@ namespace pagebits::imaging {
 // that picture's row x): with a mirror before it, the quarter turns. Only
 // 24-bit and grey rows, through the area filter or the copy, whose integer
 // sums come out the same in any order; Begin refuses 32-bit rows.
-class ResampleRows final : public OrderedRowSink {
+class ResampleRows final : public picture::OrderedRowSink {
  public:
   ResampleRows(int width, int height, std::uint64_t memory_budget, bool transposed = false);
   ~ResampleRows() override;
@@ -40,7 +40,7 @@ class ResampleRows final : public OrderedRowSink {
 
   // After End: the resampled picture, or nullptr when Begin refused or
   // memory ran out.
-  std::unique_ptr<Picture> TakeResult() { return std::move(result_); }
+  std::unique_ptr<picture::Picture> TakeResult() { return std::move(result_); }
 
  private:
   class Filter;
@@ -56,7 +56,7 @@ class ResampleRows final : public OrderedRowSink {
   // the budget (or beyond counting) for a width x height picture.
   bool WithinBudget(std::optional<std::size_t> held, std::optional<std::size_t> result, int width, int height);
 
-  bool Start(int width, int height, int depth, RowOrder order) override;
+  bool Start(int width, int height, int depth, picture::RowOrder order) override;
   void Take(int y, const std::uint8_t* row) override;
   void Finish() override;
 
@@ -65,7 +65,7 @@ class ResampleRows final : public OrderedRowSink {
   std::uint64_t budget_;
   bool transposed_;
   std::unique_ptr<Filter> filter_;
-  std::unique_ptr<Picture> result_;
+  std::unique_ptr<picture::Picture> result_;
 };
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::resample

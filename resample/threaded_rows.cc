@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-namespace pagebits::imaging {
+namespace pagebits::resample {
 
-ThreadedRows::ThreadedRows(RowSink& next, std::size_t ring_bytes) : next_(next), ring_bytes_(ring_bytes) {}
+ThreadedRows::ThreadedRows(picture::RowSink& next, std::size_t ring_bytes) : next_(next), ring_bytes_(ring_bytes) {}
 
 ThreadedRows::~ThreadedRows() { Stop(false); }
 
-bool ThreadedRows::Begin(int width, int height, int depth, RowOrder order) {
+bool ThreadedRows::Begin(int width, int height, int depth, picture::RowOrder order) {
   Stop(false);
   if (!next_.Begin(width, height, depth, order)) return Refuse(next_.refusal(), next_.refusal_detail());
   row_bytes_ = static_cast<std::size_t>(width) * static_cast<std::size_t>(depth / 8);
@@ -108,4 +108,4 @@ void ThreadedRows::Run() {
   }
 }
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::resample

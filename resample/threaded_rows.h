@@ -13,13 +13,13 @@
 
 #include "picture/row_sink.h"
 
-namespace pagebits::imaging {
+namespace pagebits::resample {
 
-class ThreadedRows final : public RowSink {
+class ThreadedRows final : public picture::RowSink {
  public:
   // At most about `ring_bytes` of rows wait between the two threads (never
   // fewer than two rows).
-  explicit ThreadedRows(RowSink& next, std::size_t ring_bytes = std::size_t{4} << 20);
+  explicit ThreadedRows(picture::RowSink& next, std::size_t ring_bytes = std::size_t{4} << 20);
   // Stops the thread, whether or not End came.
   ~ThreadedRows() override;
   ThreadedRows(const ThreadedRows&) = delete;
@@ -27,7 +27,7 @@ class ThreadedRows final : public RowSink {
 
   // Begins `next` on the caller's thread (its refusal is this one's), then
   // starts the thread.
-  bool Begin(int width, int height, int depth, RowOrder order) override;
+  bool Begin(int width, int height, int depth, picture::RowOrder order) override;
   // A free row of the ring, cleared; waits while every row is taken.
   std::uint8_t* RowBuffer(int y) override;
   void RowDone(int y) override;
@@ -44,7 +44,7 @@ class ThreadedRows final : public RowSink {
   // `finish`, else at once.
   void Stop(bool finish);
 
-  RowSink& next_;
+  picture::RowSink& next_;
   std::size_t ring_bytes_;
   std::size_t row_bytes_ = 0;
   std::size_t slots_ = 0;
@@ -64,4 +64,4 @@ class ThreadedRows final : public RowSink {
   std::thread thread_;
 };
 
-}  // namespace pagebits::imaging
+}  // namespace pagebits::resample

@@ -6,29 +6,29 @@
 
 #include "platform/option_words.h"
 
-namespace pagebits::core {
+namespace pagebits::steps {
 
 namespace {
 
-constexpr std::array<OptionWord<Background>, 3> kBackgroundWords{
+constexpr std::array<platform::OptionWord<Background>, 3> kBackgroundWords{
     {{"keep", Background::kKeep}, {"black", Background::kBlack}, {"white", Background::kWhite}}};
 
 }  // namespace
 
 std::optional<Background> ParseBackground(std::string_view word) {
-  return ValueOfWord<Background>(kBackgroundWords, word);
+  return platform::ValueOfWord<Background>(kBackgroundWords, word);
 }
-std::span<const OptionWord<Background>> BackgroundWords() { return kBackgroundWords; }
+std::span<const platform::OptionWord<Background>> BackgroundWords() { return kBackgroundWords; }
 
 std::string_view BackgroundName(Background background) {
-  return WordOfValue<Background>(kBackgroundWords, background);
+  return platform::WordOfValue<Background>(kBackgroundWords, background);
 }
 
-imaging::ColourWord OutsideColour(Background background) {
-  return background == Background::kWhite ? imaging::MakeColour(255, 255, 255) : imaging::MakeColour(0, 0, 0);
+picture::ColourWord OutsideColour(Background background) {
+  return background == Background::kWhite ? picture::MakeColour(255, 255, 255) : picture::MakeColour(0, 0, 0);
 }
 
-void CompositeOverBackground(imaging::Picture& picture, Background background) {
+void CompositeOverBackground(picture::Picture& picture, Background background) {
   if (background == Background::kKeep || picture.bits_per_pixel() != 32) return;
   const int level = background == Background::kWhite ? 255 : 0;
   for (int y = 0; y < picture.height(); ++y) {
@@ -41,4 +41,4 @@ void CompositeOverBackground(imaging::Picture& picture, Background background) {
   }
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::steps

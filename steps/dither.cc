@@ -7,14 +7,14 @@
 
 #include "platform/option_words.h"
 
-namespace pagebits::core {
+namespace pagebits::steps {
 
 namespace {
 
-constexpr std::array<OptionWord<Dither>, 4> kDitherWords{{{"none", Dither::kNone},
-                                                          {"floyd-steinberg", Dither::kFloydSteinberg},
-                                                          {"atkinson", Dither::kAtkinson},
-                                                          {"bayer", Dither::kBayer}}};
+constexpr std::array<platform::OptionWord<Dither>, 4> kDitherWords{{{"none", Dither::kNone},
+                                                                    {"floyd-steinberg", Dither::kFloydSteinberg},
+                                                                    {"atkinson", Dither::kAtkinson},
+                                                                    {"bayer", Dither::kBayer}}};
 
 constexpr int kBayer[8][8] = {
     {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
@@ -49,13 +49,13 @@ class ErrorRows {
   std::size_t first_ = 0;
 };
 
-void Threshold(const GreyImage& grey, int threshold, Bitmap& out) {
+void Threshold(const GreyImage& grey, int threshold, picture::Bitmap& out) {
   const std::uint8_t* g = grey.levels.data();
   std::uint8_t* lit = out.pixels().data();
   for (std::size_t i = 0; i < grey.levels.size(); ++i) lit[i] = g[i] > threshold ? 1 : 0;
 }
 
-void Ordered(const GreyImage& grey, int threshold, Bitmap& out) {
+void Ordered(const GreyImage& grey, int threshold, picture::Bitmap& out) {
   std::uint8_t* lit = out.pixels().data();
   for (int y = 0; y < grey.height; ++y) {
     const int* m = kBayer[y % 8];
@@ -67,7 +67,7 @@ void Ordered(const GreyImage& grey, int threshold, Bitmap& out) {
 // Error diffusion; `spread(err, ahead, x)` hands out one pixel's error, with
 // ahead[k] the error row k rows below the current one.
 template <int kRowsAhead, typename Spread>
-void Diffuse(const GreyImage& grey, int threshold, Bitmap& out, Spread spread) {
+void Diffuse(const GreyImage& grey, int threshold, picture::Bitmap& out, Spread spread) {
   ErrorRows rows(grey.width, kRowsAhead + 1);
   std::uint8_t* lit = out.pixels().data();
   int* ahead[kRowsAhead + 1];
@@ -84,7 +84,7 @@ void Diffuse(const GreyImage& grey, int threshold, Bitmap& out, Spread spread) {
   }
 }
 
-void FloydSteinberg(const GreyImage& grey, int threshold, Bitmap& out) {
+void FloydSteinberg(const GreyImage& grey, int threshold, picture::Bitmap& out) {
   Diffuse<1>(grey, threshold, out, [](int err, int* const* ahead, int x) {
     const int right = err * 7 / 16;
     const int below_left = err * 3 / 16;
@@ -96,7 +96,7 @@ void FloydSteinberg(const GreyImage& grey, int threshold, Bitmap& out) {
   });
 }
 
-void Atkinson(const GreyImage& grey, int threshold, Bitmap& out) {
+void Atkinson(const GreyImage& grey, int threshold, picture::Bitmap& out) {
   Diffuse<2>(grey, threshold, out, [](int err, int* const* ahead, int x) {
     const int share = err / 8;
     ahead[0][x + 1] += share;
@@ -110,12 +110,12 @@ void Atkinson(const GreyImage& grey, int threshold, Bitmap& out) {
 
 }  // namespace
 
-std::optional<Dither> ParseDither(std::string_view word) { return ValueOfWord<Dither>(kDitherWords, word); }
-std::string_view DitherName(Dither dither) { return WordOfValue<Dither>(kDitherWords, dither); }
-std::span<const OptionWord<Dither>> DitherWords() { return kDitherWords; }
+std::optional<Dither> ParseDither(std::string_view word) { return platform::ValueOfWord<Dither>(kDitherWords, word); }
+std::string_view DitherName(Dither dither) { return platform::WordOfValue<Dither>(kDitherWords, dither); }
+std::span<const platform::OptionWord<Dither>> DitherWords() { return kDitherWords; }
 
-Bitmap Binarise(const GreyImage& grey, int threshold, Dither dither) {
-  Bitmap out(grey.width, grey.height);
+picture::Bitmap Binarise(const GreyImage& grey, int threshold, Dither dither) {
+  picture::Bitmap out(grey.width, grey.height);
   if (out.empty()) return out;
   switch (dither) {
     case Dither::kNone: Threshold(grey, threshold, out); break;
@@ -126,4 +126,4 @@ Bitmap Binarise(const GreyImage& grey, int threshold, Dither dither) {
   return out;
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::steps

@@ -10,14 +10,14 @@
 #include "platform/option_words.h"
 #include "steps/grey_image.h"
 
-namespace pagebits::core {
+namespace pagebits::steps {
 
 enum class Dither { kNone, kFloydSteinberg, kAtkinson, kBayer };
 
 // "none", "floyd-steinberg", "atkinson", "bayer".
 std::optional<Dither> ParseDither(std::string_view word);
 std::string_view DitherName(Dither dither);
-std::span<const OptionWord<Dither>> DitherWords();
+std::span<const platform::OptionWord<Dither>> DitherWords();
 
 // The grey picture made lit/unlit at `threshold` (1..254), rows from the top,
 // each row from the left:
@@ -29,6 +29,6 @@ std::span<const OptionWord<Dither>> DitherWords();
 //   (x, y+1), (x+1, y+1) and (x, y+2) each get err/8 rounded toward zero;
 // - bayer: lit when g > T + 4*M[y % 8][x % 8] - 126, M the 8x8 Bayer matrix.
 // Shares of an error that fall outside the picture are dropped.
-Bitmap Binarise(const GreyImage& grey, int threshold, Dither dither);
+picture::Bitmap Binarise(const GreyImage& grey, int threshold, Dither dither);
 
-}  // namespace pagebits::core
+}  // namespace pagebits::steps

@@ -10,15 +10,15 @@
 #include "platform/option_words.h"
 #include "resample/resample.h"
 
-namespace pagebits::core {
+namespace pagebits::steps {
 
 namespace {
 
-constexpr std::array<OptionWord<Fit>, 5> kFitWords{{{"stretch", Fit::kStretch},
-                                                    {"contain", Fit::kContain},
-                                                    {"cover", Fit::kCover},
-                                                    {"centre", Fit::kCentre},
-                                                    {"center", Fit::kCentre}}};
+constexpr std::array<platform::OptionWord<Fit>, 5> kFitWords{{{"stretch", Fit::kStretch},
+                                                              {"contain", Fit::kContain},
+                                                              {"cover", Fit::kCover},
+                                                              {"centre", Fit::kCentre},
+                                                              {"center", Fit::kCentre}}};
 
 // One side scaled to keep the aspect: max(1, (other * target + along / 2) / along).
 int ScaledSide(std::int64_t other, std::int64_t target, std::int64_t along) {
@@ -36,14 +36,14 @@ AxisPlacement PlaceAxis(int scaled, int display) {
 
 // The window of `window_source` (at g's scaled size) on a width x height
 // picture of the colour `outside`.
-std::unique_ptr<imaging::Picture> PlaceWindow(const imaging::Picture& window_source, int width, int height,
-                                              const FitGeometry& g, imaging::ColourWord outside);
+std::unique_ptr<picture::Picture> PlaceWindow(const picture::Picture& window_source, int width, int height,
+                                              const FitGeometry& g, picture::ColourWord outside);
 
 }  // namespace
 
-std::optional<Fit> ParseFit(std::string_view word) { return ValueOfWord<Fit>(kFitWords, word); }
-std::string_view FitName(Fit fit) { return WordOfValue<Fit>(kFitWords, fit); }
-std::span<const OptionWord<Fit>> FitWords() { return kFitWords; }
+std::optional<Fit> ParseFit(std::string_view word) { return platform::ValueOfWord<Fit>(kFitWords, word); }
+std::string_view FitName(Fit fit) { return platform::WordOfValue<Fit>(kFitWords, fit); }
+std::span<const platform::OptionWord<Fit>> FitWords() { return kFitWords; }
 
 FitGeometry ComputeFit(int picture_width, int picture_height, int width, int height, Fit fit) {
   if (picture_width < 1 || picture_height < 1 || width < 1 || height < 1) return {};
@@ -66,22 +66,22 @@ FitGeometry ComputeFit(int picture_width, int picture_height, int width, int hei
   return {sw, sh, x.dest, y.dest, x.source, y.source, x.copy, y.copy};
 }
 
-std::unique_ptr<imaging::Picture> FitPicture(const imaging::Picture& source, int width, int height, Fit fit,
-                                             imaging::ColourWord outside) {
+std::unique_ptr<picture::Picture> FitPicture(const picture::Picture& source, int width, int height, Fit fit,
+                                             picture::ColourWord outside) {
   if (width < 1 || height < 1) return nullptr;
   const FitGeometry g = ComputeFit(source.width(), source.height(), width, height, fit);
-  if (g.scaled_width > imaging::kMaxPictureSide || g.scaled_height > imaging::kMaxPictureSide) return nullptr;
+  if (g.scaled_width > picture::kMaxPictureSide || g.scaled_height > picture::kMaxPictureSide) return nullptr;
 
   if (g.scaled_width == source.width() && g.scaled_height == source.height()) {
-    if (width == source.width() && height == source.height()) return imaging::CopyPicture(source);
+    if (width == source.width() && height == source.height()) return picture::CopyPicture(source);
     return PlaceWindow(source, width, height, g, outside);
   }
-  return PlaceScaledPicture(imaging::ResamplePicture(source, g.scaled_width, g.scaled_height), width, height, g,
+  return PlaceScaledPicture(resample::ResamplePicture(source, g.scaled_width, g.scaled_height), width, height, g,
                             outside);
 }
 
-std::unique_ptr<imaging::Picture> PlaceScaledPicture(std::unique_ptr<imaging::Picture> scaled, int width, int height,
-                                                     const FitGeometry& g, imaging::ColourWord outside) {
+std::unique_ptr<picture::Picture> PlaceScaledPicture(std::unique_ptr<picture::Picture> scaled, int width, int height,
+                                                     const FitGeometry& g, picture::ColourWord outside) {
   if (!scaled) return nullptr;
   // A scaled picture of the display's size is the whole result (stretch always).
   if (scaled->width() == width && scaled->height() == height) return scaled;
@@ -90,15 +90,15 @@ std::unique_ptr<imaging::Picture> PlaceScaledPicture(std::unique_ptr<imaging::Pi
 
 namespace {
 
-std::unique_ptr<imaging::Picture> PlaceWindow(const imaging::Picture& window_source, int width, int height,
-                                              const FitGeometry& g, imaging::ColourWord outside) {
-  auto out = imaging::Picture::Create(width, height, window_source.bits_per_pixel());
+std::unique_ptr<picture::Picture> PlaceWindow(const picture::Picture& window_source, int width, int height,
+                                              const FitGeometry& g, picture::ColourWord outside) {
+  auto out = picture::Picture::Create(width, height, window_source.bits_per_pixel());
   if (!out) return nullptr;
   const int bpp = out->bytes_per_pixel();
   const auto pixel = static_cast<std::size_t>(bpp);
-  const std::uint8_t fill[4] = {static_cast<std::uint8_t>(imaging::BlueOf(outside)),
-                                static_cast<std::uint8_t>(imaging::GreenOf(outside)),
-                                static_cast<std::uint8_t>(imaging::RedOf(outside)), 255};
+  const std::uint8_t fill[4] = {static_cast<std::uint8_t>(picture::BlueOf(outside)),
+                                static_cast<std::uint8_t>(picture::GreenOf(outside)),
+                                static_cast<std::uint8_t>(picture::RedOf(outside)), 255};
   for (int y = 0; y < height; ++y) {
     std::uint8_t* row = out->Row(y);
     for (int x = 0; x < width; ++x) std::memcpy(row + static_cast<std::size_t>(x) * pixel, fill, pixel);
@@ -113,4 +113,4 @@ std::unique_ptr<imaging::Picture> PlaceWindow(const imaging::Picture& window_sou
 
 }  // namespace
 
-}  // namespace pagebits::core
+}  // namespace pagebits::steps

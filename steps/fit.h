@@ -11,7 +11,7 @@
 #include "picture/picture.h"
 #include "platform/option_words.h"
 
-namespace pagebits::core {
+namespace pagebits::steps {
 
 // stretch: to W x H (the editions); contain: the largest size of the picture's
 // aspect inside W x H, centred; cover: the smallest size of that aspect that
@@ -23,7 +23,7 @@ enum class Fit { kStretch, kContain, kCover, kCentre };
 std::optional<Fit> ParseFit(std::string_view word);
 std::string_view FitName(Fit fit);
 // Every word ParseFit takes, the first one of each value its name.
-std::span<const OptionWord<Fit>> FitWords();
+std::span<const platform::OptionWord<Fit>> FitWords();
 
 struct FitGeometry {
   int scaled_width = 0, scaled_height = 0;  // size the picture is resampled to (centre: its own)
@@ -45,16 +45,16 @@ FitGeometry ComputeFit(int picture_width, int picture_height, int width, int hei
 // none at the same size), its window placed as ComputeFit says, and every
 // other pixel the colour `outside` with alpha 255, so the outside keeps that
 // colour whether or not the picture is later composited over a background.
-// Stretch gives exactly what imaging::ResampleSlot gives. nullptr when memory
+// Stretch gives exactly what resample::ResampleSlot gives. nullptr when memory
 // cannot be had, a side is below 1, or the scaled picture would be larger
-// than imaging::kMaxPictureSide on a side (a cover of a very long picture).
-std::unique_ptr<imaging::Picture> FitPicture(const imaging::Picture& source, int width, int height, Fit fit,
-                                             imaging::ColourWord outside);
+// than picture::kMaxPictureSide on a side (a cover of a very long picture).
+std::unique_ptr<picture::Picture> FitPicture(const picture::Picture& source, int width, int height, Fit fit,
+                                             picture::ColourWord outside);
 
 // The second half of FitPicture: `scaled` (the source at g's scaled size)
 // placed on a width x height picture as `g` says, or `scaled` itself when it
 // is of that size. nullptr when memory cannot be had.
-std::unique_ptr<imaging::Picture> PlaceScaledPicture(std::unique_ptr<imaging::Picture> scaled, int width, int height,
-                                                     const FitGeometry& g, imaging::ColourWord outside);
+std::unique_ptr<picture::Picture> PlaceScaledPicture(std::unique_ptr<picture::Picture> scaled, int width, int height,
+                                                     const FitGeometry& g, picture::ColourWord outside);
 
-}  // namespace pagebits::core
+}  // namespace pagebits::steps

@@ -2,22 +2,22 @@
 
 #include <utility>
 
-namespace pagebits::core {
+namespace pagebits::steps {
 
-FitRows::FitRows(int width, int height, Fit fit, imaging::ColourWord outside, std::uint64_t memory_budget,
+FitRows::FitRows(int width, int height, Fit fit, picture::ColourWord outside, std::uint64_t memory_budget,
                  bool transposed)
     : width_(width), height_(height), fit_(fit), outside_(outside), budget_(memory_budget), transposed_(transposed) {}
 
-bool FitRows::Begin(int width, int height, int depth, imaging::RowOrder order) {
+bool FitRows::Begin(int width, int height, int depth, picture::RowOrder order) {
   result_.reset();
   resample_.reset();
-  if (width_ < 1 || height_ < 1) return Refuse(imaging::LoadProblem::kOutOfMemory);
+  if (width_ < 1 || height_ < 1) return Refuse(picture::LoadProblem::kOutOfMemory);
   // The fit is of the picture the resample sees: the transpose has the sides swapped.
   geometry_ = transposed_ ? ComputeFit(height, width, width_, height_, fit_) : ComputeFit(width, height, width_, height_, fit_);
   // FitPicture fails such a fit (a cover of a very long picture) as memory
   // that cannot be had, and so does this.
-  if (geometry_.scaled_width > imaging::kMaxPictureSide || geometry_.scaled_height > imaging::kMaxPictureSide) {
-    return Refuse(imaging::LoadProblem::kOutOfMemory);
+  if (geometry_.scaled_width > picture::kMaxPictureSide || geometry_.scaled_height > picture::kMaxPictureSide) {
+    return Refuse(picture::LoadProblem::kOutOfMemory);
   }
   resample_.emplace(geometry_.scaled_width, geometry_.scaled_height, budget_, transposed_);
   if (resample_->Begin(width, height, depth, order)) return true;
@@ -33,4 +33,4 @@ void FitRows::End() {
   resample_.reset();
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::steps

@@ -11,21 +11,21 @@
 #include "resample/resample_rows.h"
 #include "steps/fit.h"
 
-namespace pagebits::core {
+namespace pagebits::steps {
 
 // Rows in, the fitted width x height picture out (after End): the rows go
 // into the resample to the fitted size, whose result is placed as
 // FitPicture places it. Begin refuses what the resample refuses (more memory
 // than `memory_budget`) and, as out of memory, a fitted size beyond
-// imaging::kMaxPictureSide.
-class FitRows final : public imaging::RowSink {
+// picture::kMaxPictureSide.
+class FitRows final : public picture::RowSink {
  public:
   // Transposed, it fits the transpose of the rows' picture (see
-  // imaging::ResampleRows): 24-bit and grey rows only.
-  FitRows(int width, int height, Fit fit, imaging::ColourWord outside, std::uint64_t memory_budget,
+  // resample::ResampleRows): 24-bit and grey rows only.
+  FitRows(int width, int height, Fit fit, picture::ColourWord outside, std::uint64_t memory_budget,
           bool transposed = false);
 
-  bool Begin(int width, int height, int depth, imaging::RowOrder order) override;
+  bool Begin(int width, int height, int depth, picture::RowOrder order) override;
   std::uint8_t* RowBuffer(int y) override { return resample_->RowBuffer(y); }
   void RowDone(int y) override { resample_->RowDone(y); }
   void End() override;
@@ -33,18 +33,18 @@ class FitRows final : public imaging::RowSink {
   bool TakesGreyRows() const override { return true; }
 
   // The fitted picture, or nullptr when memory ran out.
-  std::unique_ptr<imaging::Picture> TakeResult() { return std::move(result_); }
+  std::unique_ptr<picture::Picture> TakeResult() { return std::move(result_); }
 
  private:
   int width_;
   int height_;
   Fit fit_;
-  imaging::ColourWord outside_;
+  picture::ColourWord outside_;
   std::uint64_t budget_;
   bool transposed_;
   FitGeometry geometry_;
-  std::optional<imaging::ResampleRows> resample_;
-  std::unique_ptr<imaging::Picture> result_;
+  std::optional<resample::ResampleRows> resample_;
+  std::unique_ptr<picture::Picture> result_;
 };
 
-}  // namespace pagebits::core
+}  // namespace pagebits::steps

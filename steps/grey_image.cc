@@ -4,9 +4,9 @@
 
 #include "steps/monochrome.h"
 
-namespace pagebits::core {
+namespace pagebits::steps {
 
-GreyImage GreyImageOf(const imaging::Picture& picture) {
+GreyImage GreyImageOf(const picture::Picture& picture) {
   GreyImage grey(picture.width(), picture.height());
   const auto bpp = static_cast<std::size_t>(picture.bytes_per_pixel());
   std::uint8_t* out = grey.levels.data();
@@ -19,4 +19,4 @@ GreyImage GreyImageOf(const imaging::Picture& picture) {
   return grey;
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::steps

@@ -8,7 +8,7 @@
 
 #include "picture/picture.h"
 
-namespace pagebits::core {
+namespace pagebits::steps {
 
 struct GreyImage {
   int width = 0;
@@ -28,8 +28,8 @@ struct GreyImage {
   bool operator==(const GreyImage&) const = default;
 };
 
-// The grey level of every pixel: core::GreyLevel of its colour bytes, alpha
+// The grey level of every pixel: steps::GreyLevel of its colour bytes, alpha
 // ignored.
-GreyImage GreyImageOf(const imaging::Picture& picture);
+GreyImage GreyImageOf(const picture::Picture& picture);
 
-}  // namespace pagebits::core
+}  // namespace pagebits::steps

@@ -3,11 +3,11 @@
 
 #include "picture/bitmap.h"
 
-namespace pagebits::core {
+namespace pagebits::steps {
 
 // Every pixel's lit/unlit swapped.
-inline void InvertBitmap(Bitmap& bitmap) {
+inline void InvertBitmap(picture::Bitmap& bitmap) {
   for (auto& pixel : bitmap.pixels()) pixel = pixel != 0 ? 0 : 1;
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::steps

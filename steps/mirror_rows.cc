@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace pagebits::core {
+namespace pagebits::steps {
 
 namespace {
 
@@ -36,16 +36,16 @@ bool TurnsRowsIntoRows(Orientation orientation) {
   return orientation.rotation == Rotation::k0 || orientation.rotation == Rotation::k180;
 }
 
-MirrorRows::MirrorRows(imaging::RowSink& next, Orientation orientation)
+MirrorRows::MirrorRows(picture::RowSink& next, Orientation orientation)
     : next_(next), reverse_pixels_(ReversesPixels(orientation)), reverse_rows_(ReversesRows(orientation)) {}
 
-bool MirrorRows::Begin(int width, int height, int depth, imaging::RowOrder order) {
+bool MirrorRows::Begin(int width, int height, int depth, picture::RowOrder order) {
   width_ = width;
   height_ = height;
   pixel_bytes_ = depth / 8;
   if (reverse_pixels_) scratch_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(pixel_bytes_) + 4, 0);
   if (reverse_rows_) {
-    order = order == imaging::RowOrder::kTopDown ? imaging::RowOrder::kBottomUp : imaging::RowOrder::kTopDown;
+    order = order == picture::RowOrder::kTopDown ? picture::RowOrder::kBottomUp : picture::RowOrder::kTopDown;
   }
   if (next_.Begin(width, height, depth, order)) return true;
   return Refuse(next_.refusal(), next_.refusal_detail());
@@ -63,4 +63,4 @@ void MirrorRows::RowDone(int y) {
   next_.RowDone(Place(y));
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::steps

@@ -10,7 +10,7 @@
 #include "picture/row_sink.h"
 #include "steps/orientation.h"
 
-namespace pagebits::core {
+namespace pagebits::steps {
 
 // True when `orientation` keeps rows rows: no quarter turn.
 bool TurnsRowsIntoRows(Orientation orientation);
@@ -20,11 +20,11 @@ bool TurnsRowsIntoRows(Orientation orientation);
 // OrientPicture would make, its rows in the opposite order when the turn
 // reverses them. `next` must not keep rows (a decoder writing a row again
 // would find it reversed).
-class MirrorRows final : public imaging::RowSink {
+class MirrorRows final : public picture::RowSink {
  public:
-  MirrorRows(imaging::RowSink& next, Orientation orientation);
+  MirrorRows(picture::RowSink& next, Orientation orientation);
 
-  bool Begin(int width, int height, int depth, imaging::RowOrder order) override;
+  bool Begin(int width, int height, int depth, picture::RowOrder order) override;
   std::uint8_t* RowBuffer(int y) override { return row_ = next_.RowBuffer(Place(y)); }
   void RowDone(int y) override;
   void End() override { next_.End(); }
@@ -33,7 +33,7 @@ class MirrorRows final : public imaging::RowSink {
  private:
   int Place(int y) const { return reverse_rows_ ? height_ - 1 - y : y; }
 
-  imaging::RowSink& next_;
+  picture::RowSink& next_;
   bool reverse_pixels_;
   bool reverse_rows_;
   int width_ = 0;
@@ -43,4 +43,4 @@ class MirrorRows final : public imaging::RowSink {
   std::vector<std::uint8_t> scratch_;  // one row, while reversing it
 };
 
-}  // namespace pagebits::core
+}  // namespace pagebits::steps

@@ -3,7 +3,7 @@
 // the threshold.
 #pragma once
 
-namespace pagebits::core {
+namespace pagebits::steps {
 
 inline constexpr int kInitialThreshold = 127;
 inline constexpr int kMinThreshold = 1;
@@ -19,4 +19,4 @@ constexpr int GreyLevel(int red, int green, int blue) {
   return (red * kRedWeight + green * kGreenWeight + blue * kBlueWeight) / kGreyDivisor;
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::steps

@@ -7,14 +7,14 @@
 
 #include "platform/option_words.h"
 
-namespace pagebits::core {
+namespace pagebits::steps {
 
 namespace {
 
-constexpr std::array<OptionWord<Rotation>, 4> kRotationWords{{
-    {"0", Rotation::k0}, {"90", Rotation::k90}, {"180", Rotation::k180}, {"270", Rotation::k270}}};
-constexpr std::array<OptionWord<Flip>, 3> kFlipWords{{
-    {"none", Flip::kNone}, {"horizontal", Flip::kHorizontal}, {"vertical", Flip::kVertical}}};
+constexpr std::array<platform::OptionWord<Rotation>, 4> kRotationWords{
+    {{"0", Rotation::k0}, {"90", Rotation::k90}, {"180", Rotation::k180}, {"270", Rotation::k270}}};
+constexpr std::array<platform::OptionWord<Flip>, 3> kFlipWords{
+    {{"none", Flip::kNone}, {"horizontal", Flip::kHorizontal}, {"vertical", Flip::kVertical}}};
 
 int QuarterTurns(Rotation rotation) { return static_cast<int>(rotation); }
 Rotation RotationOf(int quarter_turns) { return static_cast<Rotation>(((quarter_turns % 4) + 4) % 4); }
@@ -39,12 +39,12 @@ Orientation FromMirrored(Mirrored m) {
 }  // namespace
 
 std::optional<Rotation> ParseRotation(std::string_view word) {
-  return ValueOfWord<Rotation>(kRotationWords, word);
+  return platform::ValueOfWord<Rotation>(kRotationWords, word);
 }
-std::string_view RotationName(Rotation rotation) { return WordOfValue<Rotation>(kRotationWords, rotation); }
-std::optional<Flip> ParseFlip(std::string_view word) { return ValueOfWord<Flip>(kFlipWords, word); }
-std::string_view FlipName(Flip flip) { return WordOfValue<Flip>(kFlipWords, flip); }
-std::span<const OptionWord<Rotation>> RotationWords() { return kRotationWords; }
+std::string_view RotationName(Rotation rotation) { return platform::WordOfValue<Rotation>(kRotationWords, rotation); }
+std::optional<Flip> ParseFlip(std::string_view word) { return platform::ValueOfWord<Flip>(kFlipWords, word); }
+std::string_view FlipName(Flip flip) { return platform::WordOfValue<Flip>(kFlipWords, flip); }
+std::span<const platform::OptionWord<Rotation>> RotationWords() { return kRotationWords; }
 
 std::optional<RotationChoice> ParseRotationChoice(std::string_view word) {
   if (word == kAutoRotationWord) return RotationChoice{true, Rotation::k0};
@@ -55,7 +55,7 @@ std::optional<RotationChoice> ParseRotationChoice(std::string_view word) {
 std::string_view RotationChoiceWord(const RotationChoice& choice) {
   return choice.automatic ? kAutoRotationWord : RotationName(choice.rotation);
 }
-std::span<const OptionWord<Flip>> FlipWords() { return kFlipWords; }
+std::span<const platform::OptionWord<Flip>> FlipWords() { return kFlipWords; }
 
 Orientation FromExifOrientation(int tag) {
   switch (tag) {
@@ -90,13 +90,13 @@ Orientation Then(Orientation first, Orientation second) {
   return FromMirrored({turns, a.mirrored != b.mirrored});
 }
 
-std::unique_ptr<imaging::Picture> OrientPicture(const imaging::Picture& source, Orientation orientation) {
+std::unique_ptr<picture::Picture> OrientPicture(const picture::Picture& source, Orientation orientation) {
   const int w = source.width();
   const int h = source.height();
   const bool quarter = orientation.rotation == Rotation::k90 || orientation.rotation == Rotation::k270;
   const int out_w = quarter ? h : w;
   const int out_h = quarter ? w : h;
-  auto out = imaging::Picture::Create(out_w, out_h, source.bits_per_pixel());
+  auto out = picture::Picture::Create(out_w, out_h, source.bits_per_pixel());
   if (!out) return nullptr;
 
   // Where source pixel (x, y) lands is (x0 + x*dx_x + y*dx_y, y0 + x*dy_x + y*dy_y).
@@ -133,4 +133,4 @@ std::unique_ptr<imaging::Picture> OrientPicture(const imaging::Picture& source, 
   return out;
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::steps

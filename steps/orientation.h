@@ -11,7 +11,7 @@
 #include "picture/picture.h"
 #include "platform/option_words.h"
 
-namespace pagebits::core {
+namespace pagebits::steps {
 
 enum class Rotation { k0, k90, k180, k270 };  // clockwise
 enum class Flip { kNone, kHorizontal, kVertical };
@@ -26,7 +26,7 @@ struct Orientation {
 // "0", "90", "180", "270".
 std::optional<Rotation> ParseRotation(std::string_view word);
 std::string_view RotationName(Rotation rotation);
-std::span<const OptionWord<Rotation>> RotationWords();
+std::span<const platform::OptionWord<Rotation>> RotationWords();
 
 // The rotation an option asks for: a fixed turn, or "auto" (as the file's
 // orientation tag says, before any fixed turn, which is then none).
@@ -41,7 +41,7 @@ std::string_view RotationChoiceWord(const RotationChoice& choice);
 // "horizontal", "vertical"; "none" for no flip.
 std::optional<Flip> ParseFlip(std::string_view word);
 std::string_view FlipName(Flip flip);
-std::span<const OptionWord<Flip>> FlipWords();
+std::span<const platform::OptionWord<Flip>> FlipWords();
 
 // The transform that makes a picture stored with EXIF orientation `tag`
 // (1..8) upright; identity for any other value.
@@ -61,6 +61,6 @@ Orientation Then(Orientation first, Orientation second);
 // A new picture of the same depth with every pixel (all of its bytes, alpha
 // included) moved as `orientation` says; a quarter turn swaps the sides.
 // nullptr when memory cannot be had. The identity gives a copy.
-std::unique_ptr<imaging::Picture> OrientPicture(const imaging::Picture& source, Orientation orientation);
+std::unique_ptr<picture::Picture> OrientPicture(const picture::Picture& source, Orientation orientation);
 
-}  // namespace pagebits::core
+}  // namespace pagebits::steps

@@ -26,7 +26,7 @@ PixelColours LookColours(DisplayLook look, int y) {
     case DisplayLook::kYellowBlue:
       return {y < kYellowRows ? kYellow : kBlue, kOledBlack};
     case DisplayLook::kGreenLcd:
-      return {core::kLcdGlass, core::kLcdInk};
+      return {output::kLcdGlass, output::kLcdInk};
   }
   return {kWhite, kOledBlack};
 }

@@ -20,7 +20,7 @@ DisplayView::DisplayView(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void DisplayView::SetBitmap(const core::Bitmap& bitmap) {
+void DisplayView::SetBitmap(const picture::Bitmap& bitmap) {
   const bool resized = bitmap.width() != bitmap_.width() || bitmap.height() != bitmap_.height();
   bitmap_ = bitmap;
   Refresh();

@@ -16,8 +16,8 @@ class DisplayView final : public QWidget {
  public:
   explicit DisplayView(QWidget* parent = nullptr);
 
-  void SetBitmap(const core::Bitmap& bitmap);
-  const core::Bitmap& bitmap() const { return bitmap_; }
+  void SetBitmap(const picture::Bitmap& bitmap);
+  const picture::Bitmap& bitmap() const { return bitmap_; }
   // 0: the largest zoom that fits; else 1..kMaxZoom.
   void SetZoom(int zoom);
   int zoom() const { return zoom_; }
@@ -39,7 +39,7 @@ class DisplayView final : public QWidget {
  private:
   void Refresh();
 
-  core::Bitmap bitmap_;
+  picture::Bitmap bitmap_;
   QImage image_;
   int zoom_ = 0;
   DisplayLook look_ = DisplayLook::kWhiteOnBlack;

@@ -2,7 +2,7 @@
 
 namespace pagebits::studio {
 
-QImage ImageOfPicture(const imaging::Picture& picture) {
+QImage ImageOfPicture(const picture::Picture& picture) {
   const bool alpha = picture.bits_per_pixel() == 32;
   QImage image(picture.width(), picture.height(), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (image.isNull()) return image;
@@ -17,7 +17,7 @@ QImage ImageOfPicture(const imaging::Picture& picture) {
   return image;
 }
 
-QImage ImageOfBitmap(const core::Bitmap& bitmap, DisplayLook look) {
+QImage ImageOfBitmap(const picture::Bitmap& bitmap, DisplayLook look) {
   QImage image(bitmap.width(), bitmap.height(), QImage::Format_RGB32);
   if (image.isNull()) return image;
   for (int y = 0; y < bitmap.height(); ++y) {

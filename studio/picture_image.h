@@ -11,9 +11,9 @@ namespace pagebits::studio {
 
 // The picture as loaded, alpha kept for 32-bit pictures; a null image when
 // memory cannot be had.
-QImage ImageOfPicture(const imaging::Picture& picture);
+QImage ImageOfPicture(const picture::Picture& picture);
 
 // One image pixel a display pixel, in the look's colours.
-QImage ImageOfBitmap(const core::Bitmap& bitmap, DisplayLook look);
+QImage ImageOfBitmap(const picture::Bitmap& bitmap, DisplayLook look);
 
 }  // namespace pagebits::studio

@@ -11,47 +11,47 @@ namespace pagebits::studio {
 namespace {
 
 bool IsGifFile(const std::string& path) {
-  std::FILE* file = imaging::OpenPictureFile(path);
+  std::FILE* file = platform::OpenPictureFile(path);
   if (file == nullptr) return false;
-  const bool gif = imaging::UnreadFormatName(imaging::ReadFilePrefix(file, imaging::kSignatureBytes)) == "GIF";
+  const bool gif = readers::UnreadFormatName(platform::ReadFilePrefix(file, readers::kSignatureBytes)) == "GIF";
   std::fclose(file);
   return gif;
 }
 
 // A load refused for the memory it needs, which a streamed load may not need.
-bool NeedsTooMuchMemory(const imaging::LoadStatus& status) {
-  return status.problem == imaging::LoadProblem::kTooLarge || status.problem == imaging::LoadProblem::kOutOfMemory;
+bool NeedsTooMuchMemory(const picture::LoadStatus& status) {
+  return status.problem == picture::LoadProblem::kTooLarge || status.problem == picture::LoadProblem::kOutOfMemory;
 }
 
-bool IsGifRefusal(const imaging::LoadStatus& status) {
-  return status.problem == imaging::LoadProblem::kUnknownFormat && status.detail == "GIF";
+bool IsGifRefusal(const picture::LoadStatus& status) {
+  return status.problem == picture::LoadProblem::kUnknownFormat && status.detail == "GIF";
 }
 
 // The source pane's picture of a whole picture: reduced, or a copy when it is small.
-std::unique_ptr<imaging::Picture> ShownCopy(const imaging::Picture& picture) {
+std::unique_ptr<picture::Picture> ShownCopy(const picture::Picture& picture) {
   auto reduced = ReduceForShowing(picture);
-  return reduced ? std::move(reduced) : imaging::CopyPicture(picture);
+  return reduced ? std::move(reduced) : picture::CopyPicture(picture);
 }
 
 }  // namespace
 
 PictureFile::PictureFile(std::string path, std::uint64_t memory_budget)
-    : path_(std::move(path)), budget_(memory_budget), conversion_(std::make_unique<core::Conversion>()) {}
+    : path_(std::move(path)), budget_(memory_budget), conversion_(std::make_unique<conversion::Conversion>()) {}
 
-imaging::LoadStatus PictureFile::Open(const core::PictureOptions& options) {
-  conversion_ = std::make_unique<core::Conversion>();
+picture::LoadStatus PictureFile::Open(const conversion::PictureOptions& options) {
+  conversion_ = std::make_unique<conversion::Conversion>();
   conversion_->set_keep_source(true);
   conversion_->set_read_gif(true);
   conversion_->set_memory_budget(budget_);
   streamed_ = false;
   streamed_options_.reset();
   reduced_.reset();
-  imaging::LoadStatus status = conversion_->Load(path_);
+  picture::LoadStatus status = conversion_->Load(path_);
   if (status.ok()) {
-    const imaging::Picture& first = *conversion_->source(0);
+    const picture::Picture& first = *conversion_->source(0);
     size_ = {first.width(), first.height(), first.bits_per_pixel()};
     gif_ = IsGifFile(path_);
-    imaging::LoadStatus fits = conversion_->WithinBudget(options);
+    picture::LoadStatus fits = conversion_->WithinBudget(options);
     if (fits.ok()) return status;
     if (gif_) {
       conversion_->LoadPicture(nullptr);
@@ -63,7 +63,7 @@ imaging::LoadStatus PictureFile::Open(const core::PictureOptions& options) {
   }
   if (!NeedsTooMuchMemory(status)) return status;
   ReducedPicture reduced;
-  const imaging::LoadStatus shown = ReadReducedPicture(path_, budget_, reduced);
+  const picture::LoadStatus shown = ReadReducedPicture(path_, budget_, reduced);
   // A GIF file's frames are read whole or not at all.
   if (IsGifRefusal(shown)) return status;
   if (!shown.ok()) return shown;
@@ -72,11 +72,11 @@ imaging::LoadStatus PictureFile::Open(const core::PictureOptions& options) {
   return Stream(options);
 }
 
-imaging::LoadStatus PictureFile::Stream(const core::PictureOptions& options) {
+picture::LoadStatus PictureFile::Stream(const conversion::PictureOptions& options) {
   conversion_->set_keep_source(false);
   conversion_->set_read_gif(false);
   streamed_ = true;
-  imaging::LoadStatus status = conversion_->LoadFor(path_, options);
+  picture::LoadStatus status = conversion_->LoadFor(path_, options);
   if (status.ok()) {
     streamed_options_ = options;
   } else {
@@ -85,23 +85,23 @@ imaging::LoadStatus PictureFile::Stream(const core::PictureOptions& options) {
   return status;
 }
 
-imaging::LoadStatus PictureFile::Follow(const core::PictureOptions& options) {
+picture::LoadStatus PictureFile::Follow(const conversion::PictureOptions& options) {
   if (streamed_) {
     if (streamed_options_ == options) return {};
     return Stream(options);
   }
-  imaging::LoadStatus fits = conversion_->WithinBudget(options);
+  picture::LoadStatus fits = conversion_->WithinBudget(options);
   if (fits.ok() || gif_ || conversion_->source(0) == nullptr) return fits;
   reduced_ = ShownCopy(*conversion_->source(0));
   return Stream(options);
 }
 
-const imaging::Picture* PictureFile::shown(int frame) const {
+const picture::Picture* PictureFile::shown(int frame) const {
   if (!streamed_) return conversion_->source(frame);
   return frame == 0 ? reduced_.get() : nullptr;
 }
 
-LoadedPictures LoadPictures(const std::vector<std::string>& paths, const core::PictureOptions& options,
+LoadedPictures LoadPictures(const std::vector<std::string>& paths, const conversion::PictureOptions& options,
                             std::uint64_t memory_budget) {
   LoadedPictures loaded;
   loaded.paths = paths;

@@ -28,37 +28,37 @@ class PictureFile {
   // Reads the file for `options`: whole when it and its steps at `options`
   // fit the budget, else streamed. The status of the load (its warnings and
   // orientation tag when it loaded).
-  imaging::LoadStatus Open(const core::PictureOptions& options);
+  picture::LoadStatus Open(const conversion::PictureOptions& options);
   // Makes the grey pictures at `options` ready to be rendered: nothing to do
   // for a whole picture whose steps fit; else the file is read again (a whole
   // picture whose steps at `options` do not fit is dropped and streamed from
   // then on). Not ok when the file could not be read again, or GIF frames
   // need more memory than the budget at `options`.
-  imaging::LoadStatus Follow(const core::PictureOptions& options);
+  picture::LoadStatus Follow(const conversion::PictureOptions& options);
 
   const std::string& path() const { return path_; }
-  core::Conversion& conversion() { return *conversion_; }
-  const core::Conversion& conversion() const { return *conversion_; }
+  conversion::Conversion& conversion() { return *conversion_; }
+  const conversion::Conversion& conversion() const { return *conversion_; }
   int frame_count() const { return conversion_->frame_count(); }
   // True when the picture is streamed from its file.
   bool streamed() const { return streamed_; }
   // What the source pane shows of a frame: its whole picture, or when
   // streamed the picture reduced as it was read (nullptr when there is none).
-  const imaging::Picture* shown(int frame) const;
+  const picture::Picture* shown(int frame) const;
   // The size and depth of the file's picture.
   const SourceSize& source_size() const { return size_; }
 
  private:
   // Reads the file again, its rows straight into the steps at `options`.
-  imaging::LoadStatus Stream(const core::PictureOptions& options);
+  picture::LoadStatus Stream(const conversion::PictureOptions& options);
 
   std::string path_;
   std::uint64_t budget_;
-  std::unique_ptr<core::Conversion> conversion_;
+  std::unique_ptr<conversion::Conversion> conversion_;
   bool gif_ = false;
   bool streamed_ = false;
-  std::optional<core::PictureOptions> streamed_options_;  // what the conversion's grey picture is at
-  std::unique_ptr<imaging::Picture> reduced_;
+  std::optional<conversion::PictureOptions> streamed_options_;  // what the conversion's grey picture is at
+  std::unique_ptr<picture::Picture> reduced_;
   SourceSize size_;
 };
 
@@ -67,14 +67,14 @@ struct LoadedPictures {
   // One loaded file per path while every file loaded; after a failure those before it.
   std::vector<PictureFile> files;
   // One status per file tried, in order; loading stops at the first failure.
-  std::vector<imaging::LoadStatus> statuses;
+  std::vector<picture::LoadStatus> statuses;
 
   bool ok() const { return !paths.empty() && files.size() == paths.size(); }
 };
 
 // Loads `paths` in order for `options` (GIF files with all their frames),
 // stopping at the first that cannot be read.
-LoadedPictures LoadPictures(const std::vector<std::string>& paths, const core::PictureOptions& options = {},
-                            std::uint64_t memory_budget = core::kDefaultMemoryBudget);
+LoadedPictures LoadPictures(const std::vector<std::string>& paths, const conversion::PictureOptions& options = {},
+                            std::uint64_t memory_budget = conversion::kDefaultMemoryBudget);
 
 }  // namespace pagebits::studio

@@ -24,17 +24,17 @@ struct SourceSize {
 
 // A picture reduced to fit kMaxShownSide x kMaxShownSide, its aspect kept.
 struct ReducedPicture {
-  std::unique_ptr<imaging::Picture> picture;  // nullptr when reading it failed
+  std::unique_ptr<picture::Picture> picture;  // nullptr when reading it failed
   SourceSize source;                          // the picture it was reduced from
 };
 
 // `picture` reduced, or nullptr when it is no larger than kMaxShownSide on
 // each side (it is shown itself) or memory ran out.
-std::unique_ptr<imaging::Picture> ReduceForShowing(const imaging::Picture& picture);
+std::unique_ptr<picture::Picture> ReduceForShowing(const picture::Picture& picture);
 
 // The picture of `path` reduced as its rows are read (at its own size when it
 // is no larger): what the reading holds within `memory_budget`, the reduced
 // picture on top of it. The status says why not.
-imaging::LoadStatus ReadReducedPicture(const std::string& path, std::uint64_t memory_budget, ReducedPicture& reduced);
+picture::LoadStatus ReadReducedPicture(const std::string& path, std::uint64_t memory_budget, ReducedPicture& reduced);
 
 }  // namespace pagebits::studio

@@ -38,7 +38,7 @@ int RunStudio(int argc, char** argv) {
   }
   // Qt is given no argument of the command line: each is a picture.
   int qt_argc = argc > 0 ? 1 : 0;
-  const auto application = shell::OpenApplication(qt_argc, argv);
+  const auto application = editions::OpenApplication(qt_argc, argv);
   QApplication::setApplicationName("pagebits-studio");
   QApplication::setOrganizationName("pagebits");
   QApplication::setApplicationDisplayName("pagebits studio");

@@ -48,7 +48,8 @@ StudioArguments ParseStudioArguments(int argc, char** argv) {
       arguments.memory_budget = ParseMemoryBudget(value);
       if (!arguments.memory_budget) {
         arguments.action = StudioArguments::Action::kUsageError;
-        arguments.problem = "--" + core::ValueError(*core::FindOption(core::StandardOptionTable(), core::OptionId::kMaxMemory));
+        arguments.problem = "--" + conversion::ValueError(*conversion::FindOption(conversion::StandardOptionTable(),
+                                                                                  conversion::OptionId::kMaxMemory));
         return arguments;
       }
     } else if (argument == "--version") {

@@ -20,7 +20,7 @@ std::string WithSeparator(std::string folder) {
   return folder;
 }
 
-bool IsBinary(core::Format format) { return format == core::Format::kBin || format == core::Format::kPbm; }
+bool IsBinary(output::Format format) { return format == output::Format::kBin || format == output::Format::kPbm; }
 
 const std::string kNoPath;
 
@@ -50,39 +50,39 @@ void StudioModel::SetOptions(const StudioOptions& options) {
 }
 
 void StudioModel::SetSize(int width, int height) {
-  options_.conversion.picture.width = std::clamp(width, 1, core::kMaxDisplaySide);
-  options_.conversion.picture.height = std::clamp(height, 1, core::kMaxDisplaySide);
+  options_.conversion.picture.width = std::clamp(width, 1, picture::kMaxDisplaySide);
+  options_.conversion.picture.height = std::clamp(height, 1, picture::kMaxDisplaySide);
   RenderAll();
 }
 
-void StudioModel::SetFit(core::Fit fit) {
+void StudioModel::SetFit(steps::Fit fit) {
   options_.conversion.picture.fit = fit;
   RenderAll();
 }
 
-void StudioModel::SetBackground(core::Background background) {
+void StudioModel::SetBackground(steps::Background background) {
   options_.conversion.picture.background = background;
   RenderAll();
 }
 
-void StudioModel::SetRotation(std::optional<core::Rotation> rotation) {
+void StudioModel::SetRotation(std::optional<steps::Rotation> rotation) {
   options_.conversion.picture.auto_orientation = !rotation.has_value();
-  options_.conversion.picture.orientation.rotation = rotation.value_or(core::Rotation::k0);
+  options_.conversion.picture.orientation.rotation = rotation.value_or(steps::Rotation::k0);
   RenderAll();
 }
 
-void StudioModel::SetFlip(core::Flip flip) {
+void StudioModel::SetFlip(steps::Flip flip) {
   options_.conversion.picture.orientation.flip = flip;
   RenderAll();
 }
 
-void StudioModel::SetDither(core::Dither dither) {
+void StudioModel::SetDither(steps::Dither dither) {
   options_.conversion.dither = dither;
   RenderAll();
 }
 
 void StudioModel::SetThreshold(int threshold) {
-  options_.conversion.threshold = std::clamp(threshold, core::kMinThreshold, core::kMaxThreshold);
+  options_.conversion.threshold = std::clamp(threshold, steps::kMinThreshold, steps::kMaxThreshold);
   RenderAll();
 }
 
@@ -91,17 +91,17 @@ void StudioModel::SetInvert(bool invert) {
   RenderAll();
 }
 
-void StudioModel::SetLayout(core::Layout layout) {
+void StudioModel::SetLayout(output::Layout layout) {
   options_.encode.layout = layout;
   UpdateOutput();
 }
 
-void StudioModel::SetFormat(core::Format format) {
+void StudioModel::SetFormat(output::Format format) {
   options_.encode.format = format;
   UpdateOutput();
 }
 
-void StudioModel::SetTarget(core::Target target) {
+void StudioModel::SetTarget(output::Target target) {
   options_.encode.target = target;
   UpdateOutput();
 }
@@ -111,7 +111,7 @@ void StudioModel::SetName(std::string name) {
   UpdateOutput();
 }
 
-void StudioModel::SetSketch(std::optional<core::SketchLibrary> sketch) {
+void StudioModel::SetSketch(std::optional<output::SketchLibrary> sketch) {
   options_.sketch = sketch;
   UpdateOutput();
 }
@@ -127,7 +127,7 @@ bool StudioModel::FinishOpen(int ticket, LoadedPictures pictures) {
   if (!pictures.ok()) {
     OpenFailure failure;
     if (pictures.statuses.empty()) {
-      failure.status = imaging::LoadStatus::Failure(imaging::LoadProblem::kCannotOpen, "no file was given");
+      failure.status = picture::LoadStatus::Failure(picture::LoadProblem::kCannotOpen, "no file was given");
     } else {
       failure.path = pictures.paths[pictures.statuses.size() - 1];
       failure.status = std::move(pictures.statuses.back());
@@ -171,7 +171,7 @@ int StudioModel::frame_delay_ms(int frame) const {
   return pictures_[ref.file].conversion().frame_delay_ms(ref.frame);
 }
 
-const imaging::Picture* StudioModel::shown(int frame) const {
+const picture::Picture* StudioModel::shown(int frame) const {
   if (frame < 0 || frame >= frame_count()) return nullptr;
   const FrameRef& ref = frames_[static_cast<std::size_t>(frame)];
   return pictures_[ref.file].shown(ref.frame);
@@ -200,9 +200,9 @@ int StudioModel::source_orientation(int frame) const {
 void StudioModel::RenderAll() {
   bitmaps_.clear();
   // Streamed pictures are read again for new picture options.
-  std::optional<imaging::LoadStatus> unread;
+  std::optional<picture::LoadStatus> unread;
   for (PictureFile& picture : pictures_) {
-    imaging::LoadStatus status = picture.Follow(options_.conversion.picture);
+    picture::LoadStatus status = picture.Follow(options_.conversion.picture);
     if (!status.ok()) {
       unread = std::move(status);
       break;
@@ -211,7 +211,7 @@ void StudioModel::RenderAll() {
   bool out_of_memory = false;
   for (const FrameRef& ref : frames_) {
     if (unread) break;
-    core::Conversion& conversion = pictures_[ref.file].conversion();
+    conversion::Conversion& conversion = pictures_[ref.file].conversion();
     auto bitmap = conversion.Render(options_.conversion, ref.frame);
     if (!bitmap) {
       out_of_memory = true;
@@ -225,7 +225,7 @@ void StudioModel::RenderAll() {
   if (out_of_memory) render_problem_ = OutputProblem::kOutOfMemory;
   if (unread) {
     render_problem_ = OutputProblem::kUnread;
-    render_problem_detail_ = imaging::LoadProblemText(*unread, true);
+    render_problem_detail_ = picture::LoadProblemText(*unread, true);
   }
   UpdateOutput();
 }
@@ -235,20 +235,20 @@ void StudioModel::UpdateOutput() {
   code_text_.clear();
   problem_detail_.clear();
   problem_ = OutputProblem::kNone;
-  const core::EncodeOptions encode = EffectiveEncodeOptions(options_);
+  const output::EncodeOptions encode = EffectiveEncodeOptions(options_);
   const int width = options_.conversion.picture.width;
   const int height = options_.conversion.picture.height;
   if (frames_.empty()) {
     problem_ = OutputProblem::kNoPicture;
-  } else if (auto user = core::LibraryUserOf(encode.name)) {
+  } else if (auto user = output::LibraryUserOf(encode.name)) {
     problem_ = OutputProblem::kTakenName;
-    problem_detail_ = core::NameUserText(*user);
-  } else if (!core::IsCIdentifier(encode.name)) {
+    problem_detail_ = output::NameUserText(*user);
+  } else if (!output::IsCIdentifier(encode.name)) {
     problem_ = OutputProblem::kBadName;
-  } else if (options_.sketch && core::SketchProblem(*options_.sketch, width, height, std::nullopt)) {
+  } else if (options_.sketch && output::SketchProblem(*options_.sketch, width, height, std::nullopt)) {
     problem_ = OutputProblem::kSketchSize;
-    problem_detail_ = *core::SketchProblem(*options_.sketch, width, height, std::nullopt);
-  } else if (auto problem = core::EncodeProblem(encode, frames_.size(), false)) {
+    problem_detail_ = *output::SketchProblem(*options_.sketch, width, height, std::nullopt);
+  } else if (auto problem = output::EncodeProblem(encode, frames_.size(), false)) {
     problem_ = OutputProblem::kXbmFrames;
     problem_detail_ = std::move(*problem);
   }
@@ -258,7 +258,7 @@ void StudioModel::UpdateOutput() {
     problem_detail_ = render_problem_detail_;
   }
   if (problem_ == OutputProblem::kNone && bitmaps_.size() == frames_.size()) {
-    files_ = core::PlanOutputFiles(bitmaps_, encode, options_.sketch, "");
+    files_ = output::PlanOutputFiles(bitmaps_, encode, options_.sketch, "");
     if (files_.size() == 2) {
       code_text_ = files_[0].text + "\n\n// " + files_[1].path + "\n\n" + files_[1].text;
     } else {
@@ -269,16 +269,16 @@ void StudioModel::UpdateOutput() {
 }
 
 void StudioModel::UpdatePreview() {
-  preview_ = core::Bitmap();
+  preview_ = picture::Bitmap();
   if (files_.empty() || bitmaps_.empty()) return;
-  const core::Bitmap& bitmap = bitmaps_[static_cast<std::size_t>(current_frame_)].bitmap;
-  const core::Layout layout = EffectiveEncodeOptions(options_).layout;
-  preview_ = core::UnpackBitmap(core::PackBitmap(bitmap, layout), bitmap.width(), bitmap.height(), layout);
+  const picture::Bitmap& bitmap = bitmaps_[static_cast<std::size_t>(current_frame_)].bitmap;
+  const output::Layout layout = EffectiveEncodeOptions(options_).layout;
+  preview_ = output::UnpackBitmap(output::PackBitmap(bitmap, layout), bitmap.width(), bitmap.height(), layout);
 }
 
 std::string StudioModel::SuggestedSaveName() const {
-  if (options_.sketch) return std::string(core::kProfile128x64.SketchFolderName);
-  return core::OutputFileName(EffectiveEncodeOptions(options_));
+  if (options_.sketch) return std::string(output::kProfile128x64.SketchFolderName);
+  return output::OutputFileName(EffectiveEncodeOptions(options_));
 }
 
 void StudioModel::SetPlaying(bool playing) {
@@ -314,7 +314,7 @@ std::vector<std::string> StudioModel::SavePaths(const std::string& target) const
     paths.push_back(target);
     return paths;
   }
-  for (const core::PlannedFile& file : files_) paths.push_back(WithSeparator(target) + file.path);
+  for (const output::PlannedFile& file : files_) paths.push_back(WithSeparator(target) + file.path);
   return paths;
 }
 
@@ -329,17 +329,17 @@ std::vector<std::string> StudioModel::ExistingSavePaths(const std::string& targe
 
 bool StudioModel::SketchEditedByHand(const std::string& target) const {
   const std::vector<std::string> paths = SavePaths(target);
-  return options_.sketch && paths.size() == 2 && core::IsUsersSketch(paths[1]);
+  return options_.sketch && paths.size() == 2 && output::IsUsersSketch(paths[1]);
 }
 
-SaveOutcome StudioModel::Save(const std::string& target, core::OutputDisk& disk) const {
+SaveOutcome StudioModel::Save(const std::string& target, output::OutputDisk& disk) const {
   SaveOutcome outcome;
   if (files_.empty() || target.empty()) return outcome;
   const std::vector<std::string> paths = SavePaths(target);
-  std::vector<core::PlannedFile> files = files_;
+  std::vector<output::PlannedFile> files = files_;
   for (std::size_t i = 0; i < files.size(); ++i) files[i].path = paths[i];
   // All files or none: a failure leaves what was there as it was.
-  const core::WriteResult result = core::WriteOutputFiles(files, options_.sketch, WithSeparator(target), disk);
+  const output::WriteResult result = output::WriteOutputFiles(files, options_.sketch, WithSeparator(target), disk);
   if (!result.ok()) {
     outcome.status = SaveOutcome::Status::kFailed;
     outcome.failed_path = result.failed_path;

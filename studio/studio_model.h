@@ -35,7 +35,7 @@ enum class OutputProblem {
 // A file of an Open that could not be read, and why.
 struct OpenFailure {
   std::string path;
-  imaging::LoadStatus status;
+  picture::LoadStatus status;
 };
 
 // What a loaded picture survived.
@@ -62,19 +62,19 @@ class StudioModel {
   const StudioOptions& options() const { return options_; }
   void SetOptions(const StudioOptions& options);
   void SetSize(int width, int height);  // each side clamped to 1..kMaxDisplaySide
-  void SetFit(core::Fit fit);
-  void SetBackground(core::Background background);
+  void SetFit(steps::Fit fit);
+  void SetBackground(steps::Background background);
   // nothing: turn the picture as its file says (auto); else this many clockwise.
-  void SetRotation(std::optional<core::Rotation> rotation);
-  void SetFlip(core::Flip flip);
-  void SetDither(core::Dither dither);
+  void SetRotation(std::optional<steps::Rotation> rotation);
+  void SetFlip(steps::Flip flip);
+  void SetDither(steps::Dither dither);
   void SetThreshold(int threshold);  // clamped to kMinThreshold..kMaxThreshold
   void SetInvert(bool invert);
-  void SetLayout(core::Layout layout);
-  void SetFormat(core::Format format);
-  void SetTarget(core::Target target);
+  void SetLayout(output::Layout layout);
+  void SetFormat(output::Format format);
+  void SetTarget(output::Target target);
   void SetName(std::string name);
-  void SetSketch(std::optional<core::SketchLibrary> sketch);
+  void SetSketch(std::optional<output::SketchLibrary> sketch);
 
   // Opening in two halves, for loading on another thread: BeginOpen gives a
   // ticket and makes the model busy; FinishOpen with the newest ticket takes
@@ -100,7 +100,7 @@ class StudioModel {
   // The picture the source pane shows of a frame (the loaded picture, or
   // when it is streamed from its file the picture reduced as it was read;
   // nullptr for none) and the file it came from.
-  const imaging::Picture* shown(int frame) const;
+  const picture::Picture* shown(int frame) const;
   const std::string& source_path(int frame) const;
   // The size and depth of a frame's picture as its file gave it.
   SourceSize source_size(int frame) const;
@@ -115,12 +115,12 @@ class StudioModel {
   // With a problem from the encoders or the sketches, their words for it.
   const std::string& output_problem_detail() const { return problem_detail_; }
   // Every frame's bitmap at the current options; empty with a problem.
-  const std::vector<core::Frame>& bitmaps() const { return bitmaps_; }
+  const std::vector<picture::Frame>& bitmaps() const { return bitmaps_; }
   // The current frame as the bytes written give it back (so a layout fault
   // would show); empty with a problem.
-  const core::Bitmap& preview() const { return preview_; }
+  const picture::Bitmap& preview() const { return preview_; }
   // What Save writes, paths relative to where it is saved; empty with a problem.
-  const std::vector<core::PlannedFile>& files() const { return files_; }
+  const std::vector<output::PlannedFile>& files() const { return files_; }
   // The text the code view shows and Copy copies: the file's text, with a
   // sketch both files' texts, for the binary formats a listing of the bytes.
   const std::string& code_text() const { return code_text_; }
@@ -144,7 +144,7 @@ class StudioModel {
   // pagebits did not write as it is).
   bool SketchEditedByHand(const std::string& target) const;
   // Writes every file of the output or, after a failure, none (through `disk`).
-  SaveOutcome Save(const std::string& target, core::OutputDisk& disk = core::SystemDisk()) const;
+  SaveOutcome Save(const std::string& target, output::OutputDisk& disk = output::SystemDisk()) const;
 
  private:
   struct FrameRef {
@@ -158,7 +158,7 @@ class StudioModel {
 
   StudioOptions options_;
   std::vector<PictureFile> pictures_;
-  std::vector<imaging::LoadStatus> statuses_;
+  std::vector<picture::LoadStatus> statuses_;
   std::vector<std::string> paths_;
   std::vector<FrameRef> frames_;
   int current_frame_ = 0;
@@ -172,9 +172,9 @@ class StudioModel {
   // Why the last rendering of the pictures failed, kNone when it did not.
   OutputProblem render_problem_ = OutputProblem::kNone;
   std::string render_problem_detail_;
-  std::vector<core::Frame> bitmaps_;
-  core::Bitmap preview_;
-  std::vector<core::PlannedFile> files_;
+  std::vector<picture::Frame> bitmaps_;
+  picture::Bitmap preview_;
+  std::vector<output::PlannedFile> files_;
   std::string code_text_;
 
   bool playing_ = false;

@@ -30,42 +30,42 @@ bool Parsed(Parse parse, std::string_view word, Value& into) {
   return value.has_value();
 }
 
-bool InRange(const core::OptionRow& row, std::optional<int> value) {
+bool InRange(const conversion::OptionRow& row, std::optional<int> value) {
   return value && row.range && *value >= row.range->min && *value <= row.range->max;
 }
 
 }  // namespace
 
-std::optional<std::string> OptionWordOf(const StudioOptions& options, const core::OptionRow& row) {
-  const core::PictureOptions& picture = options.conversion.picture;
+std::optional<std::string> OptionWordOf(const StudioOptions& options, const conversion::OptionRow& row) {
+  const conversion::PictureOptions& picture = options.conversion.picture;
   switch (row.id) {
-    case core::OptionId::kSize:
+    case conversion::OptionId::kSize:
       return std::to_string(picture.width) + "x" + std::to_string(picture.height);
-    case core::OptionId::kFit:
-      return std::string(core::FitName(picture.fit));
-    case core::OptionId::kBackground:
-      return std::string(core::BackgroundName(picture.background));
-    case core::OptionId::kRotate:
-      return std::string(core::RotationChoiceWord({picture.auto_orientation, picture.orientation.rotation}));
-    case core::OptionId::kFlip:
-      return std::string(core::FlipName(picture.orientation.flip));
-    case core::OptionId::kThreshold:
+    case conversion::OptionId::kFit:
+      return std::string(steps::FitName(picture.fit));
+    case conversion::OptionId::kBackground:
+      return std::string(steps::BackgroundName(picture.background));
+    case conversion::OptionId::kRotate:
+      return std::string(steps::RotationChoiceWord({picture.auto_orientation, picture.orientation.rotation}));
+    case conversion::OptionId::kFlip:
+      return std::string(steps::FlipName(picture.orientation.flip));
+    case conversion::OptionId::kThreshold:
       return std::to_string(options.conversion.threshold);
-    case core::OptionId::kDither:
-      return std::string(core::DitherName(options.conversion.dither));
-    case core::OptionId::kInvert:
+    case conversion::OptionId::kDither:
+      return std::string(steps::DitherName(options.conversion.dither));
+    case conversion::OptionId::kInvert:
       return options.conversion.invert ? "true" : "false";
-    case core::OptionId::kLayout:
-      return std::string(core::LayoutName(options.encode.layout));
-    case core::OptionId::kFormat:
-      return std::string(core::FormatName(options.encode.format));
-    case core::OptionId::kTarget:
-      return std::string(core::TargetName(options.encode.target));
-    case core::OptionId::kName:
+    case conversion::OptionId::kLayout:
+      return std::string(output::LayoutName(options.encode.layout));
+    case conversion::OptionId::kFormat:
+      return std::string(output::FormatName(options.encode.format));
+    case conversion::OptionId::kTarget:
+      return std::string(output::TargetName(options.encode.target));
+    case conversion::OptionId::kName:
       return options.encode.name;
-    case core::OptionId::kSketch:
-      return std::string(options.sketch ? core::SketchLibraryName(*options.sketch) : core::kNoSketchWord);
-    case core::OptionId::kOther: {
+    case conversion::OptionId::kSketch:
+      return std::string(options.sketch ? output::SketchLibraryName(*options.sketch) : output::kNoSketchWord);
+    case conversion::OptionId::kOther: {
       const auto found = options.other_words.find(row.name);
       if (found == options.other_words.end()) return std::nullopt;
       return found->second;
@@ -75,10 +75,10 @@ std::optional<std::string> OptionWordOf(const StudioOptions& options, const core
   }
 }
 
-bool SetOptionWord(StudioOptions& options, const core::OptionRow& row, std::string_view word) {
-  core::PictureOptions& picture = options.conversion.picture;
+bool SetOptionWord(StudioOptions& options, const conversion::OptionRow& row, std::string_view word) {
+  conversion::PictureOptions& picture = options.conversion.picture;
   switch (row.id) {
-    case core::OptionId::kSize: {
+    case conversion::OptionId::kSize: {
       const auto cross = word.find('x');
       if (cross == std::string_view::npos) return false;
       const auto width = ParseInt(word.substr(0, cross));
@@ -88,55 +88,55 @@ bool SetOptionWord(StudioOptions& options, const core::OptionRow& row, std::stri
       picture.height = *height;
       return true;
     }
-    case core::OptionId::kFit:
-      return Parsed(core::ParseFit, word, picture.fit);
-    case core::OptionId::kBackground:
-      return Parsed(core::ParseBackground, word, picture.background);
-    case core::OptionId::kRotate: {
-      const auto choice = core::ParseRotationChoice(word);
+    case conversion::OptionId::kFit:
+      return Parsed(steps::ParseFit, word, picture.fit);
+    case conversion::OptionId::kBackground:
+      return Parsed(steps::ParseBackground, word, picture.background);
+    case conversion::OptionId::kRotate: {
+      const auto choice = steps::ParseRotationChoice(word);
       if (!choice) return false;
       picture.auto_orientation = choice->automatic;
       picture.orientation.rotation = choice->rotation;
       return true;
     }
-    case core::OptionId::kFlip:
-      return Parsed(core::ParseFlip, word, picture.orientation.flip);
-    case core::OptionId::kThreshold: {
+    case conversion::OptionId::kFlip:
+      return Parsed(steps::ParseFlip, word, picture.orientation.flip);
+    case conversion::OptionId::kThreshold: {
       const auto threshold = ParseInt(word);
       if (!InRange(row, threshold)) return false;
       options.conversion.threshold = *threshold;
       return true;
     }
-    case core::OptionId::kDither:
-      return Parsed(core::ParseDither, word, options.conversion.dither);
-    case core::OptionId::kInvert:
+    case conversion::OptionId::kDither:
+      return Parsed(steps::ParseDither, word, options.conversion.dither);
+    case conversion::OptionId::kInvert:
       if (word != "true" && word != "false") return false;
       options.conversion.invert = word == "true";
       return true;
-    case core::OptionId::kLayout:
-      return Parsed(core::ParseLayout, word, options.encode.layout);
-    case core::OptionId::kFormat:
-      return Parsed(core::ParseFormat, word, options.encode.format);
-    case core::OptionId::kTarget:
-      return Parsed(core::ParseTarget, word, options.encode.target);
-    case core::OptionId::kName:
+    case conversion::OptionId::kLayout:
+      return Parsed(output::ParseLayout, word, options.encode.layout);
+    case conversion::OptionId::kFormat:
+      return Parsed(output::ParseFormat, word, options.encode.format);
+    case conversion::OptionId::kTarget:
+      return Parsed(output::ParseTarget, word, options.encode.target);
+    case conversion::OptionId::kName:
       options.encode.name = word;
       return true;
-    case core::OptionId::kSketch:
-      if (word == core::kNoSketchWord) {
+    case conversion::OptionId::kSketch:
+      if (word == output::kNoSketchWord) {
         options.sketch.reset();
         return true;
       }
-      return Parsed(core::ParseSketchLibrary, word, options.sketch);
-    case core::OptionId::kMaxMemory: {
+      return Parsed(output::ParseSketchLibrary, word, options.sketch);
+    case conversion::OptionId::kMaxMemory: {
       const auto mebibytes = ParseInt(word);
       if (!InRange(row, mebibytes)) return false;
       options.memory_budget = static_cast<std::uint64_t>(*mebibytes) << 20;
       return true;
     }
-    case core::OptionId::kOther: {
+    case conversion::OptionId::kOther: {
       const bool listed = std::find(row.words.begin(), row.words.end(), word) != row.words.end();
-      if (!listed && !(row.words.empty() && core::WholeNumberInRange(row, word))) return false;
+      if (!listed && !(row.words.empty() && conversion::WholeNumberInRange(row, word))) return false;
       options.other_words[row.name] = std::string(word);
       return true;
     }
@@ -145,7 +145,7 @@ bool SetOptionWord(StudioOptions& options, const core::OptionRow& row, std::stri
   }
 }
 
-std::vector<std::string> ChoiceWords(const core::OptionRow& row, std::string_view first) {
+std::vector<std::string> ChoiceWords(const conversion::OptionRow& row, std::string_view first) {
   std::vector<std::string> words;
   auto add = [&](std::string_view word) {
     if (!word.empty() && std::find(words.begin(), words.end(), word) == words.end()) words.emplace_back(word);

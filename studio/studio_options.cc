@@ -4,8 +4,8 @@
 
 namespace pagebits::studio {
 
-core::EncodeOptions EffectiveEncodeOptions(const StudioOptions& options) {
-  return core::EffectiveEncodeOptions(options.encode, options.sketch);
+output::EncodeOptions EffectiveEncodeOptions(const StudioOptions& options) {
+  return output::EffectiveEncodeOptions(options.encode, options.sketch);
 }
 
 }  // namespace pagebits::studio

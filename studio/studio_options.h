@@ -24,14 +24,14 @@ inline constexpr std::array<DisplaySize, 7> kDisplayPresets{
     {{128, 64}, {128, 32}, {96, 16}, {64, 48}, {84, 48}, {72, 40}, {64, 32}}};
 
 struct StudioOptions {
-  core::ConversionOptions conversion = Defaults();
-  core::EncodeOptions encode;
+  conversion::ConversionOptions conversion = Defaults();
+  output::EncodeOptions encode;
   // A sketch folder instead of the format's file; its array is always format c
   // in the layout the library's draw call reads.
-  std::optional<core::SketchLibrary> sketch;
+  std::optional<output::SketchLibrary> sketch;
   // The memory one picture may take, its whole picture and the copies of its
   // steps; a picture that needs more is streamed from its file.
-  std::uint64_t memory_budget = core::kDefaultMemoryBudget;
+  std::uint64_t memory_budget = conversion::kDefaultMemoryBudget;
   // The words of the table's options that the studio has no field of its own
   // for, by option name, so that they are kept as they were.
   std::map<std::string, std::string> other_words;
@@ -44,8 +44,8 @@ struct StudioOptions {
 
  private:
   // As pagebits' defaults, but a picture is first turned as its file says.
-  static core::ConversionOptions Defaults() {
-    core::ConversionOptions options;
+  static conversion::ConversionOptions Defaults() {
+    conversion::ConversionOptions options;
     options.picture.auto_orientation = true;
     return options;
   }
@@ -53,6 +53,6 @@ struct StudioOptions {
 
 // What the encoder is given: the chosen format and layout, or with a sketch
 // format c in the sketch's layout; xbm and pbm in their own layouts.
-core::EncodeOptions EffectiveEncodeOptions(const StudioOptions& options);
+output::EncodeOptions EffectiveEncodeOptions(const StudioOptions& options);
 
 }  // namespace pagebits::studio

@@ -11,8 +11,8 @@ namespace {
 
 constexpr char kRecentKey[] = "recent/files";
 
-bool KeptByTheStudio(const core::OptionRow& row) {
-  return row.offered_by(core::kStudioProgram) && !row.settings_key.empty();
+bool KeptByTheStudio(const conversion::OptionRow& row) {
+  return row.offered_by(conversion::kStudioProgram) && !row.settings_key.empty();
 }
 
 }  // namespace
@@ -23,16 +23,16 @@ std::optional<std::string> MemorySettings::Value(const std::string& key) const {
   return it->second;
 }
 
-void WriteOptions(const StudioOptions& options, SettingsStore& store, const core::OptionTable& table) {
-  for (const core::OptionRow& row : table) {
+void WriteOptions(const StudioOptions& options, SettingsStore& store, const conversion::OptionTable& table) {
+  for (const conversion::OptionRow& row : table) {
     if (!KeptByTheStudio(row)) continue;
     if (const auto word = OptionWordOf(options, row)) store.SetValue(row.settings_key, *word);
   }
 }
 
-StudioOptions ReadOptions(const SettingsStore& store, const core::OptionTable& table) {
+StudioOptions ReadOptions(const SettingsStore& store, const conversion::OptionTable& table) {
   StudioOptions options;
-  for (const core::OptionRow& row : table) {
+  for (const conversion::OptionRow& row : table) {
     if (!KeptByTheStudio(row)) continue;
     if (const auto word = store.Value(row.settings_key)) SetOptionWord(options, row, *word);
   }
@@ -41,7 +41,8 @@ StudioOptions ReadOptions(const SettingsStore& store, const core::OptionTable& t
 
 std::optional<std::uint64_t> ParseMemoryBudget(std::string_view mebibytes) {
   StudioOptions options;
-  const core::OptionRow* row = core::FindOption(core::StandardOptionTable(), core::OptionId::kMaxMemory);
+  const conversion::OptionRow* row =
+      conversion::FindOption(conversion::StandardOptionTable(), conversion::OptionId::kMaxMemory);
   if (row == nullptr || !SetOptionWord(options, *row, mebibytes)) return std::nullopt;
   return options.memory_budget;
 }

@@ -39,9 +39,10 @@ inline constexpr std::size_t kMaxRecentFiles = 8;
 // does, only as the store had it.
 // Each under the settings key its row of `table` names.
 void WriteOptions(const StudioOptions& options, SettingsStore& store,
-                  const core::OptionTable& table = core::StandardOptionTable());
+                  const conversion::OptionTable& table = conversion::StandardOptionTable());
 // Every value that is missing or not one the option can have keeps its default.
-StudioOptions ReadOptions(const SettingsStore& store, const core::OptionTable& table = core::StandardOptionTable());
+StudioOptions ReadOptions(const SettingsStore& store,
+                          const conversion::OptionTable& table = conversion::StandardOptionTable());
 
 // A memory budget given in MiB, as `pagebits --max-memory` takes it: a whole
 // number from 1 to 1048576; the bytes, or nothing.

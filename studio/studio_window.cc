@@ -71,49 +71,63 @@ Enum DataOf(const QComboBox* combo) {
 // The label of each word in an option's control (translated in the
 // window's context); a word without one shows as itself.
 struct WordLabel {
-  core::OptionId option;
+  conversion::OptionId option;
   std::string_view word;
   const char* label;
 };
 constexpr WordLabel kWordLabels[] = {
-    {core::OptionId::kFit, "stretch", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Stretch")},
-    {core::OptionId::kFit, "contain", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Contain")},
-    {core::OptionId::kFit, "cover", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Cover")},
-    {core::OptionId::kFit, "centre", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Centre")},
-    {core::OptionId::kBackground, "keep", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Keep")},
-    {core::OptionId::kBackground, "black", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Black")},
-    {core::OptionId::kBackground, "white", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "White")},
-    {core::OptionId::kRotate, "auto", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Auto (as the file says)")},
-    {core::OptionId::kRotate, "0", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "None")},
-    {core::OptionId::kRotate, "90", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "90 degrees clockwise")},
-    {core::OptionId::kRotate, "180", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "180 degrees")},
-    {core::OptionId::kRotate, "270", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "90 degrees anticlockwise")},
-    {core::OptionId::kFlip, "none", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "None")},
-    {core::OptionId::kFlip, "horizontal", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Horizontal (mirror)")},
-    {core::OptionId::kFlip, "vertical", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Vertical (upside down)")},
-    {core::OptionId::kDither, "none", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "None (threshold)")},
-    {core::OptionId::kDither, "floyd-steinberg", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Floyd-Steinberg")},
-    {core::OptionId::kDither, "atkinson", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Atkinson")},
-    {core::OptionId::kDither, "bayer", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Bayer 8x8")},
-    {core::OptionId::kLayout, "pages", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Pages (SSD1306, SH1106, PCD8544)")},
-    {core::OptionId::kLayout, "pages-msb", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Pages, bit 7 on top")},
-    {core::OptionId::kLayout, "rows", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Rows (Adafruit GFX drawBitmap)")},
-    {core::OptionId::kLayout, "rows-lsb", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Rows, bit 0 left (XBM, U8g2)")},
-    {core::OptionId::kFormat, "c", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "C source (graphics.c)")},
-    {core::OptionId::kFormat, "header", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "C header (NAME.h)")},
-    {core::OptionId::kFormat, "xbm", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "X bitmap (NAME.xbm)")},
-    {core::OptionId::kFormat, "pbm", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "PBM picture (NAME.pbm)")},
-    {core::OptionId::kFormat, "bin", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Raw bytes (NAME.bin)")},
-    {core::OptionId::kTarget, "avr", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "AVR (PROGMEM)")},
-    {core::OptionId::kTarget, "plain", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Plain C (ESP32, ARM)")},
-    {core::OptionId::kSketch, "none", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "No sketch")},
-    {core::OptionId::kSketch, "oled-i2c", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "OLED_I2C (SSD1306 128x64)")},
-    {core::OptionId::kSketch, "adafruit-ssd1306", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Adafruit SSD1306")},
-    {core::OptionId::kSketch, "adafruit-pcd8544", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Adafruit PCD8544 (84x48)")},
-    {core::OptionId::kSketch, "u8g2", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "U8g2")},
+    {conversion::OptionId::kFit, "stretch", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Stretch")},
+    {conversion::OptionId::kFit, "contain", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Contain")},
+    {conversion::OptionId::kFit, "cover", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Cover")},
+    {conversion::OptionId::kFit, "centre", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Centre")},
+    {conversion::OptionId::kBackground, "keep", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Keep")},
+    {conversion::OptionId::kBackground, "black", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Black")},
+    {conversion::OptionId::kBackground, "white", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "White")},
+    {conversion::OptionId::kRotate, "auto",
+     QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Auto (as the file says)")},
+    {conversion::OptionId::kRotate, "0", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "None")},
+    {conversion::OptionId::kRotate, "90", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "90 degrees clockwise")},
+    {conversion::OptionId::kRotate, "180", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "180 degrees")},
+    {conversion::OptionId::kRotate, "270",
+     QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "90 degrees anticlockwise")},
+    {conversion::OptionId::kFlip, "none", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "None")},
+    {conversion::OptionId::kFlip, "horizontal",
+     QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Horizontal (mirror)")},
+    {conversion::OptionId::kFlip, "vertical",
+     QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Vertical (upside down)")},
+    {conversion::OptionId::kDither, "none", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "None (threshold)")},
+    {conversion::OptionId::kDither, "floyd-steinberg",
+     QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Floyd-Steinberg")},
+    {conversion::OptionId::kDither, "atkinson", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Atkinson")},
+    {conversion::OptionId::kDither, "bayer", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Bayer 8x8")},
+    {conversion::OptionId::kLayout, "pages",
+     QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Pages (SSD1306, SH1106, PCD8544)")},
+    {conversion::OptionId::kLayout, "pages-msb",
+     QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Pages, bit 7 on top")},
+    {conversion::OptionId::kLayout, "rows",
+     QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Rows (Adafruit GFX drawBitmap)")},
+    {conversion::OptionId::kLayout, "rows-lsb",
+     QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Rows, bit 0 left (XBM, U8g2)")},
+    {conversion::OptionId::kFormat, "c", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "C source (graphics.c)")},
+    {conversion::OptionId::kFormat, "header", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "C header (NAME.h)")},
+    {conversion::OptionId::kFormat, "xbm", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "X bitmap (NAME.xbm)")},
+    {conversion::OptionId::kFormat, "pbm",
+     QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "PBM picture (NAME.pbm)")},
+    {conversion::OptionId::kFormat, "bin", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Raw bytes (NAME.bin)")},
+    {conversion::OptionId::kTarget, "avr", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "AVR (PROGMEM)")},
+    {conversion::OptionId::kTarget, "plain",
+     QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Plain C (ESP32, ARM)")},
+    {conversion::OptionId::kSketch, "none", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "No sketch")},
+    {conversion::OptionId::kSketch, "oled-i2c",
+     QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "OLED_I2C (SSD1306 128x64)")},
+    {conversion::OptionId::kSketch, "adafruit-ssd1306",
+     QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Adafruit SSD1306")},
+    {conversion::OptionId::kSketch, "adafruit-pcd8544",
+     QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "Adafruit PCD8544 (84x48)")},
+    {conversion::OptionId::kSketch, "u8g2", QT_TRANSLATE_NOOP("pagebits::studio::StudioWindow", "U8g2")},
 };
 
-QString LabelOfWord(core::OptionId option, std::string_view word) {
+QString LabelOfWord(conversion::OptionId option, std::string_view word) {
   for (const WordLabel& entry : kWordLabels) {
     if (entry.option == option && entry.word == word) {
       return QCoreApplication::translate("pagebits::studio::StudioWindow", entry.label);
@@ -122,14 +136,14 @@ QString LabelOfWord(core::OptionId option, std::string_view word) {
   return FromUtf8(std::string(word));
 }
 
-const core::OptionRow& RowOf(core::OptionId option) {
-  const core::OptionRow* row = core::FindOption(core::StandardOptionTable(), option);
+const conversion::OptionRow& RowOf(conversion::OptionId option) {
+  const conversion::OptionRow* row = conversion::FindOption(conversion::StandardOptionTable(), option);
   Q_ASSERT(row != nullptr);
   return *row;
 }
 
 // A combo box of the table's choices for `option`, each item carrying its word.
-QComboBox* ChoiceBox(const char* name, core::OptionId option, std::string_view first = {}) {
+QComboBox* ChoiceBox(const char* name, conversion::OptionId option, std::string_view first = {}) {
   auto* combo = new QComboBox;
   combo->setObjectName(name);
   for (const std::string& word : ChoiceWords(RowOf(option), first)) {
@@ -364,7 +378,7 @@ QWidget* StudioWindow::BuildOptionsPanel() {
   height_ = new QSpinBox;
   height_->setObjectName("height");
   for (QSpinBox* side : {width_, height_}) {
-    const core::OptionRange sides = RowOf(core::OptionId::kSize).range.value();
+    const conversion::OptionRange sides = RowOf(conversion::OptionId::kSize).range.value();
     side->setRange(static_cast<int>(sides.min), static_cast<int>(sides.max));
     side->setKeyboardTracking(false);
   }
@@ -376,25 +390,25 @@ QWidget* StudioWindow::BuildOptionsPanel() {
   sides->addWidget(height_);
   form->addRow(Label(tr("&Width x height:"), width_), sides);
 
-  fit_ = ChoiceBox("fit", core::OptionId::kFit);
+  fit_ = ChoiceBox("fit", conversion::OptionId::kFit);
   fit_->setToolTip(tr("Stretch to the display; contain: whole picture, aspect kept; cover: fill the display, "
                       "edges cropped; centre: no scaling"));
   form->addRow(Label(tr("Fi&t:"), fit_), fit_);
 
-  background_ = ChoiceBox("background", core::OptionId::kBackground);
+  background_ = ChoiceBox("background", conversion::OptionId::kBackground);
   background_->setToolTip(tr("What transparent parts and the area outside the picture become; keep: "
                              "colours as loaded, outside black"));
   form->addRow(Label(tr("&Background:"), background_), background_);
 
-  rotate_ = ChoiceBox("rotate", core::OptionId::kRotate, core::kAutoRotationWord);
+  rotate_ = ChoiceBox("rotate", conversion::OptionId::kRotate, steps::kAutoRotationWord);
   rotate_->setToolTip(tr("Turn the picture before fitting it; auto follows the camera's EXIF orientation"));
   form->addRow(Label(tr("&Rotate:"), rotate_), rotate_);
 
-  flip_ = ChoiceBox("flip", core::OptionId::kFlip);
+  flip_ = ChoiceBox("flip", conversion::OptionId::kFlip);
   flip_->setToolTip(tr("Mirror the turned picture"));
   form->addRow(Label(tr("Fl&ip:"), flip_), flip_);
 
-  dither_ = ChoiceBox("dither", core::OptionId::kDither);
+  dither_ = ChoiceBox("dither", conversion::OptionId::kDither);
   dither_->setToolTip(tr("How grey becomes black and white: a plain cut, error diffusion for photos, or an "
                          "ordered pattern"));
   form->addRow(Label(tr("&Dither:"), dither_), dither_);
@@ -403,7 +417,7 @@ QWidget* StudioWindow::BuildOptionsPanel() {
   threshold_slider_->setObjectName("threshold_slider");
   threshold_spin_ = new QSpinBox;
   threshold_spin_->setObjectName("threshold");
-  const core::OptionRange threshold = RowOf(core::OptionId::kThreshold).range.value();
+  const conversion::OptionRange threshold = RowOf(conversion::OptionId::kThreshold).range.value();
   threshold_slider_->setRange(static_cast<int>(threshold.min), static_cast<int>(threshold.max));
   threshold_spin_->setRange(static_cast<int>(threshold.min), static_cast<int>(threshold.max));
   threshold_slider_->setPageStep(16);
@@ -425,15 +439,15 @@ QWidget* StudioWindow::BuildOutputPanel() {
   auto* box = new QGroupBox(tr("Output"));
   auto* form = new QFormLayout(box);
 
-  layout_ = ChoiceBox("layout", core::OptionId::kLayout);
+  layout_ = ChoiceBox("layout", conversion::OptionId::kLayout);
   layout_->setToolTip(tr("How the pixels are packed into bytes, as the display library reads them"));
   form->addRow(Label(tr("L&ayout:"), layout_), layout_);
 
-  format_ = ChoiceBox("format", core::OptionId::kFormat);
+  format_ = ChoiceBox("format", conversion::OptionId::kFormat);
   format_->setToolTip(tr("The kind of file Save writes"));
   form->addRow(Label(tr("F&ormat:"), format_), format_);
 
-  target_ = ChoiceBox("target", core::OptionId::kTarget);
+  target_ = ChoiceBox("target", conversion::OptionId::kTarget);
   target_->setToolTip(tr("AVR keeps the array in flash with PROGMEM; plain C suits any other compiler"));
   form->addRow(Label(tr("Targ&et:"), target_), target_);
 
@@ -442,7 +456,7 @@ QWidget* StudioWindow::BuildOutputPanel() {
   name_->setToolTip(tr("The array's name in the code: a C identifier"));
   form->addRow(Label(tr("Array &name:"), name_), name_);
 
-  sketch_ = ChoiceBox("sketch", core::OptionId::kSketch);
+  sketch_ = ChoiceBox("sketch", conversion::OptionId::kSketch);
   sketch_->setToolTip(tr("Save an Arduino sketch folder (demo_graphics) that shows the picture with this library"));
   form->addRow(Label(tr("S&ketch:"), sketch_), sketch_);
   return box;
@@ -463,44 +477,39 @@ void StudioWindow::ConnectControls() {
   connect(height_, &QSpinBox::valueChanged, this,
           command([this] { model_.SetSize(model_.options().conversion.picture.width, height_->value()); }));
   connect(fit_, &QComboBox::currentIndexChanged, this, command([this] {
-            if (const auto fit = core::ParseFit(WordOf(fit_))) model_.SetFit(*fit);
+            if (const auto fit = steps::ParseFit(WordOf(fit_))) model_.SetFit(*fit);
           }));
-  connect(background_, &QComboBox::currentIndexChanged, this,
-          command([this] {
-            if (const auto background = core::ParseBackground(WordOf(background_))) model_.SetBackground(*background);
+  connect(background_, &QComboBox::currentIndexChanged, this, command([this] {
+            if (const auto background = steps::ParseBackground(WordOf(background_))) model_.SetBackground(*background);
           }));
   connect(rotate_, &QComboBox::currentIndexChanged, this, command([this] {
-            const auto choice = core::ParseRotationChoice(WordOf(rotate_));
+            const auto choice = steps::ParseRotationChoice(WordOf(rotate_));
             if (!choice) return;
-            model_.SetRotation(choice->automatic ? std::nullopt : std::optional<core::Rotation>(choice->rotation));
+            model_.SetRotation(choice->automatic ? std::nullopt : std::optional<steps::Rotation>(choice->rotation));
           }));
   connect(flip_, &QComboBox::currentIndexChanged, this, command([this] {
-            if (const auto flip = core::ParseFlip(WordOf(flip_))) model_.SetFlip(*flip);
+            if (const auto flip = steps::ParseFlip(WordOf(flip_))) model_.SetFlip(*flip);
           }));
-  connect(dither_, &QComboBox::currentIndexChanged, this,
-          command([this] {
-            if (const auto dither = core::ParseDither(WordOf(dither_))) model_.SetDither(*dither);
+  connect(dither_, &QComboBox::currentIndexChanged, this, command([this] {
+            if (const auto dither = steps::ParseDither(WordOf(dither_))) model_.SetDither(*dither);
           }));
   connect(threshold_slider_, &QSlider::valueChanged, this,
           command([this] { model_.SetThreshold(threshold_slider_->value()); }));
   connect(threshold_spin_, &QSpinBox::valueChanged, this,
           command([this] { model_.SetThreshold(threshold_spin_->value()); }));
   connect(invert_, &QCheckBox::toggled, this, command([this] { model_.SetInvert(invert_->isChecked()); }));
-  connect(layout_, &QComboBox::currentIndexChanged, this,
-          command([this] {
-            if (const auto layout = core::ParseLayout(WordOf(layout_))) model_.SetLayout(*layout);
+  connect(layout_, &QComboBox::currentIndexChanged, this, command([this] {
+            if (const auto layout = output::ParseLayout(WordOf(layout_))) model_.SetLayout(*layout);
           }));
-  connect(format_, &QComboBox::currentIndexChanged, this,
-          command([this] {
-            if (const auto format = core::ParseFormat(WordOf(format_))) model_.SetFormat(*format);
+  connect(format_, &QComboBox::currentIndexChanged, this, command([this] {
+            if (const auto format = output::ParseFormat(WordOf(format_))) model_.SetFormat(*format);
           }));
-  connect(target_, &QComboBox::currentIndexChanged, this,
-          command([this] {
-            if (const auto target = core::ParseTarget(WordOf(target_))) model_.SetTarget(*target);
+  connect(target_, &QComboBox::currentIndexChanged, this, command([this] {
+            if (const auto target = output::ParseTarget(WordOf(target_))) model_.SetTarget(*target);
           }));
   connect(name_, &QLineEdit::textEdited, this, command([this] { model_.SetName(ToUtf8(name_->text())); }));
   connect(sketch_, &QComboBox::currentIndexChanged, this, command([this] {
-            model_.SetSketch(core::ParseSketchLibrary(WordOf(sketch_)));  // none: no sketch
+            model_.SetSketch(output::ParseSketchLibrary(WordOf(sketch_)));  // none: no sketch
           }));
 
   connect(zoom_, &QComboBox::currentIndexChanged, this, [this] { display_->SetZoom(zoom_->currentData().toInt()); });
@@ -530,7 +539,7 @@ void StudioWindow::SizeChosen() {
 void StudioWindow::ShowOptions() {
   showing_ = true;
   const StudioOptions& options = model_.options();
-  const core::PictureOptions& picture = options.conversion.picture;
+  const conversion::PictureOptions& picture = options.conversion.picture;
   int preset = kCustomSize;
   for (std::size_t i = 0; i < kDisplayPresets.size(); ++i) {
     if (kDisplayPresets[i].width == picture.width && kDisplayPresets[i].height == picture.height) {
@@ -540,26 +549,26 @@ void StudioWindow::ShowOptions() {
   size_preset_->setCurrentIndex(size_preset_->findData(preset));
   width_->setValue(picture.width);
   height_->setValue(picture.height);
-  auto show = [&options](QComboBox* combo, core::OptionId option) {
+  auto show = [&options](QComboBox* combo, conversion::OptionId option) {
     SelectWord(combo, OptionWordOf(options, RowOf(option)));
   };
-  show(fit_, core::OptionId::kFit);
-  show(background_, core::OptionId::kBackground);
-  show(rotate_, core::OptionId::kRotate);
-  show(flip_, core::OptionId::kFlip);
-  show(dither_, core::OptionId::kDither);
+  show(fit_, conversion::OptionId::kFit);
+  show(background_, conversion::OptionId::kBackground);
+  show(rotate_, conversion::OptionId::kRotate);
+  show(flip_, conversion::OptionId::kFlip);
+  show(dither_, conversion::OptionId::kDither);
   threshold_slider_->setValue(options.conversion.threshold);
   threshold_spin_->setValue(options.conversion.threshold);
   invert_->setChecked(options.conversion.invert);
-  show(format_, core::OptionId::kFormat);
-  show(target_, core::OptionId::kTarget);
+  show(format_, conversion::OptionId::kFormat);
+  show(target_, conversion::OptionId::kTarget);
   if (name_->text() != FromUtf8(options.encode.name)) name_->setText(FromUtf8(options.encode.name));
-  show(sketch_, core::OptionId::kSketch);
+  show(sketch_, conversion::OptionId::kSketch);
   // The layout shown is the one the bytes are in; it is fixed by a sketch, xbm and pbm.
-  const core::EncodeOptions effective = EffectiveEncodeOptions(options);
-  SelectWord(layout_, std::string(core::LayoutName(effective.layout)));
-  const bool fixed_layout = options.sketch || options.encode.format == core::Format::kXbm ||
-                            options.encode.format == core::Format::kPbm;
+  const output::EncodeOptions effective = EffectiveEncodeOptions(options);
+  SelectWord(layout_, std::string(output::LayoutName(effective.layout)));
+  const bool fixed_layout =
+      options.sketch || options.encode.format == output::Format::kXbm || options.encode.format == output::Format::kPbm;
   layout_->setEnabled(!fixed_layout);
   format_->setEnabled(!options.sketch);
   showing_ = false;
@@ -579,9 +588,9 @@ void StudioWindow::ShowModel() {
     title += FromUtf8(files[i].path);
   }
   if (!files.empty()) {
-    const auto bytes = core::PackedByteCount(model_.options().conversion.picture.width,
-                                             model_.options().conversion.picture.height,
-                                             EffectiveEncodeOptions(model_.options()).layout);
+    const auto bytes =
+        output::PackedByteCount(model_.options().conversion.picture.width, model_.options().conversion.picture.height,
+                                EffectiveEncodeOptions(model_.options()).layout);
     title = tr("%1 (%2 bytes a frame)").arg(title).arg(bytes);
   }
   code_title_->setText(title);
@@ -659,9 +668,8 @@ void StudioWindow::ShowPreview() {
 }
 
 QString StudioWindow::LoadFailureText(const OpenFailure& failure) const {
-  const std::string why = QLocale().language() == QLocale::Russian
-                              ? imaging::LoadProblemTextRussian(failure.status)
-                              : imaging::LoadProblemText(failure.status, true);
+  const std::string why = QLocale().language() == QLocale::Russian ? picture::LoadProblemTextRussian(failure.status)
+                                                                   : picture::LoadProblemText(failure.status, true);
   return tr("Could not open %1: %2").arg(QFileInfo(FromUtf8(failure.path)).fileName(), FromUtf8(why));
 }
 
@@ -722,14 +730,14 @@ void StudioWindow::OpenFiles(const QStringList& paths) {
   loads_.push_back(watcher);
   connect(watcher, &QFutureWatcher<LoadResult>::finished, this,
           [this, ticket, watcher] { LoadFinished(ticket, watcher); });
-  const core::PictureOptions picture = model_.options().conversion.picture;
+  const conversion::PictureOptions picture = model_.options().conversion.picture;
   const std::uint64_t budget = model_.options().memory_budget;
   watcher->setFuture(QtConcurrent::run([files, picture, budget] { return LoadInBackground(files, picture, budget); }));
   UpdateBusy();
   AddRecent(paths);
 }
 
-QImage StudioWindow::ImageForPane(const imaging::Picture* picture) {
+QImage StudioWindow::ImageForPane(const picture::Picture* picture) {
   if (picture == nullptr) return QImage();
   // A photo's full size would only cost time and memory: the pane draws at most kMaxShownSide.
   const auto reduced = ReduceForShowing(*picture);
@@ -737,7 +745,8 @@ QImage StudioWindow::ImageForPane(const imaging::Picture* picture) {
 }
 
 StudioWindow::LoadResult StudioWindow::LoadInBackground(const std::vector<std::string>& files,
-                                                        const core::PictureOptions& picture, std::uint64_t budget) {
+                                                        const conversion::PictureOptions& picture,
+                                                        std::uint64_t budget) {
   auto work = std::make_shared<LoadedWork>();
   work->pictures = LoadPictures(files, picture, budget);
   if (!work->pictures.ok()) return work;

@@ -66,10 +66,10 @@ class StudioWindow final : public QMainWindow {
     std::vector<QImage> images;
   };
   using LoadResult = std::shared_ptr<LoadedWork>;
-  static LoadResult LoadInBackground(const std::vector<std::string>& files, const core::PictureOptions& picture,
+  static LoadResult LoadInBackground(const std::vector<std::string>& files, const conversion::PictureOptions& picture,
                                      std::uint64_t budget);
   // The source pane's image of a picture, reduced to what the pane draws.
-  static QImage ImageForPane(const imaging::Picture* picture);
+  static QImage ImageForPane(const picture::Picture* picture);
 
   void BuildActions();
   void BuildWidgets();

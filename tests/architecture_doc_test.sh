@@ -2,7 +2,7 @@
 # docs/architecture.md names only what the tree has: every path in backticks
 # (a file or folder, or a pattern such as output/format_*.cc) matches one,
 # every file name (fit_rows.h) is somewhere in the tree, and every code name
-# (ResampleRows, core::Conversion::LoadFor) is a word of the sources.
+# (ResampleRows, conversion::Conversion::LoadFor) is a word of the sources.
 #
 #   sh tests/architecture_doc_test.sh SOURCE_DIR [PAGE]
 set -eu

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::unique_ptr<QApplication> OpenApplication(int& argc, char** argv) {
   return application;
 }
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

@@ -9,7 +9,7 @@
 
 #include <QApplication>
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
 // Why the window system a Qt program would use cannot be had, from the
 // environment Qt reads: the platform chosen (QT_QPA_PLATFORM), or the X11 or
@@ -25,4 +25,4 @@ std::string NoDisplayReason(bool tried);
 // passed on as they came.
 std::unique_ptr<QApplication> OpenApplication(int& argc, char** argv);
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

@@ -6,14 +6,16 @@
 #include "editions/qt/qt_display.h"
 #include "editions/qt/qt_toolkit.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
-int RunQtEdition(int argc, char** argv, const core::EditionProfile& profile) {
+int RunQtEdition(int argc, char** argv, const output::EditionProfile& profile) {
   const auto application = OpenApplication(argc, argv);
   QtToolkit toolkit;
   return RunMainWindow(toolkit, profile, [] { return FindDesktopFolder(); });
 }
 
-int RunEdition(int argc, char** argv, const core::EditionProfile& profile) { return RunQtEdition(argc, argv, profile); }
+int RunEdition(int argc, char** argv, const output::EditionProfile& profile) {
+  return RunQtEdition(argc, argv, profile);
+}
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

@@ -30,7 +30,7 @@
 #include <functional>
 #include <utility>
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
 namespace {
 
@@ -179,11 +179,11 @@ class PreviewFrame final : public QFrame {
     setLineWidth(2);
   }
 
-  void SetPicture(const imaging::Picture* picture) {
+  void SetPicture(const picture::Picture* picture) {
     picture_ = picture;
     captured_ = QImage();
     if (picture != nullptr) {
-      if (imaging::HasAlpha(picture)) captured_ = ToQImage(*picture);
+      if (picture::HasAlpha(picture)) captured_ = ToQImage(*picture);
       const int border = 2 * frameWidth();
       resize(picture->width() + border, picture->height() + border);
     }
@@ -212,7 +212,7 @@ class PreviewFrame final : public QFrame {
 
  private:
   std::function<void(int)> notify_;
-  const imaging::Picture* picture_ = nullptr;
+  const picture::Picture* picture_ = nullptr;
   QImage captured_;
 };
 
@@ -257,7 +257,7 @@ QString DisplayText(std::string_view text) {
   return display;
 }
 
-QImage ToQImage(const imaging::Picture& picture) {
+QImage ToQImage(const picture::Picture& picture) {
   const bool alpha = picture.bits_per_pixel() == 32;
   QImage image(picture.width(), picture.height(), alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   const int step = picture.bytes_per_pixel();
@@ -441,7 +441,7 @@ void QtToolkit::CreateImageView(int control, ControlBox box) {
   }
 }
 
-void QtToolkit::SetViewPicture(int control, const imaging::Picture* picture) {
+void QtToolkit::SetViewPicture(int control, const picture::Picture* picture) {
   if (auto* view = dynamic_cast<PreviewFrame*>(this->control(control))) view->SetPicture(picture);
 }
 
@@ -487,4 +487,4 @@ void QtToolkit::ShowMessageBox(std::string_view title, std::string_view text, Me
   box.exec();
 }
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

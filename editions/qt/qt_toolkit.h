@@ -20,7 +20,7 @@ class QStyle;
 class QToolBar;
 class QWidget;
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
 class EventWindow;
 class PreviewFrame;
@@ -32,7 +32,7 @@ QString DisplayText(std::string_view text);
 // `picture` as a Qt image: opaque for 24 bits; for 32 bits premultiplied as
 // the view blends it, each colour byte of a pixel whose alpha is below 255
 // turned into colour * alpha >> 8.
-QImage ToQImage(const imaging::Picture& picture);
+QImage ToQImage(const picture::Picture& picture);
 
 class QtToolkit final : public Toolkit {
  public:
@@ -57,7 +57,7 @@ class QtToolkit final : public Toolkit {
   void SetControlTooltip(int control, std::string_view text) override;
   void EnableControl(int control, bool enabled) override;
   void CreateImageView(int control, ControlBox box) override;
-  void SetViewPicture(int control, const imaging::Picture* picture) override;
+  void SetViewPicture(int control, const picture::Picture* picture) override;
   WindowEvent WaitForEvent() override;
   std::string TakeDroppedFile() override;
   std::string OpenFileDialog(std::string_view title, std::string_view initial_file, std::string_view filter,
@@ -89,4 +89,4 @@ class QtToolkit final : public Toolkit {
   int drop_serial_ = 0;
 };
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

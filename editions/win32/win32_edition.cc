@@ -5,13 +5,13 @@
 #include "editions/main_window.h"
 #include "editions/win32/win32_toolkit.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
-int RunWin32Edition(const core::EditionProfile& profile) {
+int RunWin32Edition(const output::EditionProfile& profile) {
   Win32Toolkit toolkit;
   return RunMainWindow(toolkit, profile, [] { return FindDesktopFolder(); });
 }
 
-int RunEdition(int, char**, const core::EditionProfile& profile) { return RunWin32Edition(profile); }
+int RunEdition(int, char**, const output::EditionProfile& profile) { return RunWin32Edition(profile); }
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

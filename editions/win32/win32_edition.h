@@ -3,10 +3,10 @@
 
 #include "output/edition_profile.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
 // Runs the main window with the desktop folder from the registry, and gives
 // the process's exit code.
-int RunWin32Edition(const core::EditionProfile& profile);
+int RunWin32Edition(const output::EditionProfile& profile);
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

@@ -10,12 +10,12 @@
 
 #include "platform/wide_text.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
 namespace {
 
-using imaging::Utf8FromWide;
-using imaging::WideFromUtf8;
+using platform::Utf8FromWide;
+using platform::WideFromUtf8;
 
 constexpr wchar_t kWindowClass[] = L"PagebitsMainWindow";
 constexpr wchar_t kViewClass[] = L"PagebitsImageView";
@@ -101,7 +101,7 @@ std::wstring Win32FileFilter(std::string_view filter) {
   return result;
 }
 
-BITMAPINFOHEADER Win32ViewHeader(const imaging::Picture& picture) {
+BITMAPINFOHEADER Win32ViewHeader(const picture::Picture& picture) {
   BITMAPINFOHEADER header{};
   header.biSize = sizeof(BITMAPINFOHEADER);
   header.biWidth = picture.width();
@@ -304,7 +304,7 @@ void Win32Toolkit::CreateImageView(int control, ControlBox box) {
   }
 }
 
-void Win32Toolkit::SetViewPicture(int control, const imaging::Picture* picture) {
+void Win32Toolkit::SetViewPicture(int control, const picture::Picture* picture) {
   HWND view = this->control(control);
   const auto found = views_.find(control);
   if (view == nullptr || found == views_.end()) return;
@@ -323,7 +323,7 @@ void Win32Toolkit::PaintView(HWND view) {
   const int id = ControlId(view);
   const auto found = views_.find(id);
   if (found != views_.end() && found->second.picture != nullptr) {
-    const imaging::Picture& picture = *found->second.picture;
+    const picture::Picture& picture = *found->second.picture;
     BITMAPINFO info{};
     info.bmiHeader = Win32ViewHeader(picture);
     ::SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(picture.width()), static_cast<DWORD>(picture.height()), 0, 0, 0,
@@ -495,4 +495,4 @@ LRESULT Win32Toolkit::HandleViewMessage(HWND view, UINT message, WPARAM wparam, 
   }
 }
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

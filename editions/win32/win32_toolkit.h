@@ -16,7 +16,7 @@
 
 #include "editions/toolkit.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
 // "Pictures|*.bmp;*.jpg" as the open dialog's filter: "Pictures\0*.bmp;*.jpg\0\0".
 std::wstring Win32FileFilter(std::string_view filter);
@@ -24,7 +24,7 @@ std::wstring Win32FileFilter(std::string_view filter);
 // already a bottom-up DIB (rows padded to 4 bytes) of 24 or 32 bits, and a
 // 32-bit DIB without masks leaves the fourth byte unused, so the view shows
 // exactly the picture's colour bytes, never blended with anything.
-BITMAPINFOHEADER Win32ViewHeader(const imaging::Picture& picture);
+BITMAPINFOHEADER Win32ViewHeader(const picture::Picture& picture);
 
 class Win32Toolkit final : public Toolkit {
  public:
@@ -48,7 +48,7 @@ class Win32Toolkit final : public Toolkit {
   void SetControlTooltip(int control, std::string_view text) override;
   void EnableControl(int control, bool enabled) override;
   void CreateImageView(int control, ControlBox box) override;
-  void SetViewPicture(int control, const imaging::Picture* picture) override;
+  void SetViewPicture(int control, const picture::Picture* picture) override;
   WindowEvent WaitForEvent() override;
   std::string TakeDroppedFile() override;
   std::string OpenFileDialog(std::string_view title, std::string_view initial_file, std::string_view filter,
@@ -63,7 +63,7 @@ class Win32Toolkit final : public Toolkit {
 
  private:
   struct View {
-    const imaging::Picture* picture = nullptr;  // painted as it is, see Win32ViewHeader
+    const picture::Picture* picture = nullptr;  // painted as it is, see Win32ViewHeader
   };
 
   // The sunken border of an image view on each side, in pixels.
@@ -96,4 +96,4 @@ class Win32Toolkit final : public Toolkit {
   int drop_serial_ = 0;
 };
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

@@ -65,7 +65,7 @@ class PagebitsCliTest : public ::testing::Test {
     return dir_.Write("picture.bmp", testing::MakeBmp24(width, height, Colour));
   }
   static std::uint32_t Colour(int x, int y) {
-    return imaging::MakeColour((x * 37 + y * 11) & 255, (x * y * 3) & 255, (y * 29) & 255);
+    return picture::MakeColour((x * 37 + y * 11) & 255, (x * y * 3) & 255, (y * 29) & 255);
   }
 
   TempDir dir_;
@@ -80,9 +80,9 @@ std::string ExpectedEntries(int width, int height, int threshold) {
     for (int x = 0; x < width; ++x) {
       int value = 0;
       for (int k = 0; k < 8; ++k) {
-        const std::uint32_t c = imaging::MakeColour((x * 37 + (page * 8 + k) * 11) & 255,
+        const std::uint32_t c = picture::MakeColour((x * 37 + (page * 8 + k) * 11) & 255,
                                                     (x * (page * 8 + k) * 3) & 255, ((page * 8 + k) * 29) & 255);
-        if (core::GreyLevel(imaging::RedOf(c), imaging::GreenOf(c), imaging::BlueOf(c)) > threshold) value |= 1 << k;
+        if (steps::GreyLevel(picture::RedOf(c), picture::GreenOf(c), picture::BlueOf(c)) > threshold) value |= 1 << k;
       }
       std::snprintf(buffer, sizeof buffer, "0x%02X, ", value);
       entries += buffer;
@@ -153,10 +153,10 @@ TEST_F(PagebitsCliTest, AsciiAndPngPreviews) {
   }();
   EXPECT_EQ(run.out.substr(0, full_line.size()), full_line);
   // The PNG reads back as the same black-and-white picture.
-  imaging::ImageStore store;
-  imaging::DecoderRegistry registry;
-  imaging::RegisterPictureDecoders(registry);
-  imaging::Picture* preview = imaging::LoadPicture(store, 1, png, registry);
+  picture::ImageStore store;
+  readers::DecoderRegistry registry;
+  readers::RegisterPictureDecoders(registry);
+  picture::Picture* preview = readers::LoadPicture(store, 1, png, registry);
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(testing::ComparePicture(*preview, 84, 48, [](int x, int) { return x < 42 ? 0xFFFFFFu : 0u; }), "");
 }
@@ -172,15 +172,15 @@ TEST_F(PagebitsCliTest, PreviewsDrawThePanelOfTheSketchOrTheLook) {
   auto word = [](std::uint32_t rgb) { return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16; };
   struct Case {
     std::vector<std::string> options;
-    core::PanelLook look;
+    output::PanelLook look;
   };
   const Case cases[] = {
-      {{"-e", "84x48"}, core::PanelLook::kOled},
-      {{"-s", "84x48", "--sketch", "adafruit-pcd8544"}, core::PanelLook::kLcd},
-      {{"-s", "84x48", "--sketch", "u8g2"}, core::PanelLook::kLcd},
-      {{"-s", "84x48", "--sketch", "u8g2", "--look", "oled"}, core::PanelLook::kOled},
-      {{"-e", "84x48", "--look", "lcd"}, core::PanelLook::kLcd},
-      {{"-e", "84x48", "--look", "epaper"}, core::PanelLook::kEpaper},
+      {{"-e", "84x48"}, output::PanelLook::kOled},
+      {{"-s", "84x48", "--sketch", "adafruit-pcd8544"}, output::PanelLook::kLcd},
+      {{"-s", "84x48", "--sketch", "u8g2"}, output::PanelLook::kLcd},
+      {{"-s", "84x48", "--sketch", "u8g2", "--look", "oled"}, output::PanelLook::kOled},
+      {{"-e", "84x48", "--look", "lcd"}, output::PanelLook::kLcd},
+      {{"-e", "84x48", "--look", "epaper"}, output::PanelLook::kEpaper},
   };
   std::string first_ascii;
   int n = 0;
@@ -196,18 +196,18 @@ TEST_F(PagebitsCliTest, PreviewsDrawThePanelOfTheSketchOrTheLook) {
     if (first_ascii.empty()) first_ascii = run.out;
     EXPECT_EQ(run.out, first_ascii) << args[1];
 
-    const core::PanelColours colours = core::PanelLookColours(c.look);
-    imaging::ImageStore store;
-    imaging::DecoderRegistry registry;
-    imaging::RegisterPictureDecoders(registry);
-    imaging::Picture* preview = imaging::LoadPicture(store, 1, png, registry);
+    const output::PanelColours colours = output::PanelLookColours(c.look);
+    picture::ImageStore store;
+    readers::DecoderRegistry registry;
+    readers::RegisterPictureDecoders(registry);
+    picture::Picture* preview = readers::LoadPicture(store, 1, png, registry);
     ASSERT_NE(preview, nullptr) << args[1];
     EXPECT_EQ(testing::ComparePicture(*preview, 84, 48,
                                       [&](int x, int) { return word(x < 42 ? colours.one : colours.zero); }),
               "")
         << c.options.back();
     // The grey panels keep the grey PNG of before (colour type 0); the LCD's is RGB (2).
-    EXPECT_EQ(ReadFileText(png).at(25), c.look == core::PanelLook::kLcd ? 2 : 0) << c.options.back();
+    EXPECT_EQ(ReadFileText(png).at(25), c.look == output::PanelLook::kLcd ? 2 : 0) << c.options.back();
   }
 }
 

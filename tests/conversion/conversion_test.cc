@@ -16,7 +16,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/tiff_writer.h"
 
-namespace pagebits::core {
+namespace pagebits::conversion {
 namespace {
 
 using testing::Bgra;
@@ -24,9 +24,9 @@ using testing::MakePicture;
 
 // The editions' chain as it ran before the pipeline: slot 1 resampled and
 // turned grey, lit where its grey is above the threshold.
-Bitmap EditionsChain(const imaging::Picture& picture, int width, int height, int threshold) {
-  imaging::ImageStore store;
-  store.StorePicture(imaging::kWorkingSlot, imaging::CopyPicture(picture), picture.bits_per_pixel());
+picture::Bitmap EditionsChain(const picture::Picture& picture, int width, int height, int threshold) {
+  picture::ImageStore store;
+  store.StorePicture(picture::kWorkingSlot, picture::CopyPicture(picture), picture.bits_per_pixel());
   return testing::SlotChainBitmap(store, width, height, threshold);
 }
 
@@ -40,14 +40,14 @@ TEST(ConversionTest, DefaultOptionsGiveTheEditionsBitsForEverySizeAndDepth) {
   };
   const Case pictures[] = {{1, 1, 24}, {7, 3, 24}, {9, 5, 32}, {257, 33, 24}, {257, 33, 32},
                            {128, 64, 24}, {300, 200, 32}, {84, 48, 32}, {1000, 3, 24}};
-  for (const EditionProfile* profile : {&kProfile128x64, &kProfile84x48}) {
+  for (const output::EditionProfile* profile : {&output::kProfile128x64, &output::kProfile84x48}) {
     for (const Case& c : pictures) {
       SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" + std::to_string(c.depth) +
                    " to " + std::to_string(profile->DisplayWidth));
       auto picture = MakePicture(c.width, c.height, c.depth, Pattern);
       for (int threshold : {1, 60, 127, 200, 254}) {
         Conversion conversion;
-        conversion.LoadPicture(imaging::CopyPicture(*picture));
+        conversion.LoadPicture(picture::CopyPicture(*picture));
         auto bitmap = conversion.Render(EditionOptions(*profile, threshold));
         ASSERT_TRUE(bitmap.has_value());
         EXPECT_EQ(*bitmap, EditionsChain(*picture, profile->DisplayWidth, profile->DisplayHeight, threshold))
@@ -60,20 +60,20 @@ TEST(ConversionTest, DefaultOptionsGiveTheEditionsBitsForEverySizeAndDepth) {
 TEST(ConversionTest, NewThresholdsFollowFromTheKeptGreyPictureAlone) {
   Conversion conversion;
   conversion.LoadPicture(MakePicture(40, 20, 24, [](int x, int) { return Bgra{x * 6, x * 6, x * 6, 255}; }));
-  auto first = conversion.Render(EditionOptions(kProfile84x48, 127));
+  auto first = conversion.Render(EditionOptions(output::kProfile84x48, 127));
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(conversion.source(0), nullptr) << "the loaded picture is dropped once its grey picture is made";
   for (int threshold : {1, 100, 254}) {
-    auto again = conversion.Render(EditionOptions(kProfile84x48, threshold));
+    auto again = conversion.Render(EditionOptions(output::kProfile84x48, threshold));
     ASSERT_TRUE(again.has_value());
   }
   // Other picture options need the dropped picture.
-  EXPECT_FALSE(conversion.Render(EditionOptions(kProfile128x64, 127)).has_value());
+  EXPECT_FALSE(conversion.Render(EditionOptions(output::kProfile128x64, 127)).has_value());
 
   conversion.set_keep_source(true);
   conversion.LoadPicture(MakePicture(40, 20, 24, [](int, int) { return Bgra{255, 255, 255, 255}; }));
-  EXPECT_TRUE(conversion.Render(EditionOptions(kProfile84x48, 127)).has_value());
-  EXPECT_TRUE(conversion.Render(EditionOptions(kProfile128x64, 127)).has_value());
+  EXPECT_TRUE(conversion.Render(EditionOptions(output::kProfile84x48, 127)).has_value());
+  EXPECT_TRUE(conversion.Render(EditionOptions(output::kProfile128x64, 127)).has_value());
 }
 
 TEST(ConversionTest, AFailedLoadDropsThePictureBeforeAndSaysWhy) {
@@ -81,18 +81,18 @@ TEST(ConversionTest, AFailedLoadDropsThePictureBeforeAndSaysWhy) {
   Conversion conversion;
   conversion.LoadPicture(MakePicture(4, 4, 24, Pattern));
   ASSERT_TRUE(conversion.loaded());
-  const imaging::LoadStatus status = conversion.Load(dir.File("missing.png"));
-  EXPECT_EQ(status.problem, imaging::LoadProblem::kCannotOpen);
+  const picture::LoadStatus status = conversion.Load(dir.File("missing.png"));
+  EXPECT_EQ(status.problem, picture::LoadProblem::kCannotOpen);
   EXPECT_FALSE(conversion.loaded());
-  EXPECT_FALSE(conversion.Render(EditionOptions(kProfile128x64, 127)).has_value());
+  EXPECT_FALSE(conversion.Render(EditionOptions(output::kProfile128x64, 127)).has_value());
 }
 
 TEST(ConversionTest, ShowBitmapMakesAPureBlackAndWhitePicture) {
   Conversion conversion;
-  Bitmap bitmap(3, 2);
+  picture::Bitmap bitmap(3, 2);
   bitmap.Set(0, 0, true);
   bitmap.Set(2, 1, true);
-  const imaging::Picture* shown = conversion.ShowBitmap(bitmap);
+  const picture::Picture* shown = conversion.ShowBitmap(bitmap);
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->bits_per_pixel(), 24);
   for (int y = 0; y < 2; ++y) {
@@ -104,7 +104,7 @@ TEST(ConversionTest, ShowBitmapMakesAPureBlackAndWhitePicture) {
       EXPECT_EQ(p.b, level);
     }
   }
-  EXPECT_EQ(conversion.store().SlotPicture(imaging::kPreviewSlot), shown);
+  EXPECT_EQ(conversion.store().SlotPicture(picture::kPreviewSlot), shown);
 }
 
 // A 16 x 8 picture as stored: white in its top-left 8 x 4 corner, black elsewhere.
@@ -178,10 +178,10 @@ TEST(ConversionTest, AutoRotationTurnsEveryOrientationUpright) {
 TEST(ConversionTest, TheWholePictureAndTheCopiesOfItsStepsAreHeldToTheBudget) {
   testing::TempDir dir;
   const std::string path = dir.Write("big.bmp", testing::MakeBmp24(1000, 1000, [](int x, int y) {
-    return imaging::MakeColour(x & 255, y & 255, (x ^ y) & 255);
-  }));
+                                       return picture::MakeColour(x & 255, y & 255, (x ^ y) & 255);
+                                     }));
   constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
-  const auto turned = [](Rotation rotation, Flip flip) {
+  const auto turned = [](steps::Rotation rotation, steps::Flip flip) {
     PictureOptions options;
     options.orientation = {rotation, flip};
     return options;
@@ -196,10 +196,10 @@ TEST(ConversionTest, TheWholePictureAndTheCopiesOfItsStepsAreHeldToTheBudget) {
   };
   const Case cases[] = {
       {"unturned", PictureOptions{}, 4 * kMiB, true},
-      {"a quarter turn's copy", turned(Rotation::k90, Flip::kNone), 4 * kMiB, false},
-      {"a quarter turn in room for both", turned(Rotation::k90, Flip::kNone), 7 * kMiB, true},
-      {"a half turn's copy", turned(Rotation::k180, Flip::kNone), 4 * kMiB, false},
-      {"a mirror's copy", turned(Rotation::k0, Flip::kHorizontal), 4 * kMiB, false},
+      {"a quarter turn's copy", turned(steps::Rotation::k90, steps::Flip::kNone), 4 * kMiB, false},
+      {"a quarter turn in room for both", turned(steps::Rotation::k90, steps::Flip::kNone), 7 * kMiB, true},
+      {"a half turn's copy", turned(steps::Rotation::k180, steps::Flip::kNone), 4 * kMiB, false},
+      {"a mirror's copy", turned(steps::Rotation::k0, steps::Flip::kHorizontal), 4 * kMiB, false},
       {"an enlargement's result", enlarged, 12 * kMiB, false},
       {"an enlargement in room for it", enlarged, 24 * kMiB, true},
   };
@@ -209,14 +209,14 @@ TEST(ConversionTest, TheWholePictureAndTheCopiesOfItsStepsAreHeldToTheBudget) {
     kept.set_keep_source(true);
     kept.set_memory_budget(c.budget);
     ASSERT_TRUE(kept.Load(path).ok());
-    const imaging::LoadStatus within = kept.WithinBudget(c.options);
+    const picture::LoadStatus within = kept.WithinBudget(c.options);
     EXPECT_EQ(within.ok(), c.fits) << within.detail;
     EXPECT_EQ(kept.Grey(c.options) != nullptr, c.fits);
-    const imaging::LoadStatus status = kept.LoadFor(path, c.options);
+    const picture::LoadStatus status = kept.LoadFor(path, c.options);
     EXPECT_EQ(status.ok(), c.fits) << status.detail;
     EXPECT_EQ(kept.loaded(), c.fits);
     if (!c.fits) {
-      EXPECT_EQ(status.problem, imaging::LoadProblem::kTooLarge);
+      EXPECT_EQ(status.problem, picture::LoadProblem::kTooLarge);
       EXPECT_NE(status.detail.find("1000 x 1000 pixels, which needs"), std::string::npos) << status.detail;
       EXPECT_EQ(status.detail, within.detail);
     }
@@ -225,14 +225,14 @@ TEST(ConversionTest, TheWholePictureAndTheCopiesOfItsStepsAreHeldToTheBudget) {
   // The picture alone over the budget is refused as it is read.
   Conversion small;
   small.set_memory_budget(2 * kMiB);
-  const imaging::LoadStatus status = small.Load(path);
-  EXPECT_EQ(status.problem, imaging::LoadProblem::kTooLarge);
+  const picture::LoadStatus status = small.Load(path);
+  EXPECT_EQ(status.problem, picture::LoadProblem::kTooLarge);
   EXPECT_NE(status.detail.find("1000 x 1000 pixels, which needs 3 MiB of memory, more than the 2 MiB allowed"),
             std::string::npos)
       << status.detail;
   // The editions' path streams it: the same bits as the whole picture gives.
-  for (const EditionProfile* profile : {&kProfile128x64, &kProfile84x48}) {
-    const ConversionOptions options = EditionOptions(*profile, kInitialThreshold);
+  for (const output::EditionProfile* profile : {&output::kProfile128x64, &output::kProfile84x48}) {
+    const ConversionOptions options = EditionOptions(*profile, steps::kInitialThreshold);
     ASSERT_TRUE(small.LoadFor(path, options.picture).ok());
     Conversion whole;
     ASSERT_TRUE(whole.Load(path).ok());
@@ -251,7 +251,7 @@ TEST(ConversionTest, GifFramesAndTheirStepsAreHeldToTheBudget) {
   }
   const std::string path = dir.Write("frames.gif", testing::WriteGif(gif).bytes);
   PictureOptions turned;
-  turned.orientation.rotation = Rotation::k90;
+  turned.orientation.rotation = steps::Rotation::k90;
   struct Case {
     PictureOptions options;
     std::uint64_t budget;
@@ -267,13 +267,13 @@ TEST(ConversionTest, GifFramesAndTheirStepsAreHeldToTheBudget) {
     Conversion conversion;
     conversion.set_read_gif(true);
     conversion.set_memory_budget(c.budget);
-    const imaging::LoadStatus status = conversion.LoadFor(path, c.options);
+    const picture::LoadStatus status = conversion.LoadFor(path, c.options);
     EXPECT_EQ(status.ok(), c.loads) << status.detail;
     if (c.loads) {
       EXPECT_EQ(conversion.frame_count(), 3);
       for (int frame = 0; frame < 3; ++frame) EXPECT_NE(conversion.Grey(c.options, frame), nullptr);
     } else {
-      EXPECT_EQ(status.problem, imaging::LoadProblem::kTooLarge);
+      EXPECT_EQ(status.problem, picture::LoadProblem::kTooLarge);
       EXPECT_NE(status.detail.find("400 x 400 pixels, which needs"), std::string::npos) << status.detail;
     }
   }
@@ -281,10 +281,10 @@ TEST(ConversionTest, GifFramesAndTheirStepsAreHeldToTheBudget) {
   Conversion conversion;
   conversion.set_read_gif(true);
   conversion.set_memory_budget(100);
-  const imaging::LoadStatus status = conversion.Load(path);
-  EXPECT_EQ(status.problem, imaging::LoadProblem::kTooLarge);
+  const picture::LoadStatus status = conversion.Load(path);
+  EXPECT_EQ(status.problem, picture::LoadProblem::kTooLarge);
   EXPECT_NE(status.detail.find("a GIF file of "), std::string::npos) << status.detail;
 }
 
 }  // namespace
-}  // namespace pagebits::core
+}  // namespace pagebits::conversion

@@ -9,7 +9,7 @@
 #include "conversion/conversion.h"
 #include "tests/support/picture_fill.h"
 
-namespace pagebits::core {
+namespace pagebits::conversion {
 namespace {
 
 using testing::Bgra;
@@ -27,8 +27,8 @@ Rendered RenderOne(int r, int g, int b, int threshold, int depth = 24) {
   options.picture.width = 1;
   options.picture.height = 1;
   options.threshold = threshold;
-  const GreyImage* grey = conversion.Grey(options.picture);
-  const std::optional<Bitmap> bitmap = conversion.Render(options);
+  const steps::GreyImage* grey = conversion.Grey(options.picture);
+  const std::optional<picture::Bitmap> bitmap = conversion.Render(options);
   EXPECT_NE(grey, nullptr);
   EXPECT_TRUE(bitmap.has_value());
   if (grey == nullptr || !bitmap) return {-1, false};
@@ -46,9 +46,9 @@ TEST(MonochromeTest, WorkedValuesAtTheStartThreshold) {
   };
   for (const auto& c : cases) {
     for (int depth : {24, 32}) {
-      const Rendered got = RenderOne(c.r, c.g, c.b, kInitialThreshold, depth);
+      const Rendered got = RenderOne(c.r, c.g, c.b, steps::kInitialThreshold, depth);
       EXPECT_EQ(got.grey, c.grey) << c.r << "," << c.g << "," << c.b;
-      EXPECT_EQ(got.grey, GreyLevel(c.r, c.g, c.b));
+      EXPECT_EQ(got.grey, steps::GreyLevel(c.r, c.g, c.b));
       EXPECT_EQ(got.white, c.white) << c.r << "," << c.g << "," << c.b;
     }
   }
@@ -78,12 +78,12 @@ TEST(MonochromeTest, GreyIsStableAndTheThresholdNeverActsOnAnEarlierBitmap) {
   ConversionOptions options;
   options.picture.width = 9;
   options.picture.height = 5;
-  const GreyImage grey = *conversion.Grey(options.picture);
+  const steps::GreyImage grey = *conversion.Grey(options.picture);
   auto at = [&](int threshold) {
     options.threshold = threshold;
     return *conversion.Render(options);
   };
-  const Bitmap at100 = at(100);
+  const picture::Bitmap at100 = at(100);
   at(1);
   at(254);
   EXPECT_EQ(at(100), at100);
@@ -91,4 +91,4 @@ TEST(MonochromeTest, GreyIsStableAndTheThresholdNeverActsOnAnEarlierBitmap) {
 }
 
 }  // namespace
-}  // namespace pagebits::core
+}  // namespace pagebits::conversion

@@ -16,7 +16,7 @@
 #include "steps/fit.h"
 #include "steps/orientation.h"
 
-namespace pagebits::core {
+namespace pagebits::conversion {
 namespace {
 
 const OptionRow& Row(OptionId id) {
@@ -34,16 +34,16 @@ TEST(OptionTableTest, EveryListedWordIsOneTheParserTakes) {
     std::size_t values;
   };
   const Case cases[] = {
-      {OptionId::kFit, [](std::string_view w) { return ParseFit(w).has_value(); }, 4},
-      {OptionId::kBackground, [](std::string_view w) { return ParseBackground(w).has_value(); }, 3},
-      {OptionId::kRotate, [](std::string_view w) { return ParseRotationChoice(w).has_value(); }, 5},
-      {OptionId::kFlip, [](std::string_view w) { return ParseFlip(w).has_value(); }, 2},
-      {OptionId::kDither, [](std::string_view w) { return ParseDither(w).has_value(); }, 4},
-      {OptionId::kLayout, [](std::string_view w) { return ParseLayout(w).has_value(); }, 4},
-      {OptionId::kFormat, [](std::string_view w) { return ParseFormat(w).has_value(); }, 5},
-      {OptionId::kTarget, [](std::string_view w) { return ParseTarget(w).has_value(); }, 2},
-      {OptionId::kSketch, [](std::string_view w) { return ParseSketchLibrary(w).has_value(); }, 4},
-      {OptionId::kLook, [](std::string_view w) { return ParsePanelLook(w).has_value(); }, 3},
+      {OptionId::kFit, [](std::string_view w) { return steps::ParseFit(w).has_value(); }, 4},
+      {OptionId::kBackground, [](std::string_view w) { return steps::ParseBackground(w).has_value(); }, 3},
+      {OptionId::kRotate, [](std::string_view w) { return steps::ParseRotationChoice(w).has_value(); }, 5},
+      {OptionId::kFlip, [](std::string_view w) { return steps::ParseFlip(w).has_value(); }, 2},
+      {OptionId::kDither, [](std::string_view w) { return steps::ParseDither(w).has_value(); }, 4},
+      {OptionId::kLayout, [](std::string_view w) { return output::ParseLayout(w).has_value(); }, 4},
+      {OptionId::kFormat, [](std::string_view w) { return output::ParseFormat(w).has_value(); }, 5},
+      {OptionId::kTarget, [](std::string_view w) { return output::ParseTarget(w).has_value(); }, 2},
+      {OptionId::kSketch, [](std::string_view w) { return output::ParseSketchLibrary(w).has_value(); }, 4},
+      {OptionId::kLook, [](std::string_view w) { return output::ParsePanelLook(w).has_value(); }, 3},
       {OptionId::kEdition, [](std::string_view w) { return EditionOfWord(w) != nullptr; }, 2},
   };
   for (const Case& c : cases) {
@@ -184,4 +184,4 @@ TEST(OptionTableTest, TheJsonHasEveryRowAndEscapesItsText) {
 }
 
 }  // namespace
-}  // namespace pagebits::core
+}  // namespace pagebits::conversion

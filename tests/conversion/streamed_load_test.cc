@@ -27,7 +27,7 @@
 #include "tests/support/tga_builder.h"
 #include "tests/support/tiff_writer.h"
 
-namespace pagebits::core {
+namespace pagebits::conversion {
 namespace {
 
 using testing::TempDir;
@@ -375,8 +375,8 @@ std::vector<PictureCase> Pictures(int w, int h) {
 }
 
 // Picture options of a size, a fit, a turn and a background.
-PictureOptions Options(int width, int height, Fit fit, Orientation turn = {},
-                       Background background = Background::kKeep) {
+PictureOptions Options(int width, int height, steps::Fit fit, steps::Orientation turn = {},
+                       steps::Background background = steps::Background::kKeep) {
   PictureOptions options;
   options.width = width;
   options.height = height;
@@ -389,32 +389,35 @@ PictureOptions Options(int width, int height, Fit fit, Orientation turn = {},
 std::vector<std::pair<std::string, PictureOptions>> OptionSets() {
   PictureOptions automatic;
   automatic.auto_orientation = true;
-  automatic.fit = Fit::kContain;
+  automatic.fit = steps::Fit::kContain;
   return {
-      {"edition 128x64", EditionOptions(kProfile128x64, 127).picture},
-      {"edition 84x48", EditionOptions(kProfile84x48, 127).picture},
-      {"100x37 contain", Options(100, 37, Fit::kContain)},
-      {"200x100 contain white", Options(200, 100, Fit::kContain, {}, Background::kWhite)},
-      {"64x64 cover white", Options(64, 64, Fit::kCover, {}, Background::kWhite)},
-      {"300x200 centre black", Options(300, 200, Fit::kCentre, {}, Background::kBlack)},
-      {"1024x9 stretch", Options(1024, 9, Fit::kStretch)},
-      {"turned 90", Options(128, 64, Fit::kStretch, {Rotation::k90, Flip::kNone})},
-      {"turned 180 50x21", Options(50, 21, Fit::kStretch, {Rotation::k180, Flip::kNone})},
-      {"flipped horizontally, cover", Options(128, 64, Fit::kCover, {Rotation::k0, Flip::kHorizontal})},
-      {"turned 270 40x90 cover", Options(40, 90, Fit::kCover, {Rotation::k270, Flip::kNone})},
+      {"edition 128x64", EditionOptions(output::kProfile128x64, 127).picture},
+      {"edition 84x48", EditionOptions(output::kProfile84x48, 127).picture},
+      {"100x37 contain", Options(100, 37, steps::Fit::kContain)},
+      {"200x100 contain white", Options(200, 100, steps::Fit::kContain, {}, steps::Background::kWhite)},
+      {"64x64 cover white", Options(64, 64, steps::Fit::kCover, {}, steps::Background::kWhite)},
+      {"300x200 centre black", Options(300, 200, steps::Fit::kCentre, {}, steps::Background::kBlack)},
+      {"1024x9 stretch", Options(1024, 9, steps::Fit::kStretch)},
+      {"turned 90", Options(128, 64, steps::Fit::kStretch, {steps::Rotation::k90, steps::Flip::kNone})},
+      {"turned 180 50x21", Options(50, 21, steps::Fit::kStretch, {steps::Rotation::k180, steps::Flip::kNone})},
+      {"flipped horizontally, cover",
+       Options(128, 64, steps::Fit::kCover, {steps::Rotation::k0, steps::Flip::kHorizontal})},
+      {"turned 270 40x90 cover", Options(40, 90, steps::Fit::kCover, {steps::Rotation::k270, steps::Flip::kNone})},
       {"transverse 200x300 centre white",
-       Options(200, 300, Fit::kCentre, {Rotation::k90, Flip::kVertical}, Background::kWhite)},
+       Options(200, 300, steps::Fit::kCentre, {steps::Rotation::k90, steps::Flip::kVertical},
+               steps::Background::kWhite)},
       // A 130 x 300 picture transposed fits 300 x 130 as it is: the copy.
-      {"transposed 300x130", Options(300, 130, Fit::kStretch, {Rotation::k90, Flip::kHorizontal})},
-      {"flipped vertically 300x200 centre", Options(300, 200, Fit::kCentre, {Rotation::k0, Flip::kVertical})},
+      {"transposed 300x130", Options(300, 130, steps::Fit::kStretch, {steps::Rotation::k90, steps::Flip::kHorizontal})},
+      {"flipped vertically 300x200 centre",
+       Options(300, 200, steps::Fit::kCentre, {steps::Rotation::k0, steps::Flip::kVertical})},
       {"auto contain", automatic},
   };
 }
 
 TEST(StreamedLoadTest, GivesTheGreyPictureOfTheWholePictureLoad) {
-  std::vector<imaging::BicubicPath> paths = {imaging::BicubicPath::kPortable};
-  if (imaging::BicubicPathAvailable(imaging::BicubicPath::kAvx2)) paths.push_back(imaging::BicubicPath::kAvx2);
-  const imaging::BicubicPath before = imaging::ActiveBicubicPath();
+  std::vector<resample::BicubicPath> paths = {resample::BicubicPath::kPortable};
+  if (resample::BicubicPathAvailable(resample::BicubicPath::kAvx2)) paths.push_back(resample::BicubicPath::kAvx2);
+  const resample::BicubicPath before = resample::ActiveBicubicPath();
   const TempDir dir;
   struct Size {
     int w, h;
@@ -425,42 +428,42 @@ TEST(StreamedLoadTest, GivesTheGreyPictureOfTheWholePictureLoad) {
       const std::string path = dir.File(name);
       ASSERT_TRUE(picture.write(dir, path)) << name;
       for (const auto& [options_name, options] : OptionSets()) {
-        for (imaging::BicubicPath path_kind : paths) {
-          SCOPED_TRACE(name + ", " + options_name + ", " + imaging::BicubicPathName(path_kind));
-          ASSERT_TRUE(imaging::SetBicubicPath(path_kind));
+        for (resample::BicubicPath path_kind : paths) {
+          SCOPED_TRACE(name + ", " + options_name + ", " + resample::BicubicPathName(path_kind));
+          ASSERT_TRUE(resample::SetBicubicPath(path_kind));
           Conversion whole;
-          const imaging::LoadStatus whole_status = whole.Load(path);
+          const picture::LoadStatus whole_status = whole.Load(path);
           Conversion streamed;
           // The rows are fitted on a second thread on one path and on the
           // decoder's own on the other.
-          streamed.set_fit_thread(path_kind == imaging::BicubicPath::kPortable);
-          const imaging::LoadStatus status = streamed.LoadFor(path, options);
+          streamed.set_fit_thread(path_kind == resample::BicubicPath::kPortable);
+          const picture::LoadStatus status = streamed.LoadFor(path, options);
           // A file too short to load fails the same way.
           EXPECT_EQ(status.problem, whole_status.problem);
           EXPECT_EQ(status.detail, whole_status.detail);
           if (!whole_status.ok()) continue;
           const bool alpha = whole.source(0)->bits_per_pixel() == 32;
-          const GreyImage* expected = whole.Grey(options);
+          const steps::GreyImage* expected = whole.Grey(options);
           ASSERT_NE(expected, nullptr);
           EXPECT_EQ(status.warnings, whole_status.warnings);
           EXPECT_EQ(status.orientation, whole_status.orientation);
-          const GreyImage* grey = streamed.Grey(options);
+          const steps::GreyImage* grey = streamed.Grey(options);
           ASSERT_NE(grey, nullptr);
           EXPECT_TRUE(*grey == *expected);
           // Only the grey picture is kept: no other options can follow.
           PictureOptions other = options;
           other.width += 1;
-          Orientation turn = options.orientation;
-          if (options.auto_orientation) turn = Then(FromExifOrientation(status.orientation), turn);
+          steps::Orientation turn = options.orientation;
+          if (options.auto_orientation) turn = steps::Then(steps::FromExifOrientation(status.orientation), turn);
           // Pictures without alpha stream for every turn; with alpha, for all but quarter turns.
-          if (TurnsRowsIntoRows(turn) || !alpha) {
+          if (steps::TurnsRowsIntoRows(turn) || !alpha) {
             EXPECT_EQ(streamed.Grey(other), nullptr);
           }
         }
       }
     }
   }
-  imaging::SetBicubicPath(before);
+  resample::SetBicubicPath(before);
 }
 
 // A PNG of 2000 x 2000 black pixels (a small file): its 24-bit rows need two
@@ -483,7 +486,7 @@ TEST(StreamedLoadTest, AMemoryBudgetRefusesWhatWouldNeedMore) {
   const std::string alpha =
       dir.Write("alpha.png", testing::WritePng(testing::PngImage::Make(2000, 2000, PNG_COLOR_TYPE_RGB_ALPHA, 8)));
   PictureOptions turned;
-  turned.orientation = Orientation{Rotation::k90, Flip::kNone};
+  turned.orientation = steps::Orientation{steps::Rotation::k90, steps::Flip::kNone};
   struct Case {
     std::string file;
     PictureOptions options;
@@ -509,10 +512,10 @@ TEST(StreamedLoadTest, AMemoryBudgetRefusesWhatWouldNeedMore) {
     SCOPED_TRACE(std::to_string(c.budget));
     Conversion conversion;
     conversion.set_memory_budget(c.budget);
-    const imaging::LoadStatus status = conversion.LoadFor(c.file, c.options);
+    const picture::LoadStatus status = conversion.LoadFor(c.file, c.options);
     EXPECT_EQ(status.ok(), c.loads) << status.detail;
     if (!c.loads) {
-      EXPECT_EQ(status.problem, imaging::LoadProblem::kTooLarge);
+      EXPECT_EQ(status.problem, picture::LoadProblem::kTooLarge);
       EXPECT_NE(status.detail.find(c.file == path ? "1 x 1 pixels" : "2000 x 2000 pixels"), std::string::npos)
           << status.detail;
       EXPECT_NE(status.detail.find("MiB"), std::string::npos) << status.detail;
@@ -558,10 +561,10 @@ TEST(StreamedLoadTest, EachLibraryIsHeldToTheBudget) {
     ASSERT_TRUE(c.write(path));
     Conversion conversion;
     conversion.set_memory_budget(700000);
-    const imaging::LoadStatus status = conversion.LoadFor(path, PictureOptions{});
+    const picture::LoadStatus status = conversion.LoadFor(path, PictureOptions{});
     EXPECT_EQ(status.ok(), c.loads) << status.detail;
     if (!c.loads) {
-      EXPECT_EQ(status.problem, imaging::LoadProblem::kTooLarge);
+      EXPECT_EQ(status.problem, picture::LoadProblem::kTooLarge);
       EXPECT_NE(status.detail.find("512 x 512 pixels"), std::string::npos) << status.detail;
       EXPECT_NE(status.detail.find("MiB of memory"), std::string::npos) << status.detail;
     }
@@ -651,4 +654,4 @@ TEST(StreamedLoadTest, BmpAndIconFilesAreNotHeldWhole) {
 }
 
 }  // namespace
-}  // namespace pagebits::core
+}  // namespace pagebits::conversion

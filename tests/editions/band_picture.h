@@ -10,7 +10,7 @@
 #include "picture/picture.h"
 #include "tests/support/byte_builder.h"
 
-namespace pagebits::shell::testing {
+namespace pagebits::editions::testing {
 
 // A width x height picture of levels.size() equally wide vertical bands, each of one grey level.
 inline std::vector<std::uint8_t> BandBmp(int width, int height, const std::vector<int>& levels) {
@@ -31,7 +31,7 @@ inline std::vector<std::uint8_t> BandBmp(int width, int height, const std::vecto
 
 // For each of `bands` equally wide bands: whether its centre pixel, half way
 // down, is white.
-inline std::vector<bool> LitBands(const imaging::Picture& picture, int bands) {
+inline std::vector<bool> LitBands(const picture::Picture& picture, int bands) {
   std::vector<bool> lit;
   for (int i = 0; i < bands; ++i) {
     const int x = (2 * i + 1) * picture.width() / (2 * bands);
@@ -41,4 +41,4 @@ inline std::vector<bool> LitBands(const imaging::Picture& picture, int bands) {
   return lit;
 }
 
-}  // namespace pagebits::shell::testing
+}  // namespace pagebits::editions::testing

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 namespace {
 
 TEST(EditionWindowTest, EachEditionHasItsOwnWindow) {
-  EXPECT_EQ(&WindowOf(core::kProfile128x64), &kWindow128x64);
-  EXPECT_EQ(&WindowOf(core::kProfile84x48), &kWindow84x48);
-  for (const core::EditionProfile* p : {&core::kProfile128x64, &core::kProfile84x48}) {
+  EXPECT_EQ(&WindowOf(output::kProfile128x64), &kWindow128x64);
+  EXPECT_EQ(&WindowOf(output::kProfile84x48), &kWindow84x48);
+  for (const output::EditionProfile* p : {&output::kProfile128x64, &output::kProfile84x48}) {
     const EditionWindow& window = WindowOf(*p);
     EXPECT_EQ(window.ClientWidth, p->DisplayWidth);
     EXPECT_EQ(window.ClientHeight, p->DisplayHeight + 55);
@@ -27,4 +27,4 @@ TEST(EditionWindowTest, TheTwoWindowsTexts) {
 }
 
 }  // namespace
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

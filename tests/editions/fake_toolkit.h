@@ -11,7 +11,7 @@
 
 #include "editions/toolkit.h"
 
-namespace pagebits::shell::testing {
+namespace pagebits::editions::testing {
 
 struct FakeButton {
   int command = 0;
@@ -31,7 +31,7 @@ struct FakeSlider {
 
 struct FakeView {
   ControlBox box;
-  const imaging::Picture* picture = nullptr;
+  const picture::Picture* picture = nullptr;
   int picture_calls = 0;  // every SetViewPicture, also with the same picture
 };
 
@@ -117,7 +117,7 @@ class FakeToolkit final : public Toolkit {
     Log("CreateImageView " + std::to_string(control));
     views[control] = FakeView{box, nullptr, 0};
   }
-  void SetViewPicture(int control, const imaging::Picture* picture) override {
+  void SetViewPicture(int control, const picture::Picture* picture) override {
     Log("SetViewPicture");
     FakeView& view = views.at(control);
     view.picture = picture;
@@ -189,4 +189,4 @@ class FakeToolkit final : public Toolkit {
   int toolbar_height_;
 };
 
-}  // namespace pagebits::shell::testing
+}  // namespace pagebits::editions::testing

@@ -17,11 +17,11 @@
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 namespace {
 
 namespace fs = std::filesystem;
-using core::EditionProfile;
+using output::EditionProfile;
 using pagebits::testing::ReadFileText;
 using pagebits::testing::TempDir;
 using testing::FakeToolkit;
@@ -80,12 +80,12 @@ class MainWindowTest : public ::testing::TestWithParam<const EditionProfile*> {
   // window: the whole picture loaded into slot 1 and taken through the
   // editions' steps pixel by pixel, its page bytes printed as graphics.c.
   std::string ExpectedArray(const std::string& picture, int threshold) {
-    imaging::ImageStore store;
-    imaging::DecoderRegistry decoders;
-    imaging::RegisterPictureDecoders(decoders);
-    EXPECT_NE(imaging::LoadPicture(store, imaging::kWorkingSlot, picture, decoders), nullptr);
-    const core::Bitmap bitmap = pagebits::testing::SlotChainBitmap(store, profile().DisplayWidth,
-                                                                   profile().DisplayHeight, threshold);
+    picture::ImageStore store;
+    readers::DecoderRegistry decoders;
+    readers::RegisterPictureDecoders(decoders);
+    EXPECT_NE(readers::LoadPicture(store, picture::kWorkingSlot, picture, decoders), nullptr);
+    const picture::Bitmap bitmap =
+        pagebits::testing::SlotChainBitmap(store, profile().DisplayWidth, profile().DisplayHeight, threshold);
     return pagebits::testing::ExpectedArrayFile(pagebits::testing::PageBytesOf(bitmap));
   }
 
@@ -176,7 +176,7 @@ TEST_P(MainWindowTest, OpenShowsThePreviewAtThreshold127) {
   OpenAnswering(Picture("bands.bmp", kDarkToLight));
   ExpectChosenState(127);
   EXPECT_EQ(toolkit_.slider().position, 127);
-  EXPECT_EQ(toolkit_.view().picture, window_->store().SlotPicture(imaging::kPreviewSlot));
+  EXPECT_EQ(toolkit_.view().picture, window_->store().SlotPicture(picture::kPreviewSlot));
   EXPECT_EQ(toolkit_.view().picture->width(), profile().DisplayWidth);
   EXPECT_EQ(toolkit_.view().picture->height(), profile().DisplayHeight);
   EXPECT_EQ(Shown(), (Lit{false, false, true, true}));
@@ -201,7 +201,7 @@ TEST_P(MainWindowTest, PreviewShowsExactlyTheSavedBitsOfATransparentPicture) {
     }
   }
   OpenAnswering(dir_.Write("logo.png", pagebits::testing::WritePng(image)));
-  const imaging::Picture* shown = toolkit_.view().picture;
+  const picture::Picture* shown = toolkit_.view().picture;
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->bits_per_pixel(), 24) << "no alpha left to blend";
   Save();
@@ -240,7 +240,7 @@ TEST_P(MainWindowTest, SliderEventsSetThresholdTitleAndPreview) {
     MoveSlider(c.position);
     ExpectChosenState(c.position);
     EXPECT_EQ(Shown(), c.lit);
-    EXPECT_EQ(toolkit_.view().picture, window_->store().SlotPicture(imaging::kPreviewSlot));
+    EXPECT_EQ(toolkit_.view().picture, window_->store().SlotPicture(picture::kPreviewSlot));
   }
   EXPECT_EQ(toolkit_.titles.back(), Title(127));
   EXPECT_EQ(Title(1), std::string(WindowOf(profile()).TitlePrefix) + "1");
@@ -335,7 +335,7 @@ TEST_P(MainWindowTest, SaveWritesTheEditionsFilesAndChangesNoState) {
   const std::string picture = Picture("bands.bmp", kDarkToLight);
   OpenAnswering(picture);
   MoveSlider(150);
-  const imaging::Picture* shown = toolkit_.view().picture;
+  const picture::Picture* shown = toolkit_.view().picture;
   const std::size_t titles = toolkit_.titles.size();
   Save();
   EXPECT_EQ(desktop_lookups_, 1);
@@ -345,7 +345,7 @@ TEST_P(MainWindowTest, SaveWritesTheEditionsFilesAndChangesNoState) {
   EXPECT_EQ(toolkit_.messages[0].icon, MessageIcon::kInformation);
   EXPECT_EQ(SavedArray(), ExpectedArray(picture, 150));
   if (profile().WritesSketch) {
-    EXPECT_EQ(ReadFileText((desktop_ / std::string(profile().SketchFilePath)).string()), core::SketchText());
+    EXPECT_EQ(ReadFileText((desktop_ / std::string(profile().SketchFilePath)).string()), output::SketchText());
   } else {
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(desktop_)) ++entries;
@@ -382,7 +382,7 @@ TEST_P(MainWindowTest, SaveWritesTheReferenceBytesAtEveryThreshold) {
       EXPECT_EQ(SavedArray(), ExpectedArray(picture, threshold));
       EXPECT_EQ(toolkit_.messages.back().text, WindowOf(profile()).SavedMessage);
       if (profile().WritesSketch) {
-        EXPECT_EQ(ReadFileText((desktop_ / std::string(profile().SketchFilePath)).string()), core::SketchText());
+        EXPECT_EQ(ReadFileText((desktop_ / std::string(profile().SketchFilePath)).string()), output::SketchText());
       }
     }
   }
@@ -482,11 +482,11 @@ TEST_P(MainWindowTest, WholeRunEndsWithExitCodeZeroAndReleasesTheView) {
   EXPECT_FALSE(toolkit_.window_open);
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, MainWindowTest, ::testing::Values(&core::kProfile128x64, &core::kProfile84x48),
+INSTANTIATE_TEST_SUITE_P(Editions, MainWindowTest, ::testing::Values(&output::kProfile128x64, &output::kProfile84x48),
                          [](const ::testing::TestParamInfo<const EditionProfile*>& param) {
                            return "Display" + std::to_string(param.param->DisplayWidth) + "x" +
                                   std::to_string(param.param->DisplayHeight);
                          });
 
 }  // namespace
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
 void MemoryRegistry::CreateKey(RegistryRoot root, const std::string& subkey) { keys_[{root, FoldAsciiCase(subkey)}]; }
 
@@ -62,4 +62,4 @@ void MemoryRegistry::CloseKey(RegistryKey key) {
   --open_keys_;
 }
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

@@ -10,7 +10,7 @@
 
 #include "editions/registry.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 
 class MemoryRegistry final : public RegistryBackend {
  public:
@@ -52,4 +52,4 @@ class MemoryRegistry final : public RegistryBackend {
   std::vector<std::string> opened_;
 };
 
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

@@ -37,10 +37,10 @@
 // that Qt loads are not ours (see lsan_system_libraries.supp).
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 namespace {
 
-using core::EditionProfile;
+using output::EditionProfile;
 using pagebits::testing::Bgra;
 using pagebits::testing::MakePicture;
 using pagebits::testing::WhenModal;
@@ -548,9 +548,9 @@ TEST(QtHelpersTest, FiltersTextsAndPremultipliedImages) {
 const auto kEditionName = [](const ::testing::TestParamInfo<const EditionProfile*>& param) {
   return "Display" + std::to_string(param.param->DisplayWidth) + "x" + std::to_string(param.param->DisplayHeight);
 };
-INSTANTIATE_TEST_SUITE_P(Editions, QtWindowTest, ::testing::Values(&core::kProfile128x64, &core::kProfile84x48),
+INSTANTIATE_TEST_SUITE_P(Editions, QtWindowTest, ::testing::Values(&output::kProfile128x64, &output::kProfile84x48),
                          kEditionName);
-INSTANTIATE_TEST_SUITE_P(Editions, QtFileDialogTest, ::testing::Values(&core::kProfile128x64), kEditionName);
+INSTANTIATE_TEST_SUITE_P(Editions, QtFileDialogTest, ::testing::Values(&output::kProfile128x64), kEditionName);
 
 }  // namespace
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

@@ -8,7 +8,7 @@
 #include "editions/desktop_folder.h"
 #include "tests/editions/memory_registry.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 namespace {
 
 constexpr const char* kKey = "Software\\Pagebits\\Test";
@@ -218,4 +218,4 @@ TEST_F(FindDesktopFolderTest, ANumberValueIsTakenAsItsText) {
 }
 
 }  // namespace
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string edition = argv[1];
-  const pagebits::core::EditionProfile& profile =
-      edition == "84x48" ? pagebits::core::kProfile84x48 : pagebits::core::kProfile128x64;
+  const pagebits::output::EditionProfile& profile =
+      edition == "84x48" ? pagebits::output::kProfile84x48 : pagebits::output::kProfile128x64;
   const QString out = QString::fromLocal8Bit(argv[2]);
   std::string picture = argc > 3 ? argv[3] : "";
   QTemporaryDir scratch;
@@ -73,19 +73,19 @@ int main(int argc, char** argv) {
   }
 
   {  // Open would say so in a message box, which nobody is there to close.
-    pagebits::core::Conversion conversion;
+    pagebits::conversion::Conversion conversion;
     if (!conversion.Load(picture).ok()) {
       std::fprintf(stderr, "pagebits_screenshot: %s: cannot be read\n", picture.c_str());
       return 1;
     }
   }
 
-  pagebits::shell::QtToolkit toolkit;
-  pagebits::shell::MainWindow window(toolkit, profile, [] { return std::string("\\"); });
+  pagebits::editions::QtToolkit toolkit;
+  pagebits::editions::MainWindow window(toolkit, profile, [] { return std::string("\\"); });
   window.Start();
   window.OpenPath(picture);
   if (argc > 4) {
-    toolkit.SetSliderPosition(pagebits::shell::kThresholdSlider, std::atoi(argv[4]));
+    toolkit.SetSliderPosition(pagebits::editions::kThresholdSlider, std::atoi(argv[4]));
     window.FollowSlider();
   }
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();

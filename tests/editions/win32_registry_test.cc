@@ -12,7 +12,7 @@
 #include "editions/desktop_folder.h"
 #include "editions/registry.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 namespace {
 
 // A key of our own below HKEY_CURRENT_USER, removed again at the end.
@@ -120,4 +120,4 @@ TEST(Win32DesktopFolderTest, TheShellFoldersDesktopValueWithABackslash) {
 }
 
 }  // namespace
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

@@ -8,7 +8,7 @@
 
 #include "picture/picture.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 namespace {
 
 using namespace std::string_literals;
@@ -47,7 +47,7 @@ TEST(Win32ViewHeaderTest, ThePictureMemoryIsABottomUpDibOfItsOwnDepth) {
   } kCases[] = {{1, 1, 24}, {7, 3, 24}, {9, 5, 32}, {257, 33, 24}, {128, 64, 24}, {84, 48, 32}, {3, 9, 24}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + std::to_string(c.bits));
-    const auto picture = imaging::Picture::Create(c.width, c.height, c.bits);
+    const auto picture = picture::Picture::Create(c.width, c.height, c.bits);
     ASSERT_NE(picture, nullptr);
     const BITMAPINFOHEADER header = Win32ViewHeader(*picture);
     EXPECT_EQ(header.biSize, sizeof(BITMAPINFOHEADER));
@@ -62,4 +62,4 @@ TEST(Win32ViewHeaderTest, ThePictureMemoryIsABottomUpDibOfItsOwnDepth) {
 }
 
 }  // namespace
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

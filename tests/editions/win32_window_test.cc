@@ -11,7 +11,7 @@
 #include "editions/win32/win32_toolkit.h"
 #include "picture/picture.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 namespace {
 
 // Blue, green, red (and alpha) of pixel (x, y) of the test pictures: black
@@ -24,8 +24,8 @@ struct Pattern {
   }
 };
 
-std::unique_ptr<imaging::Picture> PatternPicture(int width, int height, int bits, Pattern pattern) {
-  auto picture = imaging::Picture::Create(width, height, bits);
+std::unique_ptr<picture::Picture> PatternPicture(int width, int height, int bits, Pattern pattern) {
+  auto picture = picture::Picture::Create(width, height, bits);
   const int step = bits / 8;
   for (int y = 0; y < height; ++y) {
     std::uint8_t* row = picture->Row(y);
@@ -128,4 +128,4 @@ TEST(Win32ViewTest, TheClientAreaGrowsByTheViewBorderWhenTheViewWouldNotFit) {
 }
 
 }  // namespace
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

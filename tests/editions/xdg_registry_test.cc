@@ -15,7 +15,7 @@
 #include "tests/support/edition_reference.h"
 #include "tests/support/temp_dir.h"
 
-namespace pagebits::shell {
+namespace pagebits::editions {
 namespace {
 
 namespace fs = std::filesystem;
@@ -144,16 +144,16 @@ TEST_F(XdgTest, SaveLandsInACyrillicDesktopFolder) {
   const std::string folder = FindDesktopFolder(registry);
   EXPECT_EQ(folder, desktop.string() + "\\");
 
-  for (const core::EditionProfile* profile : {&core::kProfile128x64, &core::kProfile84x48}) {
+  for (const output::EditionProfile* profile : {&output::kProfile128x64, &output::kProfile84x48}) {
     SCOPED_TRACE(profile->DisplayWidth);
-    const core::Bitmap bitmap = pagebits::testing::BitmapOf(profile->DisplayWidth, profile->DisplayHeight,
-                                                            [](int x, int y) { return (x + y) % 3 == 0; });
-    const core::WriteResult result = core::WriteEditionFiles(bitmap, *profile, folder);
+    const picture::Bitmap bitmap = pagebits::testing::BitmapOf(profile->DisplayWidth, profile->DisplayHeight,
+                                                               [](int x, int y) { return (x + y) % 3 == 0; });
+    const output::WriteResult result = output::WriteEditionFiles(bitmap, *profile, folder);
     EXPECT_TRUE(result.ok()) << result.failed_path;
     const std::string array = ReadFileText((desktop / std::string(profile->ArrayFilePath)).string());
     EXPECT_NE(array.find("const uint8_t logo[] PROGMEM={\n"), std::string::npos);
     if (profile->WritesSketch) {
-      EXPECT_EQ(ReadFileText((desktop / std::string(profile->SketchFilePath)).string()), core::SketchText());
+      EXPECT_EQ(ReadFileText((desktop / std::string(profile->SketchFilePath)).string()), output::SketchText());
     }
   }
   // Nothing went beside the desktop folder.
@@ -166,4 +166,4 @@ TEST_F(XdgTest, SaveLandsInACyrillicDesktopFolder) {
 }
 
 }  // namespace
-}  // namespace pagebits::shell
+}  // namespace pagebits::editions

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pagebits::core {
+namespace pagebits::output {
 namespace {
 
 TEST(CIdentifierTest, WhatIsAndIsNotAnIdentifier) {
@@ -101,4 +101,4 @@ TEST(CIdentifierTest, EachRefusalSaysWhy) {
 }
 
 }  // namespace
-}  // namespace pagebits::core
+}  // namespace pagebits::output

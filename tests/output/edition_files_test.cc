@@ -15,7 +15,7 @@
 #include "tests/support/edition_reference.h"
 #include "tests/support/temp_dir.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 namespace {
 
 using testing::BitmapOf;
@@ -24,7 +24,7 @@ using testing::PageBytesOf;
 using testing::ReadFileText;
 using testing::TempDir;
 
-Bitmap EditionBitmap(const EditionProfile& profile, const std::function<bool(int, int)>& lit) {
+picture::Bitmap EditionBitmap(const EditionProfile& profile, const std::function<bool(int, int)>& lit) {
   return BitmapOf(profile.DisplayWidth, profile.DisplayHeight, lit);
 }
 
@@ -103,7 +103,7 @@ TEST(EditionArrayTest, HexDigitsHaveALeadingZeroAndUpperCase) {
 
 TEST(EditionArrayTest, SavingTwiceAndOverALongerFileGivesTheSameBytes) {
   TempDir dir;
-  const Bitmap bitmap = EditionBitmap(kProfile84x48, [](int x, int y) { return (x + y) % 3 == 0; });
+  const picture::Bitmap bitmap = EditionBitmap(kProfile84x48, [](int x, int y) { return (x + y) % 3 == 0; });
   const std::string path = dir.Write("graphics.c", std::string(20000, '#'));
   const std::string folder = dir.path().string() + "/";
   ASSERT_TRUE(WriteEditionFiles(bitmap, kProfile84x48, folder).ok());
@@ -126,7 +126,7 @@ TEST(EditionArrayTest, FailuresAreReportedWithThePath) {
     EXPECT_NE(result.error, 0);
   }
   if (std::filesystem::exists("/dev/full")) {
-    const Bitmap bitmap = EditionBitmap(kProfile84x48, [](int, int) { return true; });
+    const picture::Bitmap bitmap = EditionBitmap(kProfile84x48, [](int, int) { return true; });
     const WriteResult result = WriteTextFile(PlanEditionFiles(bitmap, kProfile84x48, "").front().text, "/dev/full");
     EXPECT_EQ(result.status, WriteResult::Status::kFailed);
     EXPECT_EQ(result.failed_path, "/dev/full");
@@ -135,4 +135,4 @@ TEST(EditionArrayTest, FailuresAreReportedWithThePath) {
 }
 
 }  // namespace
-}  // namespace pagebits::core
+}  // namespace pagebits::output

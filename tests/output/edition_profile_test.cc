@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace pagebits::core {
+namespace pagebits::output {
 namespace {
 
 TEST(EditionProfileTest, InvariantsHoldForBothEditions) {
@@ -30,4 +30,4 @@ TEST(EditionProfileTest, TheTwoEditions) {
 }
 
 }  // namespace
-}  // namespace pagebits::core
+}  // namespace pagebits::output

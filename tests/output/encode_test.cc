@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-namespace pagebits::core {
+namespace pagebits::output {
 namespace {
 
 // 9x3 with (0,0), (8,0), (1,1), (8,2) lit. Its bytes, worked out by hand:
 //   pages    01 02 00 00 00 00 00 00 05
 //   rows     80 80 | 40 00 | 00 80
 //   rows-lsb 01 01 | 02 00 | 00 01
-Bitmap NineByThree() {
-  Bitmap bitmap(9, 3);
+picture::Bitmap NineByThree() {
+  picture::Bitmap bitmap(9, 3);
   bitmap.Set(0, 0, true);
   bitmap.Set(8, 0, true);
   bitmap.Set(1, 1, true);
@@ -27,14 +27,18 @@ EncodeOptions Options(Format format, Layout layout = Layout::kPages, Target targ
   return {format, layout, target, std::move(name)};
 }
 
-std::string Encode(const std::vector<Frame>& frames, const EncodeOptions& options) {
+std::string Encode(const std::vector<picture::Frame>& frames, const EncodeOptions& options) {
   return EncodeFrames(frames, options);
 }
 
-std::string Encode(const Bitmap& bitmap, const EncodeOptions& options) { return Encode({Frame{bitmap, 0}}, options); }
+std::string Encode(const picture::Bitmap& bitmap, const EncodeOptions& options) {
+  return Encode({picture::Frame{bitmap, 0}}, options);
+}
 
 // Two frames: the 9x3 picture shown 100 ms, then a blank one with no delay of its own.
-std::vector<Frame> TwoFrames(int second_delay = 0) { return {{NineByThree(), 100}, {Bitmap(9, 3), second_delay}}; }
+std::vector<picture::Frame> TwoFrames(int second_delay = 0) {
+  return {{NineByThree(), 100}, {picture::Bitmap(9, 3), second_delay}};
+}
 
 TEST(EncodeCTest, OneFrameKeepsTheEditionsShapeWithTheNameAndCount) {
   EXPECT_EQ(Encode(NineByThree(), Options(Format::kC)),
@@ -54,7 +58,7 @@ TEST(EncodeCTest, PlainTargetHasNoProgmemAndCompilesAlone) {
 TEST(EncodeCTest, DefaultOptionsGiveTheEditionsText) {
   // Built the way the editions' file is described, from a pattern's page bytes.
   for (const auto& [width, height] : {std::pair{128, 64}, std::pair{84, 48}}) {
-    Bitmap bitmap(width, height);
+    picture::Bitmap bitmap(width, height);
     auto lit = [](int x, int y) { return ((x * 31 + y * 17 + x * y) % 7) < 3; };
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) bitmap.Set(x, y, lit(x, y));
@@ -79,7 +83,7 @@ TEST(EncodeCTest, DefaultOptionsGiveTheEditionsText) {
 
 TEST(EncodeCTest, CountsPastFourHexDigitsKeepGrowing) {
   // 1024x1024 in pages: 131072 bytes, the last comment needs five digits.
-  const std::string text = Encode(Bitmap(1024, 1024), EncodeOptions{});
+  const std::string text = Encode(picture::Bitmap(1024, 1024), EncodeOptions{});
   EXPECT_NE(text.find("0x00,    // 0x20000 Bites\n};"), std::string::npos);
   EXPECT_NE(text.find("0x00,    // 0xFFF0 Bites\n"), std::string::npos);
 }
@@ -93,7 +97,7 @@ TEST(EncodeCTest, SeveralFramesGiveATwoDimensionalArrayCountAndDelays) {
             "};\n"
             "const uint32_t foo_DELAYS[2] PROGMEM={100, 0};\n");
   // No frame with a delay: no delay table.
-  const std::vector<Frame> undelayed = {{NineByThree(), 0}, {NineByThree(), 0}, {Bitmap(9, 3), 0}};
+  const std::vector<picture::Frame> undelayed = {{NineByThree(), 0}, {NineByThree(), 0}, {picture::Bitmap(9, 3), 0}};
   const std::string text = Encode(undelayed, Options(Format::kC, Layout::kPages, Target::kPlain));
   EXPECT_EQ(text.find("DELAYS"), std::string::npos);
   EXPECT_NE(text.find("#include <stdint.h>\n\n#define foo_FRAME_COUNT 3\n\nconst uint8_t foo[3][9]={\n{\n"),
@@ -131,7 +135,7 @@ TEST(EncodeHeaderTest, SeveralFramesPlain) {
 }
 
 TEST(EncodeHeaderTest, SixteenEntriesALineAndTheLayoutComment) {
-  Bitmap row(17, 1);
+  picture::Bitmap row(17, 1);
   for (int x = 0; x < 17; ++x) row.Set(x, 0, true);
   std::string sixteen = "  ";
   for (int i = 0; i < 16; ++i) sixteen += i < 15 ? "0x01, " : "0x01,\n";
@@ -154,7 +158,7 @@ TEST(EncodeXbmTest, AnXBitmapAlwaysInRowsLsb) {
   EXPECT_EQ(Encode(NineByThree(), Options(Format::kXbm)), expected);
   EXPECT_EQ(Encode(NineByThree(), Options(Format::kXbm, Layout::kRows, Target::kPlain)), expected);
   // Twelve entries a line, lower-case digits.
-  Bitmap wide(104, 1);
+  picture::Bitmap wide(104, 1);
   wide.Set(103, 0, true);
   EXPECT_NE(Encode(wide, Options(Format::kXbm, Layout::kRowsLsb, Target::kAvr, "w"))
                 .find("0x00, 0x00,\n   0x80};\n"),
@@ -168,7 +172,7 @@ TEST(EncodePbmTest, BinaryP4WithLitPixelsWhite) {
   const std::string blank = std::string("P4\n9 3\n", 7) + std::string("\xFF\x80\xFF\x80\xFF\x80", 6);
   EXPECT_EQ(Encode(TwoFrames(), Options(Format::kPbm)), expected_frame + blank);
   // A width that fills its bytes has no padding to clear.
-  EXPECT_EQ(Encode(Bitmap(8, 1), Options(Format::kPbm)), std::string("P4\n8 1\n\xFF", 8));
+  EXPECT_EQ(Encode(picture::Bitmap(8, 1), Options(Format::kPbm)), std::string("P4\n8 1\n\xFF", 8));
 }
 
 TEST(EncodeBinTest, RawBytesFramesOneAfterAnother) {
@@ -182,7 +186,7 @@ TEST(EncodeTest, EveryTextEndsWithALineEndButTheEditionsShape) {
     for (const Target target : {Target::kAvr, Target::kPlain}) {
       for (const std::size_t frames : {std::size_t{1}, std::size_t{2}}) {
         if (format == Format::kXbm && frames > 1) continue;
-        const std::vector<Frame> input(frames, Frame{NineByThree(), 0});
+        const std::vector<picture::Frame> input(frames, picture::Frame{NineByThree(), 0});
         const std::string text = Encode(input, Options(format, Layout::kPages, target));
         const bool editions_shape = format == Format::kC && target == Target::kAvr && frames == 1;
         EXPECT_EQ(text.back() == '\n', !editions_shape) << FormatName(format) << " " << TargetName(target) << " " << frames;
@@ -260,4 +264,4 @@ TEST(EncodeTest, EffectiveLayoutFollowsTheFormat) {
 }
 
 }  // namespace
-}  // namespace pagebits::core
+}  // namespace pagebits::output

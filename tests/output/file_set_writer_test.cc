@@ -24,7 +24,7 @@
 #include "tests/support/failing_disk.h"
 #include "tests/support/temp_dir.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,9 +44,9 @@ std::set<std::string> FilesBelow(const fs::path& folder) {
 
 // The files of one output of a 40x24 picture below `folder` (ending in a separator).
 std::vector<PlannedFile> Planned(Format format, std::optional<SketchLibrary> sketch, const std::string& folder) {
-  Bitmap bitmap(40, 24);
+  picture::Bitmap bitmap(40, 24);
   for (int i = 0; i < 24; ++i) bitmap.Set(i, i, true);
-  const std::vector<Frame> frames = {{bitmap, 0}};
+  const std::vector<picture::Frame> frames = {{bitmap, 0}};
   EncodeOptions encode;
   encode.format = format;
   encode.layout = sketch ? SketchLayout(*sketch) : EffectiveLayout(encode);
@@ -278,4 +278,4 @@ TEST(FileSetWriterTest, OnARealFullDiskTheOldFilesStay) {
 #endif
 
 }  // namespace
-}  // namespace pagebits::core
+}  // namespace pagebits::output

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-namespace pagebits::core {
+namespace pagebits::output {
 namespace {
 
 using Pattern = std::function<bool(int, int)>;
 
-Bitmap Make(int width, int height, const Pattern& lit) {
-  Bitmap bitmap(width, height);
+picture::Bitmap Make(int width, int height, const Pattern& lit) {
+  picture::Bitmap bitmap(width, height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) bitmap.Set(x, y, lit(x, y));
   }
@@ -80,7 +80,8 @@ TEST(LayoutTest, EveryLayoutAndSizeGivesTheBytesWorkedOutFromTheBitSide) {
 
 TEST(LayoutTest, SmallBitmapsByHand) {
   // 7x3, pixels (0,0), (6,0), (3,1), (0,2), (6,2) lit.
-  const Bitmap corners = Make(7, 3, [](int x, int y) { return (y != 1 && (x == 0 || x == 6)) || (x == 3 && y == 1); });
+  const picture::Bitmap corners =
+      Make(7, 3, [](int x, int y) { return (y != 1 && (x == 0 || x == 6)) || (x == 3 && y == 1); });
   struct Case {
     Layout layout;
     std::vector<std::uint8_t> bytes;
@@ -96,7 +97,7 @@ TEST(LayoutTest, SmallBitmapsByHand) {
   for (const Case& c : cases) EXPECT_EQ(PackBitmap(corners, c.layout), c.bytes) << LayoutName(c.layout);
 
   // 9x5, only the ninth column lit: rows spill into a second byte; pages keep one page.
-  const Bitmap last_column = Make(9, 5, [](int x, int) { return x == 8; });
+  const picture::Bitmap last_column = Make(9, 5, [](int x, int) { return x == 8; });
   EXPECT_EQ(PackBitmap(last_column, Layout::kRows),
             (std::vector<std::uint8_t>{0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80}));
   EXPECT_EQ(PackBitmap(last_column, Layout::kRowsLsb),
@@ -105,7 +106,7 @@ TEST(LayoutTest, SmallBitmapsByHand) {
   EXPECT_EQ(PackBitmap(last_column, Layout::kPagesMsb), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0xF8}));
 
   // 1x1 lit: one byte, the bit each layout names.
-  const Bitmap one = Make(1, 1, [](int, int) { return true; });
+  const picture::Bitmap one = Make(1, 1, [](int, int) { return true; });
   EXPECT_EQ(PackBitmap(one, Layout::kPages), std::vector<std::uint8_t>{0x01});
   EXPECT_EQ(PackBitmap(one, Layout::kPagesMsb), std::vector<std::uint8_t>{0x80});
   EXPECT_EQ(PackBitmap(one, Layout::kRows), std::vector<std::uint8_t>{0x80});
@@ -114,7 +115,7 @@ TEST(LayoutTest, SmallBitmapsByHand) {
 
 TEST(LayoutTest, PaddingAndMissingRowsStayZero) {
   // All lit 257x33: page layouts have a fifth page with only row 32; rows have 33 bytes a row, the last holding x=256.
-  const Bitmap all = Make(257, 33, [](int, int) { return true; });
+  const picture::Bitmap all = Make(257, 33, [](int, int) { return true; });
   const auto pages = PackBitmap(all, Layout::kPages);
   ASSERT_EQ(pages.size(), 257u * 5);
   EXPECT_EQ(pages[257 * 4], 0x01);
@@ -131,7 +132,7 @@ TEST(LayoutTest, UnpackUndoesPack) {
   for (const Size size : kSizes) {
     for (const Layout layout : kLayouts) {
       for (const Pattern& lit : Patterns()) {
-        const Bitmap bitmap = Make(size.width, size.height, lit);
+        const picture::Bitmap bitmap = Make(size.width, size.height, lit);
         const auto bytes = PackBitmap(bitmap, layout);
         EXPECT_EQ(UnpackBitmap(bytes, size.width, size.height, layout), bitmap)
             << size.width << "x" << size.height << " " << LayoutName(layout);
@@ -156,21 +157,21 @@ TEST(LayoutTest, UnpackReadsEachBitWhereTheLayoutPutsIt) {
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bytes(PackedByteCount(9, 5, c.layout), 0);
     bytes[c.index] = c.value;
-    Bitmap expected(9, 5);
+    picture::Bitmap expected(9, 5);
     expected.Set(c.x, c.y, true);
     EXPECT_EQ(UnpackBitmap(bytes, 9, 5, c.layout), expected) << LayoutName(c.layout) << " byte " << c.index;
   }
   // Padding bits and a page's missing rows are not pixels: setting them lights nothing.
   EXPECT_EQ(UnpackBitmap(std::vector<std::uint8_t>(10, 0x7F), 9, 5, Layout::kRows),
             Make(9, 5, [](int x, int) { return x >= 1 && x <= 7; }));
-  EXPECT_EQ(UnpackBitmap(std::vector<std::uint8_t>(9, 0xE0), 9, 5, Layout::kPages), Bitmap(9, 5));
+  EXPECT_EQ(UnpackBitmap(std::vector<std::uint8_t>(9, 0xE0), 9, 5, Layout::kPages), picture::Bitmap(9, 5));
 }
 
 TEST(LayoutTest, ShortOrEmptyBytesReadAsUnlit) {
   const std::vector<std::uint8_t> three(3, 0xFF);
-  const Bitmap unpacked = UnpackBitmap(three, 9, 5, Layout::kPages);
+  const picture::Bitmap unpacked = UnpackBitmap(three, 9, 5, Layout::kPages);
   EXPECT_EQ(unpacked, Make(9, 5, [](int x, int) { return x < 3; }));
-  EXPECT_EQ(UnpackBitmap({}, 7, 3, Layout::kRows), Bitmap(7, 3));
+  EXPECT_EQ(UnpackBitmap({}, 7, 3, Layout::kRows), picture::Bitmap(7, 3));
 }
 
 TEST(LayoutTest, NamesParseBackAndNothingElseParses) {
@@ -186,4 +187,4 @@ TEST(LayoutTest, NamesParseBackAndNothingElseParses) {
 }
 
 }  // namespace
-}  // namespace pagebits::core
+}  // namespace pagebits::output

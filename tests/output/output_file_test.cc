@@ -7,7 +7,7 @@
 
 #include "tests/support/temp_dir.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 namespace {
 
 using testing::ReadFileText;
@@ -93,4 +93,4 @@ TEST(OutputFileTest, CreateFolderMakesOneLevelAndAcceptsAnExistingOne) {
 }
 
 }  // namespace
-}  // namespace pagebits::core
+}  // namespace pagebits::output

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-namespace pagebits::core {
+namespace pagebits::output {
 namespace {
 
-std::vector<Frame> Frames(int width, int height, std::vector<int> delays) {
-  std::vector<Frame> frames;
-  for (const int delay : delays) frames.push_back({Bitmap(width, height), delay});
+std::vector<picture::Frame> Frames(int width, int height, std::vector<int> delays) {
+  std::vector<picture::Frame> frames;
+  for (const int delay : delays) frames.push_back({picture::Bitmap(width, height), delay});
   return frames;
 }
 
@@ -102,4 +102,4 @@ TEST(OutputPlanTest, EffectiveEncodeOptionsFollowSketchAndFormat) {
 }
 
 }  // namespace
-}  // namespace pagebits::core
+}  // namespace pagebits::output

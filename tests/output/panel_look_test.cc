@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pagebits::core {
+namespace pagebits::output {
 namespace {
 
 TEST(PanelLookTest, NamesGoBothWays) {
@@ -24,4 +24,4 @@ TEST(PanelLookTest, OneBitsAreTheLightColour) {
 }
 
 }  // namespace
-}  // namespace pagebits::core
+}  // namespace pagebits::output

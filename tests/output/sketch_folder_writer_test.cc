@@ -17,7 +17,7 @@
 #include "tests/support/failing_disk.h"
 #include "tests/support/temp_dir.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 namespace {
 
 namespace fs = std::filesystem;
@@ -56,7 +56,7 @@ class SketchFolderTest : public ::testing::Test {
   WriteResult Save(const std::string& folder) { return WriteEditionFiles(bitmap_, kProfile128x64, folder); }
 
   TempDir dir_;
-  Bitmap bitmap_ = BitmapOf(128, 64, [](int x, int y) { return (x ^ y) & 4; });
+  picture::Bitmap bitmap_ = BitmapOf(128, 64, [](int x, int y) { return (x ^ y) & 4; });
 };
 
 TEST_F(SketchFolderTest, WritesTheFolderAndExactlyTwoFiles) {
@@ -109,7 +109,8 @@ TEST_F(SketchFolderTest, ASaveThatFailsOnTheWayLeavesTheOldFiles) {
   for (const EditionProfile* profile : {&kProfile128x64, &kProfile84x48}) {
     SCOPED_TRACE(profile->DisplayWidth);
     TempDir desktop;
-    const Bitmap bitmap = BitmapOf(profile->DisplayWidth, profile->DisplayHeight, [](int x, int y) { return (x ^ y) & 4; });
+    const picture::Bitmap bitmap =
+        BitmapOf(profile->DisplayWidth, profile->DisplayHeight, [](int x, int y) { return (x ^ y) & 4; });
     const std::string folder = desktop.path().string() + "/";
     std::vector<std::string> paths = {folder + std::string(profile->ArrayFilePath)};
     if (profile->WritesSketch) paths.push_back(folder + std::string(profile->SketchFilePath));
@@ -137,7 +138,7 @@ TEST_F(SketchFolderTest, TheSaveFollowsTheEdition) {
   EXPECT_TRUE(fs::exists(InFolder("demo_graphics.ino")));
 
   TempDir small_desktop;
-  const Bitmap small = BitmapOf(84, 48, [](int x, int) { return x < 10; });
+  const picture::Bitmap small = BitmapOf(84, 48, [](int x, int) { return x < 10; });
   ASSERT_TRUE(WriteEditionFiles(small, kProfile84x48, small_desktop.path().string() + "\\").ok());
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(small_desktop.path())) ++entries;
@@ -147,7 +148,7 @@ TEST_F(SketchFolderTest, TheSaveFollowsTheEdition) {
 
 TEST(SketchFolderPathTest, TrailingSeparatorsAndSpacesAreNotPartOfTheFolder) {
   TempDir dir;
-  const Bitmap dark(128, 64);
+  const picture::Bitmap dark(128, 64);
   // A desktop path with a doubled separator still lands in the same folder.
   ASSERT_TRUE(WriteEditionFiles(dark, kProfile128x64, dir.path().string() + "//").ok());
   EXPECT_TRUE(fs::is_directory(dir.path() / "demo_graphics"));
@@ -158,7 +159,7 @@ TEST(SketchFolderPathTest, TheFolderPathIsCutAt260Characters) {
   GTEST_SKIP() << "paths of more than 260 characters need the long-path prefix here";
 #endif
   TempDir dir;
-  const Bitmap dark(128, 64);
+  const picture::Bitmap dark(128, 64);
   // A desktop whose sketch folder path is 265 characters long: the folder
   // made is its first 260, and the files, still named in full, are not written.
   const std::string base = dir.path().string() + "/";
@@ -198,4 +199,4 @@ TEST(SketchFolderFilesTest, WritesTheFilesIntoTheSketchFolder) {
 }
 
 }  // namespace
-}  // namespace pagebits::core
+}  // namespace pagebits::output

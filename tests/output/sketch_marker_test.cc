@@ -11,7 +11,7 @@
 #include "output/sketch_text.h"
 #include "tests/support/temp_dir.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 namespace {
 
 using testing::TempDir;
@@ -68,4 +68,4 @@ TEST(SketchMarkerTest, AFileIsTheUsersUnlessPagebitsWroteItAsItIs) {
 }
 
 }  // namespace
-}  // namespace pagebits::core
+}  // namespace pagebits::output

@@ -9,7 +9,7 @@
 #include "output/sketch_folder_writer.h"
 #include "output/sketch_marker.h"
 
-namespace pagebits::core {
+namespace pagebits::output {
 namespace {
 
 constexpr SketchLibrary kLibraries[] = {SketchLibrary::kOledI2c, SketchLibrary::kAdafruitSsd1306,
@@ -210,7 +210,8 @@ TEST(SketchTextTest, DeclarationsMatchWhatGraphicsCDefines) {
     const int height = library == SketchLibrary::kAdafruitPcd8544 ? 48 : 64;
     for (const Target target : {Target::kAvr, Target::kPlain}) {
       for (const Frames& frames : frame_cases) {
-        std::vector<Frame> input(static_cast<std::size_t>(frames.count), Frame{Bitmap(width, height), 0});
+        std::vector<picture::Frame> input(static_cast<std::size_t>(frames.count),
+                                          picture::Frame{picture::Bitmap(width, height), 0});
         for (std::size_t i = 0; i < frames.delays.size(); ++i) input[i].delay_ms = frames.delays[i];
         const std::string graphics = EncodeFrames(input, EncodeOptions{Format::kC, SketchLayout(library), target, "art"});
         const std::string sketch =
@@ -234,4 +235,4 @@ TEST(SketchTextTest, DeclarationsMatchWhatGraphicsCDefines) {
 }
 
 }  // namespace
-}  // namespace pagebits::core
+}  // namespace pagebits::output

@@ -6,7 +6,7 @@
 
 #include "tests/support/picture_fill.h"
 
-namespace pagebits::imaging {
+namespace pagebits::picture {
 namespace {
 
 using testing::MakePicture;
@@ -181,4 +181,4 @@ TEST(ImageStoreTest, FreeingTheTargetPictureEndsAccess) {
 }
 
 }  // namespace
-}  // namespace pagebits::imaging
+}  // namespace pagebits::picture

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-namespace pagebits::imaging {
+namespace pagebits::platform {
 namespace {
 
 TEST(ByteCursorTest, ReadsLittleEndianValuesAndStopsAtTheEnd) {
@@ -55,4 +55,4 @@ TEST(ByteCursorTest, SeekSkipAndSpansRespectTheLength) {
 }
 
 }  // namespace
-}  // namespace pagebits::imaging
+}  // namespace pagebits::platform

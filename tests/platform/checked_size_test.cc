@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace pagebits::imaging {
+namespace pagebits::platform {
 namespace {
 
 TEST(CheckedSizeTest, OverflowIsCaughtAtTheEdges) {
@@ -33,4 +33,4 @@ TEST(CheckedSizeTest, SixtyFourBitCountsAreKeptWhateverTheSizeOfSizeT) {
 }
 
 }  // namespace
-}  // namespace pagebits::imaging
+}  // namespace pagebits::platform

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace pagebits::imaging {
+namespace pagebits::platform {
 namespace {
 
 // Reads of 1..5 bytes through windows of 1..7 bytes over a 23-byte file
@@ -91,4 +91,4 @@ TEST(FileCursorTest, CursorsOverPartsOfOneFileKeepTheirOwnPlaces) {
 }
 
 }  // namespace
-}  // namespace pagebits::imaging
+}  // namespace pagebits::platform

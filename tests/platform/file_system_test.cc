@@ -14,7 +14,7 @@
 
 #include "tests/support/temp_dir.h"
 
-namespace pagebits::imaging {
+namespace pagebits::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -160,4 +160,4 @@ TEST(FileSystemTest, FileViewHoldsTheFileBeforeAndAfterItsPagesGoBack) {
 }
 
 }  // namespace
-}  // namespace pagebits::imaging
+}  // namespace pagebits::platform

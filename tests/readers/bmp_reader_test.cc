@@ -16,9 +16,11 @@
 #include "tests/support/reader_check.h"
 #include "tests/support/temp_dir.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 namespace {
 
+using picture::ColourWord;
+using picture::MakeColour;
 using testing::BmpFile;
 using testing::CountingStream;
 using testing::OpenCounting;
@@ -65,7 +67,7 @@ TEST_P(BmpFormatTest, ReadsEverySizeHeaderAndRowOrder) {
         const Loaded loaded = ReadBoth(BuildBmp(fixture.file));
         ASSERT_NE(loaded.picture, nullptr);
         EXPECT_EQ(loaded.picture->bits_per_pixel(), 24);
-        EXPECT_FALSE(HasAlpha(loaded.picture.get()));
+        EXPECT_FALSE(picture::HasAlpha(loaded.picture.get()));
         EXPECT_EQ(loaded.source_depth, format.bits);
         EXPECT_EQ(ComparePicture(*loaded.picture, w, h, fixture.expected), "");
       }
@@ -416,19 +418,19 @@ TEST(BmpReaderTest, LoadPictureFillsTheSlotWithA24BitPicture) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ImageStore store;
+    picture::ImageStore store;
     DecoderRegistry registry;
     RegisterPictureDecoders(registry);
     const std::string path = dir.Write(c.name, c.bytes);
-    Picture* picture = LoadPicture(store, kWorkingSlot, path, registry);
+    picture::Picture* picture = LoadPicture(store, picture::kWorkingSlot, path, registry);
     ASSERT_NE(picture, nullptr);
-    const ImageSlot* slot = store.Slot(kWorkingSlot);
+    const picture::ImageSlot* slot = store.Slot(picture::kWorkingSlot);
     EXPECT_EQ(slot->depth, 24);
     EXPECT_EQ(slot->source_depth, c.source_depth);
-    EXPECT_FALSE(HasAlpha(picture));
-    ASSERT_TRUE(store.BeginPixelAccess(kWorkingSlot));
-    const int w = store.SlotWidth(kWorkingSlot);
-    const int h = store.SlotHeight(kWorkingSlot);
+    EXPECT_FALSE(picture::HasAlpha(picture));
+    ASSERT_TRUE(store.BeginPixelAccess(picture::kWorkingSlot));
+    const int w = store.SlotWidth(picture::kWorkingSlot);
+    const int h = store.SlotHeight(picture::kWorkingSlot);
     std::string first_wrong;
     for (int y = 0; y < h && first_wrong.empty(); ++y)
       for (int x = 0; x < w && first_wrong.empty(); ++x)
@@ -439,4 +441,4 @@ TEST(BmpReaderTest, LoadPictureFillsTheSlotWithA24BitPicture) {
 }
 
 }  // namespace
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

@@ -10,7 +10,7 @@
 #include "tests/support/open_files.h"
 #include "tests/support/temp_dir.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 namespace {
 
 using testing::OpenDescriptors;
@@ -202,10 +202,10 @@ TEST_F(DecoderRegistryTest, AnAcceptedSizeWithNoPixelsIsCalledDamaged) {
   registry.RegisterDecoder(&kLetterDecoder<'A'>);
   ASSERT_TRUE(registry.FindDecoder(File("flat.pic", {'A', 9, 0})));
   EXPECT_EQ(registry.DecodeToPicture(), nullptr);
-  EXPECT_EQ(registry.state().problem, LoadProblem::kDamaged);
+  EXPECT_EQ(registry.state().problem, picture::LoadProblem::kDamaged);
   EXPECT_EQ(registry.state().problem_detail, "the file gives a size of 9 x 0 pixels");
   EXPECT_EQ(calls_.live_data, 0);
 }
 
 }  // namespace
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 namespace {
 
 TEST(DibRowSizeTest, StrideIsPaddedToFourBytesAndBytesToWholeBytes) {
@@ -38,7 +38,7 @@ TEST(DibRowSizeTest, StrideIsPaddedToFourBytesAndBytesToWholeBytes) {
 
 TEST(DibPaletteTest, ReadsEntriesOfThreeOrFourBytesAndStopsAtTheEnd) {
   const std::vector<std::uint8_t> four = {1, 2, 3, 9, 4, 5, 6, 9, 7};
-  ByteCursor cursor(four);
+  platform::ByteCursor cursor(four);
   DibPalette palette{};
   ASSERT_TRUE(ReadDibPalette(cursor, 2, 4, palette));
   EXPECT_EQ(palette[0], (std::array<std::uint8_t, 3>{1, 2, 3}));
@@ -46,13 +46,13 @@ TEST(DibPaletteTest, ReadsEntriesOfThreeOrFourBytesAndStopsAtTheEnd) {
   EXPECT_EQ(palette[2], (std::array<std::uint8_t, 3>{0, 0, 0}));
   EXPECT_EQ(cursor.remaining(), 1u);
 
-  ByteCursor three(four);
+  platform::ByteCursor three(four);
   DibPalette core{};
   ASSERT_TRUE(ReadDibPalette(three, 3, 3, core));
   EXPECT_EQ(core[1], (std::array<std::uint8_t, 3>{9, 4, 5}));
   EXPECT_EQ(core[2], (std::array<std::uint8_t, 3>{6, 9, 7}));
 
-  ByteCursor short_table(four);
+  platform::ByteCursor short_table(four);
   DibPalette cut{};
   EXPECT_FALSE(ReadDibPalette(short_table, 3, 4, cut)) << "9 bytes hold two entries of 4, not three";
 }
@@ -105,4 +105,4 @@ TEST(DibPixelValueTest, ReadsMaskBitsLeftmostFirst) {
 }
 
 }  // namespace
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

@@ -8,7 +8,7 @@
 
 #include "tests/support/jpeg_writer.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -178,4 +178,4 @@ TEST(JpegExifOrientationTest, EveryCutOfARealFileReadsTheTagOnlyOnceItIsWhole) {
 }
 
 }  // namespace
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

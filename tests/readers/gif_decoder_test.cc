@@ -14,7 +14,7 @@
 #include "tests/support/byte_builder.h"
 #include "tests/support/gif_writer.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 namespace {
 
 using testing::GifAnimation;
@@ -27,7 +27,7 @@ using Bgra = std::array<int, 4>;
 constexpr std::uint64_t kBudget = std::uint64_t{64} << 20;
 constexpr Bgra kClear = {0, 0, 0, 0};
 
-Bgra PixelAt(const Picture& picture, int x, int y) {
+Bgra PixelAt(const picture::Picture& picture, int x, int y) {
   const std::uint8_t* p = picture.Row(y) + x * 4;
   return {p[0], p[1], p[2], p[3]};
 }
@@ -37,7 +37,7 @@ GifDecodeResult Decode(const std::vector<std::uint8_t>& bytes, std::uint64_t bud
 }
 
 // "x,y: got b,g,r,a" for the first pixel that differs from `expected`, or "".
-std::string FirstWrong(const Picture& picture, const std::function<Bgra(int, int)>& expected) {
+std::string FirstWrong(const picture::Picture& picture, const std::function<Bgra(int, int)>& expected) {
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x) {
       const Bgra got = PixelAt(picture, x, y);
@@ -63,7 +63,7 @@ Bgra Letter(char c) {
 }
 
 // The picture as rows of letters, "/" between rows; '?' for a colour that has none.
-std::string Letters(const Picture& picture) {
+std::string Letters(const picture::Picture& picture) {
   std::string out;
   for (int y = 0; y < picture.height(); ++y) {
     if (y > 0) out += '/';
@@ -128,7 +128,7 @@ TEST(GifDecoderTest, SingleFrameWithGlobalTableAtOddSizes) {
     ASSERT_EQ(result.status, Status::kOk) << result.reason;
     ASSERT_EQ(result.frames.size(), 1u);
     EXPECT_TRUE(result.warnings.empty());
-    const Picture& picture = *result.frames[0].picture;
+    const picture::Picture& picture = *result.frames[0].picture;
     EXPECT_EQ(picture.width(), s.w);
     EXPECT_EQ(picture.height(), s.h);
     EXPECT_EQ(picture.bits_per_pixel(), 32);
@@ -506,7 +506,7 @@ TEST(GifDecoderTest, LargestSidesAndAnUnfilledScreenUpToTheAllowanceLoad) {
     SetScreen(file.bytes, s.width, s.height);
     const GifDecodeResult result = Decode(file.bytes);
     ASSERT_EQ(result.status, Status::kOk) << result.reason;
-    const Picture& picture = *result.frames[0].picture;
+    const picture::Picture& picture = *result.frames[0].picture;
     EXPECT_EQ(picture.width(), s.width);
     EXPECT_EQ(picture.height(), s.height);
     EXPECT_EQ(PixelAt(picture, 0, 0), Letter('G'));
@@ -543,4 +543,4 @@ TEST(GifDecoderTest, AllFramesAreHeldAgainstTheBudget) {
 }
 
 }  // namespace
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

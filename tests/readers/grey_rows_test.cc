@@ -17,7 +17,7 @@
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 namespace {
 
 using testing::TempDir;
@@ -28,7 +28,7 @@ class KeepingSink final : public LoadRowSink {
   explicit KeepingSink(bool takes_grey) : takes_grey_(takes_grey) {}
 
   void SetOrientationTag(int /*tag*/) override {}
-  bool Begin(int width, int height, int depth, RowOrder /*order*/) override {
+  bool Begin(int width, int height, int depth, picture::RowOrder /*order*/) override {
     depth_ = depth;
     line_ = static_cast<std::size_t>(width) * static_cast<std::size_t>(depth / 8);
     rows_.assign(static_cast<std::size_t>(height), std::vector<std::uint8_t>(line_, 0));
@@ -77,7 +77,7 @@ KeepingSink Load(const std::string& path, bool takes_grey) {
   KeepingSink sink(takes_grey);
   DecoderRegistry registry;
   RegisterPictureDecoders(registry);
-  const LoadStatus status = LoadPictureRows(path, registry, sink);
+  const picture::LoadStatus status = LoadPictureRows(path, registry, sink);
   EXPECT_TRUE(status.ok()) << status.detail;
   return sink;
 }
@@ -207,15 +207,15 @@ TEST(GreyRowsTest, GreyJpegFilesGiveOneByteAPixelToASinkThatTakesThem) {
 
 // The sinks that keep a whole picture take no grey rows and refuse to begin with them.
 TEST(GreyRowsTest, PictureSinksRefuseGreyRows) {
-  PictureRows picture;
+  picture::PictureRows picture;
   EXPECT_FALSE(picture.TakesGreyRows());
-  EXPECT_FALSE(picture.Begin(9, 5, 8, RowOrder::kTopDown));
-  std::vector<std::uint8_t> memory(static_cast<std::size_t>(PicturePitch(9, 24)) * 5);
-  MemoryRows rows(memory.data(), PicturePitch(9, 24), 5);
+  EXPECT_FALSE(picture.Begin(9, 5, 8, picture::RowOrder::kTopDown));
+  std::vector<std::uint8_t> memory(static_cast<std::size_t>(picture::PicturePitch(9, 24)) * 5);
+  picture::MemoryRows rows(memory.data(), picture::PicturePitch(9, 24), 5);
   EXPECT_FALSE(rows.TakesGreyRows());
-  EXPECT_FALSE(rows.Begin(9, 5, 8, RowOrder::kTopDown));
-  EXPECT_TRUE(rows.Begin(9, 5, 24, RowOrder::kTopDown));
+  EXPECT_FALSE(rows.Begin(9, 5, 8, picture::RowOrder::kTopDown));
+  EXPECT_TRUE(rows.Begin(9, 5, 24, picture::RowOrder::kTopDown));
 }
 
 }  // namespace
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

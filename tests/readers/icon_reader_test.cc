@@ -15,7 +15,7 @@
 #include "tests/support/reader_check.h"
 #include "tests/support/temp_dir.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 namespace {
 
 using testing::BuildIcon;
@@ -124,7 +124,7 @@ TEST(IconReaderTest, LargestImageIsReadTiesToMoreBitsThenTheFirst) {
     f.images = c.images;
     const Loaded loaded = ReadBoth(BuildIcon(f));
     ASSERT_NE(loaded.picture, nullptr);
-    const auto colour = static_cast<ColourWord>(c.chosen + 1);
+    const auto colour = static_cast<picture::ColourWord>(c.chosen + 1);
     const int side = c.chosen + 2;
     EXPECT_EQ(ComparePicture(*loaded.picture, side, side, [=](int, int) { return colour | 0xFF000000u; }), "");
   }
@@ -307,16 +307,16 @@ TEST(IconReaderTest, LoadPictureFillsTheSlotWithA32BitPicture) {
   testing::TempDir dir;
   const DibFixture f = PatternDib(9, 5, 4);
   const std::string path = dir.Write("logo.ico", MakeIcon(f.dib));
-  ImageStore store;
+  picture::ImageStore store;
   DecoderRegistry registry;
   RegisterPictureDecoders(registry);
-  Picture* picture = LoadPicture(store, kWorkingSlot, path, registry);
+  picture::Picture* picture = LoadPicture(store, picture::kWorkingSlot, path, registry);
   ASSERT_NE(picture, nullptr);
-  EXPECT_TRUE(HasAlpha(picture));
-  EXPECT_EQ(store.Slot(kWorkingSlot)->depth, 32);
-  EXPECT_EQ(store.Slot(kWorkingSlot)->source_depth, 4);
+  EXPECT_TRUE(picture::HasAlpha(picture));
+  EXPECT_EQ(store.Slot(picture::kWorkingSlot)->depth, 32);
+  EXPECT_EQ(store.Slot(picture::kWorkingSlot)->source_depth, 4);
   EXPECT_EQ(ComparePicture(*picture, 9, 5, f.expected), "");
 }
 
 }  // namespace
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

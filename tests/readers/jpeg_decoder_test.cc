@@ -16,7 +16,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_pattern.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 namespace {
 
 using pagebits::testing::ByteBuilder;
@@ -74,7 +74,7 @@ Samples ReferenceDecode(const std::vector<std::uint8_t>& bytes) {
 }
 
 // Pixels of rows [from, to) that differ from the reference decode.
-int CountDifferences(const Picture& picture, const Samples& reference, int from, int to) {
+int CountDifferences(const picture::Picture& picture, const Samples& reference, int from, int to) {
   int differences = 0;
   for (int y = from; y < to; ++y) {
     const std::uint8_t* row = picture.Row(y);
@@ -193,18 +193,18 @@ TEST_F(JpegDecoderTest, FileCutOffHalfWayLoadsWithoutAWord) {
 
     ::testing::internal::CaptureStderr();
     const DecoderRun run = RunDecoder(path);
-    ImageStore store;
+    picture::ImageStore store;
     DecoderRegistry registry;
     RegisterPictureDecoders(registry);
-    Picture* loaded = LoadPicture(store, kWorkingSlot, path, registry);
+    picture::Picture* loaded = LoadPicture(store, picture::kWorkingSlot, path, registry);
     const std::string printed = ::testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(printed, "");
     ASSERT_EQ(run.accepted, 1);
     EXPECT_EQ(run.decoded, 1);  // the fake end marker lets libjpeg finish
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(store.SlotWidth(kWorkingSlot), 96);
-    EXPECT_EQ(store.SlotHeight(kWorkingSlot), 96);
+    EXPECT_EQ(store.SlotWidth(picture::kWorkingSlot), 96);
+    EXPECT_EQ(store.SlotHeight(picture::kWorkingSlot), 96);
     if (!progressive) {
       // The first band of rows lies wholly before the cut and is exact.
       EXPECT_EQ(CountDifferences(*run.picture, ReferenceDecode(whole), 0, 16), 0);
@@ -255,12 +255,12 @@ TEST_F(JpegDecoderTest, FilesThatOnlyStartLikeAJpegAreLeftToTheOtherDecoders) {
     EXPECT_EQ(later_position, 0);
 
     // Nothing else takes it either, so the load fails and the slot is empty.
-    ImageStore store;
+    picture::ImageStore store;
     DecoderRegistry all;
     RegisterPictureDecoders(all);
-    store.StorePicture(kWorkingSlot, NewPicture(2, 2, 24), 24);
-    EXPECT_EQ(LoadPicture(store, kWorkingSlot, path, all), nullptr);
-    EXPECT_EQ(store.SlotPicture(kWorkingSlot), nullptr);
+    store.StorePicture(picture::kWorkingSlot, picture::NewPicture(2, 2, 24), 24);
+    EXPECT_EQ(LoadPicture(store, picture::kWorkingSlot, path, all), nullptr);
+    EXPECT_EQ(store.SlotPicture(picture::kWorkingSlot), nullptr);
   }
 }
 
@@ -290,14 +290,14 @@ TEST_F(JpegDecoderTest, JpegNamedPngLoadsByItsContent) {
   options.width = 20;
   options.height = 10;
   const auto bytes = WriteJpeg(options, Pattern);
-  ImageStore store;
+  picture::ImageStore store;
   DecoderRegistry registry;
   RegisterPictureDecoders(registry);
-  Picture* picture = LoadPicture(store, kWorkingSlot, Write(bytes, "really-a-jpeg.png"), registry);
+  picture::Picture* picture = LoadPicture(store, picture::kWorkingSlot, Write(bytes, "really-a-jpeg.png"), registry);
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->bits_per_pixel(), 24);
-  EXPECT_FALSE(HasAlpha(picture));
-  EXPECT_EQ(store.Slot(kWorkingSlot)->source_depth, 24);
+  EXPECT_FALSE(picture::HasAlpha(picture));
+  EXPECT_EQ(store.Slot(picture::kWorkingSlot)->source_depth, 24);
   EXPECT_EQ(CountDifferences(*picture, ReferenceDecode(bytes), 0, 10), 0);
 }
 
@@ -421,7 +421,7 @@ TEST_F(JpegDecoderTest, SizeLimits) {
   options.height = 2100;
   options.input = JCS_GRAYSCALE;
   const auto flat = WriteJpeg(options, [](int, int, int) { return std::uint8_t{90}; });
-  ASSERT_GT(std::uint64_t{2100} * 2100, kUnfilledPixelAllowance);
+  ASSERT_GT(std::uint64_t{2100} * 2100, picture::kUnfilledPixelAllowance);
   const DecoderRun run = RunDecoder(Write(flat));
   ASSERT_EQ(run.accepted, 1);
   EXPECT_EQ(run.picture->Row(2099)[3 * 2099], 90);
@@ -468,23 +468,35 @@ TEST_F(JpegDecoderTest, RefusalsOfJpegFilesSaySizeOrWhatLibjpegFound) {
   for (int k = 1; k < 64; ++k) many.scans.push_back({1, {0, 0, 0, 0}, k, k, 1, 0});
   using Case = testing::RefusalCase;
   const Case cases[] = {
-      {"only the start marker", ByteBuilder().Bytes({0xFF, 0xD8}).bytes(), LoadProblem::kDamaged, {"start marker"}},
-      {"garbage after FF D8", ByteBuilder().Bytes({0xFF, 0xD8}).Text("this is no picture at all").bytes(),
-       LoadProblem::kDamaged, {"libjpeg: "}},
+      {"only the start marker",
+       ByteBuilder().Bytes({0xFF, 0xD8}).bytes(),
+       picture::LoadProblem::kDamaged,
+       {"start marker"}},
+      {"garbage after FF D8",
+       ByteBuilder().Bytes({0xFF, 0xD8}).Text("this is no picture at all").bytes(),
+       picture::LoadProblem::kDamaged,
+       {"libjpeg: "}},
       {"tables only, cut before the frame",
        std::vector<std::uint8_t>(small.begin(), small.begin() + pagebits::testing::FindJpegMarker(small, 0xC0)),
-       LoadProblem::kDamaged, {"libjpeg: "}},
-      {"65500 x 65500", resized(65500, 65500, 0), LoadProblem::kTooLarge, {"65500 x 65500", "32767"}},
-      {"32768 wide", resized(32768, 8, 0), LoadProblem::kTooLarge, {"32768 x 8", "32767"}},
-      {"9 x 32768", resized(9, 32768, 0), LoadProblem::kTooLarge, {"9 x 32768", "32767"}},
-      {"20000 x 20000 in a tiny file", tiny_huge, LoadProblem::kTooLarge,
+       picture::LoadProblem::kDamaged,
+       {"libjpeg: "}},
+      {"65500 x 65500", resized(65500, 65500, 0), picture::LoadProblem::kTooLarge, {"65500 x 65500", "32767"}},
+      {"32768 wide", resized(32768, 8, 0), picture::LoadProblem::kTooLarge, {"32768 x 8", "32767"}},
+      {"9 x 32768", resized(9, 32768, 0), picture::LoadProblem::kTooLarge, {"9 x 32768", "32767"}},
+      {"20000 x 20000 in a tiny file",
+       tiny_huge,
+       picture::LoadProblem::kTooLarge,
        {"20000 x 20000", std::to_string(tiny_huge.size()) + " bytes"}},
-      {"4096 x 2048 with a byte less than it needs", resized(4096, 2048, needed - 1), LoadProblem::kTooLarge,
+      {"4096 x 2048 with a byte less than it needs",
+       resized(4096, 2048, needed - 1),
+       picture::LoadProblem::kTooLarge,
        {"4096 x 2048", std::to_string(needed - 1) + " bytes"}},
-      {"127 scans", WriteJpeg(many, Pattern), LoadProblem::kDamaged, {"more than 100 scans"}},
-      {"a PNG file", ByteBuilder().Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}).Fill(64).bytes(),
-       LoadProblem::kNone, {}},
-      {"FF D9 at the start", ByteBuilder().Bytes({0xFF, 0xD9}).Fill(64).bytes(), LoadProblem::kNone, {}},
+      {"127 scans", WriteJpeg(many, Pattern), picture::LoadProblem::kDamaged, {"more than 100 scans"}},
+      {"a PNG file",
+       ByteBuilder().Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}).Fill(64).bytes(),
+       picture::LoadProblem::kNone,
+       {}},
+      {"FF D9 at the start", ByteBuilder().Bytes({0xFF, 0xD9}).Fill(64).bytes(), picture::LoadProblem::kNone, {}},
   };
   ::testing::internal::CaptureStderr();
   for (const Case& c : cases) {
@@ -546,7 +558,7 @@ TEST_F(JpegDecoderTest, WarningsSayWhatALoadSurvivedAndChangeNoPixel) {
     SCOPED_TRACE(c.name);
     const DecoderRun run = RunDecoder(Write(c.bytes));
     ASSERT_EQ(run.accepted, 1);
-    EXPECT_EQ(run.problem, LoadProblem::kNone);
+    EXPECT_EQ(run.problem, picture::LoadProblem::kNone);
     ASSERT_EQ(run.warnings.size(), c.warnings.size()) << (run.warnings.empty() ? "" : run.warnings[0]);
     for (std::size_t i = 0; i < c.warnings.size(); ++i) {
       EXPECT_TRUE(MatchesPattern(run.warnings[i], c.warnings[i])) << run.warnings[i];
@@ -580,4 +592,4 @@ TEST(JpegDecoderRegistration, RegistersOnce) {
 }
 
 }  // namespace
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

@@ -24,7 +24,7 @@
 #include "tests/support/tga_builder.h"
 #include "tests/support/tiff_writer.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 namespace {
 
 using testing::OpenDescriptors;
@@ -109,15 +109,15 @@ TEST(PictureLoaderTest, EveryKindLoadsByItsContent) {
   DecoderRegistry registry;
   RegisterPictureDecoders(registry);
   for (const KindCase& kind : kKinds) {
-    ImageStore store;
+    picture::ImageStore store;
     const std::string path = dir.Write(kind.name, kind.make(dir));
-    Picture* picture = LoadPicture(store, kWorkingSlot, path, registry);
+    picture::Picture* picture = LoadPicture(store, picture::kWorkingSlot, path, registry);
     ASSERT_NE(picture, nullptr) << kind.name;
-    const ImageSlot& slot = *store.Slot(kWorkingSlot);
+    const picture::ImageSlot& slot = *store.Slot(picture::kWorkingSlot);
     EXPECT_EQ(slot.depth, kind.depth) << kind.name;
     EXPECT_EQ(picture->bits_per_pixel(), kind.depth) << kind.name;
     EXPECT_EQ(slot.source_depth, kind.source_depth) << kind.name;
-    EXPECT_EQ(HasAlpha(picture), kind.depth == 32) << kind.name;
+    EXPECT_EQ(picture::HasAlpha(picture), kind.depth == 32) << kind.name;
     EXPECT_EQ(slot.width, picture->width());
     EXPECT_EQ(slot.height, picture->height());
   }
@@ -127,7 +127,7 @@ TEST(PictureLoaderTest, AFailedLoadEmptiesTheSlotAndLeavesTheOthers) {
   TempDir dir;
   DecoderRegistry registry;
   RegisterPictureDecoders(registry);
-  ImageStore store;
+  picture::ImageStore store;
   const std::string good = dir.Write("good.bmp", testing::MakeBmp24(4, 4, [](int, int) { return 0xFFFFFFu; }));
   std::filesystem::create_directory(dir.path() / "folder");
   const std::vector<std::string> bad = {
@@ -148,13 +148,13 @@ TEST(PictureLoaderTest, AFailedLoadEmptiesTheSlotAndLeavesTheOthers) {
 #endif
   const int descriptors = OpenDescriptors();
   for (const std::string& path : bad) {
-    ASSERT_NE(LoadPicture(store, kWorkingSlot, good, registry), nullptr);
-    store.CopySlot(kWorkingSlot, kPreviewSlot);
-    Picture* preview = store.SlotPicture(kPreviewSlot);
-    EXPECT_EQ(LoadPicture(store, kWorkingSlot, path, registry), nullptr) << path;
-    EXPECT_EQ(store.SlotWidth(kWorkingSlot), 0) << path;
-    EXPECT_EQ(store.SlotPicture(kWorkingSlot), nullptr) << path;
-    EXPECT_EQ(store.SlotPicture(kPreviewSlot), preview) << path;
+    ASSERT_NE(LoadPicture(store, picture::kWorkingSlot, good, registry), nullptr);
+    store.CopySlot(picture::kWorkingSlot, picture::kPreviewSlot);
+    picture::Picture* preview = store.SlotPicture(picture::kPreviewSlot);
+    EXPECT_EQ(LoadPicture(store, picture::kWorkingSlot, path, registry), nullptr) << path;
+    EXPECT_EQ(store.SlotWidth(picture::kWorkingSlot), 0) << path;
+    EXPECT_EQ(store.SlotPicture(picture::kWorkingSlot), nullptr) << path;
+    EXPECT_EQ(store.SlotPicture(picture::kPreviewSlot), preview) << path;
     EXPECT_EQ(OpenDescriptors(), descriptors) << path << ": every file is closed again";
   }
 }
@@ -174,45 +174,71 @@ TEST(PictureLoaderTest, EveryFailedLoadSaysWhyAndASurvivedOneWhat) {
   struct Case {
     const char* name;
     std::string path;
-    LoadProblem problem;
+    picture::LoadProblem problem;
     std::string text;  // LoadProblemText without GIF
     std::vector<std::string> warnings;
   };
   const Case cases[] = {
-      {"a folder", dir.File("folder"), LoadProblem::kNotRegularFile, "is a folder, not a picture file", {}},
-      {"a missing file", dir.File("missing.png"), LoadProblem::kCannotOpen, "No such file or directory", {}},
-      {"an empty file", dir.Write("empty.png", std::string()), LoadProblem::kEmpty, "the file is empty", {}},
-      {"GIF", dir.Write("a.gif", std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13)), LoadProblem::kUnknownFormat,
-       "GIF pictures are not read " + list, {}},
-      {"WebP", dir.Write("a.webp", std::string("RIFF\x24\x00\x00\x00WEBPVP8 ", 16)), LoadProblem::kUnknownFormat,
-       "WebP pictures are not read " + list, {}},
-      {"QOI", dir.Write("a.qoi", std::string("qoif\x00\x00\x00\x02\x00\x00\x00\x02\x03\x00", 14)),
-       LoadProblem::kUnknownFormat, "QOI pictures are not read " + list, {}},
-      {"PSD", dir.Write("a.psd", std::string("8BPS\x00\x01\x00\x00\x00\x00\x00\x00\x00\x03", 14)),
-       LoadProblem::kUnknownFormat, "PSD pictures are not read " + list, {}},
-      {"text", dir.Write("notes.bmp", std::string("nothing but a few words of text\n")), LoadProblem::kUnknownFormat,
-       "not a picture in a format that is read " + list, {}},
-      {"a TGA header of 2 x 0 pixels", dir.Write("zero.tga", testing::TgaBuilder(2, 2, 0, 24).Build()),
-       LoadProblem::kDamaged, "damaged: the file gives a size of 2 x 0 pixels", {}},
-      {"a TGA header of 40000 x 1 pixels", dir.Write("wide.tga", testing::TgaBuilder(2, 40000, 1, 24).Build()),
-       LoadProblem::kTooLarge, "too large: 40000 x 1 pixels, more than the 32767 a side that can be read", {}},
-      {"a JPEG file of its start marker only", dir.Write("start.jpg", std::string("\xFF\xD8", 2)),
-       LoadProblem::kDamaged, "damaged: the JPEG data end after their start marker", {}},
+      {"a folder", dir.File("folder"), picture::LoadProblem::kNotRegularFile, "is a folder, not a picture file", {}},
+      {"a missing file", dir.File("missing.png"), picture::LoadProblem::kCannotOpen, "No such file or directory", {}},
+      {"an empty file", dir.Write("empty.png", std::string()), picture::LoadProblem::kEmpty, "the file is empty", {}},
+      {"GIF",
+       dir.Write("a.gif", std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13)),
+       picture::LoadProblem::kUnknownFormat,
+       "GIF pictures are not read " + list,
+       {}},
+      {"WebP",
+       dir.Write("a.webp", std::string("RIFF\x24\x00\x00\x00WEBPVP8 ", 16)),
+       picture::LoadProblem::kUnknownFormat,
+       "WebP pictures are not read " + list,
+       {}},
+      {"QOI",
+       dir.Write("a.qoi", std::string("qoif\x00\x00\x00\x02\x00\x00\x00\x02\x03\x00", 14)),
+       picture::LoadProblem::kUnknownFormat,
+       "QOI pictures are not read " + list,
+       {}},
+      {"PSD",
+       dir.Write("a.psd", std::string("8BPS\x00\x01\x00\x00\x00\x00\x00\x00\x00\x03", 14)),
+       picture::LoadProblem::kUnknownFormat,
+       "PSD pictures are not read " + list,
+       {}},
+      {"text",
+       dir.Write("notes.bmp", std::string("nothing but a few words of text\n")),
+       picture::LoadProblem::kUnknownFormat,
+       "not a picture in a format that is read " + list,
+       {}},
+      {"a TGA header of 2 x 0 pixels",
+       dir.Write("zero.tga", testing::TgaBuilder(2, 2, 0, 24).Build()),
+       picture::LoadProblem::kDamaged,
+       "damaged: the file gives a size of 2 x 0 pixels",
+       {}},
+      {"a TGA header of 40000 x 1 pixels",
+       dir.Write("wide.tga", testing::TgaBuilder(2, 40000, 1, 24).Build()),
+       picture::LoadProblem::kTooLarge,
+       "too large: 40000 x 1 pixels, more than the 32767 a side that can be read",
+       {}},
+      {"a JPEG file of its start marker only",
+       dir.Write("start.jpg", std::string("\xFF\xD8", 2)),
+       picture::LoadProblem::kDamaged,
+       "damaged: the JPEG data end after their start marker",
+       {}},
       {"a JPEG file cut half way",
        dir.Write("cut.jpg", std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2))),
-       LoadProblem::kNone, "loaded", {"the JPEG data end early; the rest of the picture is grey"}},
-      {"a whole JPEG file", dir.Write("whole.jpg", jpeg), LoadProblem::kNone, "loaded", {}},
+       picture::LoadProblem::kNone,
+       "loaded",
+       {"the JPEG data end early; the rest of the picture is grey"}},
+      {"a whole JPEG file", dir.Write("whole.jpg", jpeg), picture::LoadProblem::kNone, "loaded", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ImageStore store;
-    const LoadStatus status = LoadPictureFile(store, kWorkingSlot, c.path, registry);
+    picture::ImageStore store;
+    const picture::LoadStatus status = LoadPictureFile(store, picture::kWorkingSlot, c.path, registry);
     EXPECT_EQ(status.problem, c.problem);
-    EXPECT_EQ(LoadProblemText(status, false), c.text);
+    EXPECT_EQ(picture::LoadProblemText(status, false), c.text);
     EXPECT_EQ(status.warnings, c.warnings);
-    EXPECT_EQ(store.SlotPicture(kWorkingSlot) != nullptr, c.problem == LoadProblem::kNone);
+    EXPECT_EQ(store.SlotPicture(picture::kWorkingSlot) != nullptr, c.problem == picture::LoadProblem::kNone);
   }
 }
 
 }  // namespace
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

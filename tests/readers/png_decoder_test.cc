@@ -17,7 +17,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_pattern.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 namespace {
 
 using testing::PngImage;
@@ -25,14 +25,14 @@ using testing::WritePng;
 
 using Bgra = std::array<int, 4>;  // blue, green, red, alpha (alpha 0 in a 24-bit picture)
 
-Bgra PixelAt(const Picture& picture, int x, int y) {
+Bgra PixelAt(const picture::Picture& picture, int x, int y) {
   const std::uint8_t* p = picture.Row(y) + x * picture.bytes_per_pixel();
   return {p[0], p[1], p[2], picture.bits_per_pixel() == 32 ? p[3] : 0};
 }
 
 struct Decoded {
   bool accepted = false;
-  std::unique_ptr<Picture> picture;
+  std::unique_ptr<picture::Picture> picture;
   int source_depth = 0;
   std::string printed;  // everything written to the standard error stream meanwhile
 };
@@ -112,7 +112,7 @@ Bgra ExpectedPixel(PngImage& image, int x, int y) {
   }
 }
 
-void ExpectPictureOf(PngImage& image, const Picture& picture) {
+void ExpectPictureOf(PngImage& image, const picture::Picture& picture) {
   ASSERT_EQ(picture.width(), image.width);
   ASSERT_EQ(picture.height(), image.height);
   ASSERT_EQ(picture.bits_per_pixel(), Expect(image).depth);
@@ -306,7 +306,7 @@ PngImage NoiseImage(int width, int height, int colour_type, bool interlaced) {
   return image;
 }
 
-bool RowIsBlack(const Picture& picture, int y) {
+bool RowIsBlack(const picture::Picture& picture, int y) {
   for (int x = 0; x < picture.width(); ++x) {
     if (PixelAt(picture, x, y) != Bgra{0, 0, 0, 0}) return false;
   }
@@ -425,7 +425,7 @@ TEST_F(PngDecoderTest, HugeHeaderOverTinyDataIsRefused) {
 // 1-bit picture compresses close to deflate's limit and still loads, and so
 // does a picture of ordinary content cut short.
 TEST_F(PngDecoderTest, LargePicturesThatTheirDataCanFillLoad) {
-  ASSERT_GT(std::uint64_t{4096} * 2048, kUnfilledPixelAllowance);
+  ASSERT_GT(std::uint64_t{4096} * 2048, picture::kUnfilledPixelAllowance);
   const std::vector<std::uint8_t> flat = WritePng(PngImage::Make(4096, 2048, PNG_COLOR_TYPE_GRAY, 1));
   const Decoded whole = Decode(flat);
   ASSERT_TRUE(whole.accepted) << flat.size() << " bytes";
@@ -461,18 +461,27 @@ TEST_F(PngDecoderTest, RefusalsOfPngFilesSaySizeOrWhatLibpngFound) {
   const auto tiny_huge = sized(32767, 32767);
   using Case = testing::RefusalCase;
   const Case cases[] = {
-      {"40000 wide", sized(40000, 1), LoadProblem::kTooLarge, {"40000 x 1 pixels", "32767"}},
-      {"1 x 1000000", sized(1, 1000000), LoadProblem::kTooLarge, {"1 x 1000000 pixels", "32767"}},
-      {"32767 x 32767 over one pixel of data", tiny_huge, LoadProblem::kTooLarge,
+      {"40000 wide", sized(40000, 1), picture::LoadProblem::kTooLarge, {"40000 x 1 pixels", "32767"}},
+      {"1 x 1000000", sized(1, 1000000), picture::LoadProblem::kTooLarge, {"1 x 1000000 pixels", "32767"}},
+      {"32767 x 32767 over one pixel of data",
+       tiny_huge,
+       picture::LoadProblem::kTooLarge,
        {"32767 x 32767 pixels", std::to_string(tiny_huge.size()) + " bytes"}},
-      {"width 0", sized(0, 5), LoadProblem::kDamaged, {"libpng: ", "IHDR"}},
-      {"header checksum wrong", bad_header, LoadProblem::kDamaged, {"libpng: ", "IHDR", "CRC"}},
-      {"the signature alone", std::vector<std::uint8_t>(small.begin(), small.begin() + 8), LoadProblem::kDamaged,
+      {"width 0", sized(0, 5), picture::LoadProblem::kDamaged, {"libpng: ", "IHDR"}},
+      {"header checksum wrong", bad_header, picture::LoadProblem::kDamaged, {"libpng: ", "IHDR", "CRC"}},
+      {"the signature alone",
+       std::vector<std::uint8_t>(small.begin(), small.begin() + 8),
+       picture::LoadProblem::kDamaged,
        {"end before the picture data"}},
-      {"cut in the header chunk", std::vector<std::uint8_t>(small.begin(), small.begin() + 20),
-       LoadProblem::kDamaged, {"end before the picture data"}},
-      {"a JPEG file", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0}, LoadProblem::kNone, {}},
-      {"a wrong eighth byte", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0B, 0, 0, 0, 0}, LoadProblem::kNone, {}},
+      {"cut in the header chunk",
+       std::vector<std::uint8_t>(small.begin(), small.begin() + 20),
+       picture::LoadProblem::kDamaged,
+       {"end before the picture data"}},
+      {"a JPEG file", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0}, picture::LoadProblem::kNone, {}},
+      {"a wrong eighth byte",
+       {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0B, 0, 0, 0, 0},
+       picture::LoadProblem::kNone,
+       {}},
   };
   ::testing::internal::CaptureStderr();
   for (const Case& c : cases) {
@@ -519,7 +528,7 @@ TEST_F(PngDecoderTest, WarningsSayWhatALoadSurvivedAndChangeNoPixel) {
     SCOPED_TRACE(c.name);
     const testing::DecoderRun run = RunPng(dir_, c.bytes, /*decode=*/true);
     ASSERT_EQ(run.accepted, 1);
-    EXPECT_EQ(run.problem, LoadProblem::kNone);
+    EXPECT_EQ(run.problem, picture::LoadProblem::kNone);
     ASSERT_EQ(run.warnings.size(), c.warnings.size()) << (run.warnings.empty() ? "" : run.warnings[0]);
     for (std::size_t i = 0; i < c.warnings.size(); ++i)
       EXPECT_TRUE(testing::MatchesPattern(run.warnings[i], c.warnings[i])) << run.warnings[i];
@@ -572,19 +581,19 @@ TEST(PngLoadTest, PngNamedJpgLoadsByItsContent) {
   testing::TempDir dir;
   DecoderRegistry registry;
   RegisterPictureDecoders(registry);
-  ImageStore store;
+  picture::ImageStore store;
   PngImage image = PatternImage(5, 4, PNG_COLOR_TYPE_GRAY_ALPHA, 8);
   const std::string path = dir.Write("photo.jpg", WritePng(image));
-  Picture* picture = LoadPicture(store, kWorkingSlot, path, registry);
+  picture::Picture* picture = LoadPicture(store, picture::kWorkingSlot, path, registry);
   ASSERT_NE(picture, nullptr);
-  const ImageSlot* slot = store.Slot(kWorkingSlot);
+  const picture::ImageSlot* slot = store.Slot(picture::kWorkingSlot);
   EXPECT_EQ(slot->width, 5);
   EXPECT_EQ(slot->height, 4);
   EXPECT_EQ(slot->depth, 32);
   EXPECT_EQ(slot->source_depth, 8);
-  EXPECT_TRUE(HasAlpha(picture));
+  EXPECT_TRUE(picture::HasAlpha(picture));
   ExpectPictureOf(image, *picture);
 }
 
 }  // namespace
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

@@ -13,7 +13,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/tga_builder.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 namespace {
 
 using testing::TgaBgra;
@@ -28,7 +28,7 @@ using Bgra = std::array<int, 4>;  // blue, green, red, alpha (alpha 0 in a 24-bi
 
 struct Decoded {
   bool accepted = false;
-  std::unique_ptr<Picture> picture;
+  std::unique_ptr<picture::Picture> picture;
   int source_depth = 0;
 };
 
@@ -56,7 +56,7 @@ class TgaDecoderTest : public ::testing::Test {
   DecoderRegistry registry_;
 };
 
-Bgra PixelAt(const Picture& picture, int x, int y) {
+Bgra PixelAt(const picture::Picture& picture, int x, int y) {
   const std::uint8_t* p = picture.Row(y) + x * picture.bytes_per_pixel();
   return {p[0], p[1], p[2], picture.bits_per_pixel() == 32 ? p[3] : 0};
 }
@@ -98,7 +98,7 @@ void AddRawPackets(TgaBuilder& builder, const std::vector<std::uint32_t>& values
   }
 }
 
-void ExpectPicture(const Picture& picture, int width, int height, int depth) {
+void ExpectPicture(const picture::Picture& picture, int width, int height, int depth) {
   ASSERT_EQ(picture.width(), width);
   ASSERT_EQ(picture.height(), height);
   ASSERT_EQ(picture.bits_per_pixel(), depth == 32 ? 32 : 24);
@@ -189,7 +189,7 @@ TEST_F(TgaDecoderTest, ThirtyTwoBitAlphaIsKeptAsStoredEvenWhenZero) {
     }
     const Decoded d = Decode(builder.Build());
     ASSERT_TRUE(d.picture);
-    EXPECT_TRUE(HasAlpha(d.picture.get()));
+    EXPECT_TRUE(picture::HasAlpha(d.picture.get()));
     EXPECT_EQ(PixelAt(*d.picture, 0, 0), (Bgra{10, 20, 30, 0}));
     EXPECT_EQ(PixelAt(*d.picture, 1, 0), (Bgra{40, 50, 60, 0}));
     EXPECT_EQ(PixelAt(*d.picture, 2, 0), (Bgra{70, 80, 90, 128}));
@@ -431,20 +431,28 @@ TEST_F(TgaDecoderTest, RefusalsOfPlainlyTgaHeadersSayTheSize) {
   const auto huge = TgaBuilder(kRunLength, 9000, 9000, 24).Run(128, 7).Build();  // 4 bytes of data
   using Case = testing::RefusalCase;
   const Case cases[] = {
-      {"40000 wide", wide, LoadProblem::kTooLarge, {"40000 x 1 pixels", "32767"}},
-      {"1 x 65535", TgaBuilder(kRunLength, 1, 65535, 16).Build(), LoadProblem::kTooLarge, {"1 x 65535", "32767"}},
-      {"9000 x 9000 over one run packet", huge, LoadProblem::kTooLarge,
+      {"40000 wide", wide, picture::LoadProblem::kTooLarge, {"40000 x 1 pixels", "32767"}},
+      {"1 x 65535",
+       TgaBuilder(kRunLength, 1, 65535, 16).Build(),
+       picture::LoadProblem::kTooLarge,
+       {"1 x 65535", "32767"}},
+      {"9000 x 9000 over one run packet",
+       huge,
+       picture::LoadProblem::kTooLarge,
        {"9000 x 9000 pixels", std::to_string(huge.size()) + " bytes"}},
-      {"colour map type 7", with_byte(wide, 1, 7), LoadProblem::kNone, {}},
-      {"pixel depth 23", with_byte(wide, 16, 23), LoadProblem::kNone, {}},
-      {"a PNM file's start", with_byte(with_byte(with_byte(wide, 0, 'P'), 1, '6'), 2, '\n'), LoadProblem::kNone, {}},
+      {"colour map type 7", with_byte(wide, 1, 7), picture::LoadProblem::kNone, {}},
+      {"pixel depth 23", with_byte(wide, 16, 23), picture::LoadProblem::kNone, {}},
+      {"a PNM file's start",
+       with_byte(with_byte(with_byte(wide, 0, 'P'), 1, '6'), 2, '\n'),
+       picture::LoadProblem::kNone,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(registry_.FindDecoder(dir_.Write("refused.tga", c.bytes)));
     EXPECT_EQ(registry_.state().problem, c.problem);
     const std::string& detail = registry_.state().problem_detail;
-    EXPECT_EQ(detail.empty(), c.problem == LoadProblem::kNone) << detail;
+    EXPECT_EQ(detail.empty(), c.problem == picture::LoadProblem::kNone) << detail;
     for (const std::string& part : c.detail_holds) EXPECT_NE(detail.find(part), std::string::npos) << detail;
   }
 }
@@ -493,7 +501,7 @@ TEST(TgaLoadTest, LoadsThroughThePictureLoaderWithDepthAndSourceDepth) {
   testing::TempDir dir;
   DecoderRegistry registry;
   RegisterPictureDecoders(registry);
-  ImageStore store;
+  picture::ImageStore store;
   struct Case {
     int depth;
     int picture_depth;
@@ -501,15 +509,15 @@ TEST(TgaLoadTest, LoadsThroughThePictureLoaderWithDepthAndSourceDepth) {
   for (const Case c : {Case{16, 24}, Case{24, 24}, Case{32, 32}}) {
     // The name plays no part.
     const std::string path = dir.Write("picture.png", TgaBuilder(kRunLength, 2, 2, c.depth).Run(4, 0x1234).Build());
-    ASSERT_NE(LoadPicture(store, kWorkingSlot, path, registry), nullptr) << c.depth;
-    const ImageSlot* slot = store.Slot(kWorkingSlot);
+    ASSERT_NE(LoadPicture(store, picture::kWorkingSlot, path, registry), nullptr) << c.depth;
+    const picture::ImageSlot* slot = store.Slot(picture::kWorkingSlot);
     EXPECT_EQ(slot->width, 2);
     EXPECT_EQ(slot->height, 2);
     EXPECT_EQ(slot->depth, c.picture_depth);
     EXPECT_EQ(slot->source_depth, c.depth);
-    EXPECT_EQ(HasAlpha(slot->picture.get()), c.picture_depth == 32);
+    EXPECT_EQ(picture::HasAlpha(slot->picture.get()), c.picture_depth == 32);
   }
 }
 
 }  // namespace
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

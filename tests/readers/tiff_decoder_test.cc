@@ -17,7 +17,7 @@
 #include "tests/support/text_pattern.h"
 #include "tests/support/tiff_writer.h"
 
-namespace pagebits::imaging {
+namespace pagebits::readers {
 namespace {
 
 using pagebits::testing::ByteBuilder;
@@ -35,7 +35,7 @@ std::ostream& operator<<(std::ostream& out, const Rgba& c) {
   return out << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
 }
 
-Rgba PixelAt(const Picture& picture, int x, int y) {
+Rgba PixelAt(const picture::Picture& picture, int x, int y) {
   const std::uint8_t* p = picture.Row(y) + 4 * x;
   return {p[2], p[1], p[0], p[3]};
 }
@@ -54,7 +54,7 @@ DecoderRun RunDecoder(const std::string& path, bool decode = true) {
 }
 
 // Pixels of rows [from, to) that differ from `expected`(x, y).
-int CountDifferences(const Picture& picture, const std::function<Rgba(int, int)>& expected, int from, int to) {
+int CountDifferences(const picture::Picture& picture, const std::function<Rgba(int, int)>& expected, int from, int to) {
   int differences = 0;
   for (int y = from; y < to; ++y)
     for (int x = 0; x < picture.width(); ++x)
@@ -218,21 +218,21 @@ TEST_F(TiffDecoderTest, ReadsEachPixelFormatIntoA32BitPicture) {
     EXPECT_EQ(run.decoded, 1);
     EXPECT_EQ(run.picture->width(), c.image.width);
     EXPECT_EQ(run.picture->height(), c.image.height);
-    EXPECT_TRUE(HasAlpha(run.picture.get()));
+    EXPECT_TRUE(picture::HasAlpha(run.picture.get()));
     EXPECT_EQ(run.source_depth, c.source_depth);
     EXPECT_EQ(CountDifferences(*run.picture, c.expected, 0, c.image.height), 0);
   }
 }
 
 TEST_F(TiffDecoderTest, LoadsThroughTheLoaderAsA32BitPicture) {
-  ImageStore store;
+  picture::ImageStore store;
   DecoderRegistry registry;
   RegisterPictureDecoders(registry);
   const std::string path = Write({Image(6, 4, 3, 8, PHOTOMETRIC_RGB, Pattern)}, "named-like-a.jpg");
-  Picture* picture = LoadPicture(store, kWorkingSlot, path, registry);
+  picture::Picture* picture = LoadPicture(store, picture::kWorkingSlot, path, registry);
   ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(store.Slot(kWorkingSlot)->depth, 32);
-  EXPECT_EQ(store.Slot(kWorkingSlot)->source_depth, 24);
+  EXPECT_EQ(store.Slot(picture::kWorkingSlot)->depth, 32);
+  EXPECT_EQ(store.Slot(picture::kWorkingSlot)->source_depth, 24);
   EXPECT_EQ(PixelAt(*picture, 5, 3), (Rgba{int(Pattern(5, 3, 0)), int(Pattern(5, 3, 1)), int(Pattern(5, 3, 2)), 255}));
 }
 
@@ -288,11 +288,11 @@ TEST_F(TiffDecoderTest, AcceptsEveryCompressionButTheTwoOldCodes) {
   for (const std::string& path : {old_deflate_path, old_jpeg_path}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(RunDecoder(path).accepted, 0);
-    ImageStore store;
+    picture::ImageStore store;
     DecoderRegistry registry;
     RegisterPictureDecoders(registry);
-    EXPECT_EQ(LoadPicture(store, kWorkingSlot, path, registry), nullptr);
-    EXPECT_EQ(store.SlotWidth(kWorkingSlot), 0);
+    EXPECT_EQ(LoadPicture(store, picture::kWorkingSlot, path, registry), nullptr);
+    EXPECT_EQ(store.SlotWidth(picture::kWorkingSlot), 0);
   }
 }
 
@@ -488,13 +488,13 @@ TEST_F(TiffDecoderTest, CutFilesKeepTheirWholePiecesAndRepeatTheLastOneRead) {
 
     if (c.cut == Cut::kInOffsets || c.cut == Cut::kInCounts) {
       const std::string table = c.cut == Cut::kInCounts ? "StripByteCounts" : c.tiled ? "TileOffsets" : "StripOffsets";
-      ExpectRefusal(run, LoadProblem::kDamaged, {"libtiff: IO error during reading of \"" + table + "\""});
+      ExpectRefusal(run, picture::LoadProblem::kDamaged, {"libtiff: IO error during reading of \"" + table + "\""});
       continue;
     }
     ASSERT_EQ(run.accepted, 1);
     ASSERT_TRUE(run.picture);
     EXPECT_EQ(run.decoded, 1);
-    EXPECT_EQ(run.problem, LoadProblem::kNone);
+    EXPECT_EQ(run.problem, picture::LoadProblem::kNone);
 
     // Which pieces lie whole in the file, and the warnings the cut ones give.
     const std::size_t pieces = file.offsets.size();
@@ -610,7 +610,7 @@ TEST_F(TiffDecoderTest, SizeLimits) {
   // A large picture in a small but honest file is not held back.
   TiffWriteImage flat = Image(2100, 2100, 3, 8, PHOTOMETRIC_RGB, [](int, int, int s) { return 60u * unsigned(s + 1); });
   flat.compression = COMPRESSION_ADOBE_DEFLATE;
-  ASSERT_GT(std::uint64_t{2100} * 2100, kUnfilledPixelAllowance);
+  ASSERT_GT(std::uint64_t{2100} * 2100, picture::kUnfilledPixelAllowance);
   const DecoderRun run = RunDecoder(Write({flat}));
   ASSERT_EQ(run.accepted, 1);
   EXPECT_EQ(PixelAt(*run.picture, 2099, 2099), (Rgba{60, 120, 180, 255}));
@@ -626,21 +626,32 @@ TEST_F(TiffDecoderTest, RefusalsOfTiffFilesSayWhy) {
   ASSERT_TRUE(pagebits::testing::PatchTiffTag(old_jpeg, TIFFTAG_COMPRESSION, COMPRESSION_OJPEG));
   using Case = testing::RefusalCase;
   const Case cases[] = {
-      {"30000 x 30000 in a tiny file", tiny_huge, LoadProblem::kTooLarge,
+      {"30000 x 30000 in a tiny file",
+       tiny_huge,
+       picture::LoadProblem::kTooLarge,
        {"30000 x 30000", std::to_string(tiny_huge.size()) + " bytes"}},
-      {"32768 wide", file_of(32768, 4), LoadProblem::kTooLarge, {"32768 x 4", "32767"}},
-      {"32768 tall", file_of(4, 32768), LoadProblem::kTooLarge, {"4 x 32768", "32767"}},
-      {"width 0", file_of(0, 4), LoadProblem::kDamaged, {"libtiff: "}},
-      {"directory beyond the end", ByteBuilder().Text("II").U16(42).U32(4000).bytes(), LoadProblem::kDamaged,
+      {"32768 wide", file_of(32768, 4), picture::LoadProblem::kTooLarge, {"32768 x 4", "32767"}},
+      {"32768 tall", file_of(4, 32768), picture::LoadProblem::kTooLarge, {"4 x 32768", "32767"}},
+      {"width 0", file_of(0, 4), picture::LoadProblem::kDamaged, {"libtiff: "}},
+      {"directory beyond the end",
+       ByteBuilder().Text("II").U16(42).U32(4000).bytes(),
+       picture::LoadProblem::kDamaged,
        {"libtiff: "}},
-      {"garbage directory", ByteBuilder().Text("MM").Bytes({0, 42}).Fill(40, 0xEE).bytes(), LoadProblem::kDamaged,
+      {"garbage directory",
+       ByteBuilder().Text("MM").Bytes({0, 42}).Fill(40, 0xEE).bytes(),
+       picture::LoadProblem::kDamaged,
        {"libtiff: "}},
-      {"MM with the number in the wrong byte order", ByteBuilder().Text("MM").U16(42).Fill(40, 0xEE).bytes(),
-       LoadProblem::kNone, {}},
-      {"old-style JPEG", old_jpeg, LoadProblem::kUnknownFormat, {"Old-style JPEG"}},
-      {"a JPEG file", ByteBuilder().Bytes({0xFF, 0xD8, 0xFF, 0xE0}).Fill(20).bytes(), LoadProblem::kNone, {}},
-      {"a BMP file", ByteBuilder().Text("BM").Fill(60).bytes(), LoadProblem::kNone, {}},
-      {"II with another number", ByteBuilder().Text("II").U16(41).U32(8).Fill(20).bytes(), LoadProblem::kNone, {}},
+      {"MM with the number in the wrong byte order",
+       ByteBuilder().Text("MM").U16(42).Fill(40, 0xEE).bytes(),
+       picture::LoadProblem::kNone,
+       {}},
+      {"old-style JPEG", old_jpeg, picture::LoadProblem::kUnknownFormat, {"Old-style JPEG"}},
+      {"a JPEG file", ByteBuilder().Bytes({0xFF, 0xD8, 0xFF, 0xE0}).Fill(20).bytes(), picture::LoadProblem::kNone, {}},
+      {"a BMP file", ByteBuilder().Text("BM").Fill(60).bytes(), picture::LoadProblem::kNone, {}},
+      {"II with another number",
+       ByteBuilder().Text("II").U16(41).U32(8).Fill(20).bytes(),
+       picture::LoadProblem::kNone,
+       {}},
   };
   ::testing::internal::CaptureStderr();
   for (const Case& c : cases) {
@@ -674,7 +685,7 @@ TEST_F(TiffDecoderTest, WarningsSayWhatALoadSurvived) {
     SCOPED_TRACE(c.name);
     const DecoderRun run = RunDecoder(c.path);
     ASSERT_EQ(run.accepted, 1);
-    EXPECT_EQ(run.problem, LoadProblem::kNone);
+    EXPECT_EQ(run.problem, picture::LoadProblem::kNone);
     ASSERT_EQ(run.warnings.size(), c.warnings.size()) << (run.warnings.empty() ? "" : run.warnings[0]);
     for (std::size_t i = 0; i < c.warnings.size(); ++i) {
       EXPECT_TRUE(pagebits::testing::MatchesPattern(run.warnings[i], c.warnings[i])) << run.warnings[i];
@@ -720,4 +731,4 @@ TEST(TiffDecoderRegistration, RegistersOnce) {
 }
 
 }  // namespace
-}  // namespace pagebits::imaging
+}  // namespace pagebits::readers

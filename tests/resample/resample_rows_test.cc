@@ -13,12 +13,12 @@
 #include "resample/resample.h"
 #include "tests/support/picture_fill.h"
 
-namespace pagebits::imaging {
+namespace pagebits::resample {
 namespace {
 
 using testing::NoisePicture;
 
-bool SamePixels(const Picture& a, const Picture& b) {
+bool SamePixels(const picture::Picture& a, const picture::Picture& b) {
   if (a.width() != b.width() || a.height() != b.height() || a.bits_per_pixel() != b.bits_per_pixel()) return false;
   const std::size_t line = static_cast<std::size_t>(a.width()) * a.bytes_per_pixel();
   for (int y = 0; y < a.height(); ++y) {
@@ -29,11 +29,11 @@ bool SamePixels(const Picture& a, const Picture& b) {
 
 // The rows of `source` into `sink` in `order`, leaving out the rows `skip` says.
 template <typename Skip>
-void SendRows(const Picture& source, RowSink& sink, RowOrder order, Skip skip) {
+void SendRows(const picture::Picture& source, picture::RowSink& sink, picture::RowOrder order, Skip skip) {
   ASSERT_TRUE(sink.Begin(source.width(), source.height(), source.bits_per_pixel(), order));
   const std::size_t line = static_cast<std::size_t>(source.width()) * source.bytes_per_pixel();
   for (int i = 0; i < source.height(); ++i) {
-    const int y = order == RowOrder::kTopDown ? i : source.height() - 1 - i;
+    const int y = order == picture::RowOrder::kTopDown ? i : source.height() - 1 - i;
     if (skip(y)) continue;
     std::memcpy(sink.RowBuffer(y), source.Row(y), line);
     sink.RowDone(y);
@@ -41,7 +41,8 @@ void SendRows(const Picture& source, RowSink& sink, RowOrder order, Skip skip) {
   sink.End();
 }
 
-std::unique_ptr<Picture> Streamed(const Picture& source, int width, int height, RowOrder order) {
+std::unique_ptr<picture::Picture> Streamed(const picture::Picture& source, int width, int height,
+                                           picture::RowOrder order) {
   ResampleRows sink(width, height, std::uint64_t{1} << 30);
   SendRows(source, sink, order, [](int) { return false; });
   return sink.TakeResult();
@@ -75,12 +76,12 @@ TEST_P(ResampleRowsTest, GivesTheWholePictureResampleBytes) {
       ASSERT_TRUE(SetBicubicPath(path));
       auto whole = ResamplePicture(*source, size.dw, size.dh);
       ASSERT_NE(whole, nullptr);
-      for (RowOrder order : {RowOrder::kTopDown, RowOrder::kBottomUp}) {
+      for (picture::RowOrder order : {picture::RowOrder::kTopDown, picture::RowOrder::kBottomUp}) {
         auto streamed = Streamed(*source, size.dw, size.dh, order);
         ASSERT_NE(streamed, nullptr);
         EXPECT_TRUE(SamePixels(*whole, *streamed))
-            << size.sw << "x" << size.sh << " -> " << size.dw << "x" << size.dh << " path "
-            << BicubicPathName(path) << (order == RowOrder::kTopDown ? " top-down" : " bottom-up");
+            << size.sw << "x" << size.sh << " -> " << size.dw << "x" << size.dh << " path " << BicubicPathName(path)
+            << (order == picture::RowOrder::kTopDown ? " top-down" : " bottom-up");
       }
     }
   }
@@ -93,13 +94,13 @@ TEST_P(ResampleRowsTest, RowsLeftOutAreBlack) {
   const int depth = GetParam();
   auto source = NoisePicture(101, 77, depth, 7);
   const auto missing = [](int y) { return (y >= 20 && y < 31) || y >= 70; };
-  auto holed = Picture::Create(101, 77, depth);
+  auto holed = picture::Picture::Create(101, 77, depth);
   const std::size_t line = static_cast<std::size_t>(101) * holed->bytes_per_pixel();
   for (int y = 0; y < 77; ++y) {
     if (!missing(y)) std::memcpy(holed->Row(y), source->Row(y), line);
   }
   auto whole = ResamplePicture(*holed, 30, 20);
-  for (RowOrder order : {RowOrder::kTopDown, RowOrder::kBottomUp}) {
+  for (picture::RowOrder order : {picture::RowOrder::kTopDown, picture::RowOrder::kBottomUp}) {
     ResampleRows sink(30, 20, std::uint64_t{1} << 30);
     SendRows(*source, sink, order, missing);
     auto streamed = sink.TakeResult();
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, ResampleRowsTest, ::testing::Values(24, 32), De
 struct GreyNoise {
   int width, height;
   std::vector<std::uint8_t> bytes;
-  std::unique_ptr<Picture> widened;
+  std::unique_ptr<picture::Picture> widened;
 };
 
 GreyNoise MakeGreyNoise(int width, int height, unsigned seed) {
@@ -125,7 +126,7 @@ GreyNoise MakeGreyNoise(int width, int height, unsigned seed) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> byte(0, 255);
   for (std::uint8_t& b : grey.bytes) b = static_cast<std::uint8_t>(byte(random));
-  grey.widened = Picture::Create(width, height, 24);
+  grey.widened = picture::Picture::Create(width, height, 24);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       std::uint8_t* pixel = grey.widened->Row(y) + 3 * x;
@@ -137,12 +138,12 @@ GreyNoise MakeGreyNoise(int width, int height, unsigned seed) {
 
 // The grey rows into `sink` (depth 8) in `order`, leaving out the rows `skip` says.
 template <typename Skip>
-void SendGreyRows(const GreyNoise& grey, RowSink& sink, RowOrder order, Skip skip) {
+void SendGreyRows(const GreyNoise& grey, picture::RowSink& sink, picture::RowOrder order, Skip skip) {
   ASSERT_TRUE(sink.TakesGreyRows());
   ASSERT_TRUE(sink.Begin(grey.width, grey.height, 8, order));
   const auto line = static_cast<std::size_t>(grey.width);
   for (int i = 0; i < grey.height; ++i) {
-    const int y = order == RowOrder::kTopDown ? i : grey.height - 1 - i;
+    const int y = order == picture::RowOrder::kTopDown ? i : grey.height - 1 - i;
     if (skip(y)) continue;
     std::memcpy(sink.RowBuffer(y), grey.bytes.data() + line * static_cast<std::size_t>(y), line);
     sink.RowDone(y);
@@ -159,9 +160,9 @@ TEST(ResampleRowsGreyTest, GivesTheResampleOfThePictureTheyStandFor) {
     const GreyNoise grey = MakeGreyNoise(size.sw, size.sh, seed++);
     auto whole = ResamplePicture(*grey.widened, size.dw, size.dh);
     ASSERT_NE(whole, nullptr);
-    for (RowOrder order : {RowOrder::kTopDown, RowOrder::kBottomUp}) {
+    for (picture::RowOrder order : {picture::RowOrder::kTopDown, picture::RowOrder::kBottomUp}) {
       SCOPED_TRACE(std::to_string(size.sw) + "x" + std::to_string(size.sh) + " -> " + std::to_string(size.dw) + "x" +
-                   std::to_string(size.dh) + (order == RowOrder::kTopDown ? " top-down" : " bottom-up"));
+                   std::to_string(size.dh) + (order == picture::RowOrder::kTopDown ? " top-down" : " bottom-up"));
       ResampleRows sink(size.dw, size.dh, std::uint64_t{1} << 30);
       SendGreyRows(grey, sink, order, [](int) { return false; });
       auto streamed = sink.TakeResult();
@@ -176,7 +177,7 @@ TEST(ResampleRowsGreyTest, GivesTheResampleOfThePictureTheyStandFor) {
 TEST(ResampleRowsGreyTest, RowsLeftOutAreBlack) {
   const GreyNoise grey = MakeGreyNoise(101, 77, 9);
   const auto missing = [](int y) { return y < 3 || (y >= 20 && y < 31) || y >= 70; };
-  auto holed = Picture::Create(101, 77, 24);
+  auto holed = picture::Picture::Create(101, 77, 24);
   for (int y = 0; y < 77; ++y) {
     if (!missing(y)) std::memcpy(holed->Row(y), grey.widened->Row(y), 3 * 101);
   }
@@ -185,7 +186,7 @@ TEST(ResampleRowsGreyTest, RowsLeftOutAreBlack) {
   };
   for (const Target target : {Target{30, 20}, Target{101, 77}}) {
     auto whole = ResamplePicture(*holed, target.w, target.h);
-    for (RowOrder order : {RowOrder::kTopDown, RowOrder::kBottomUp}) {
+    for (picture::RowOrder order : {picture::RowOrder::kTopDown, picture::RowOrder::kBottomUp}) {
       ResampleRows sink(target.w, target.h, std::uint64_t{1} << 30);
       SendGreyRows(grey, sink, order, missing);
       auto streamed = sink.TakeResult();
@@ -227,13 +228,13 @@ TEST(ResampleRowsBudgetTest, RefusesAPictureThatNeedsMoreThanTheBudget) {
   };
   for (const Case& c : cases) {
     ResampleRows sink(128, 64, c.budget);
-    EXPECT_EQ(sink.Begin(c.sw, c.sh, c.depth, RowOrder::kTopDown), c.fits) << c.depth << " " << c.budget;
+    EXPECT_EQ(sink.Begin(c.sw, c.sh, c.depth, picture::RowOrder::kTopDown), c.fits) << c.depth << " " << c.budget;
     if (!c.fits) {
-      EXPECT_EQ(sink.refusal(), LoadProblem::kTooLarge);
+      EXPECT_EQ(sink.refusal(), picture::LoadProblem::kTooLarge);
       EXPECT_NE(sink.refusal_detail().find("MiB"), std::string::npos) << sink.refusal_detail();
     }
   }
 }
 
 }  // namespace
-}  // namespace pagebits::imaging
+}  // namespace pagebits::resample

@@ -16,7 +16,7 @@
 #include "resample/bicubic_paths.h"
 #include "tests/support/picture_fill.h"
 
-namespace pagebits::imaging {
+namespace pagebits::resample {
 namespace {
 
 using testing::Bgra;
@@ -30,7 +30,7 @@ std::string SizeName(int sw, int sh, int dw, int dh) {
 using testing::NoisePicture;
 
 // The colour bytes of each pixel (alpha too for 32 bits), without row padding.
-std::vector<std::uint8_t> PixelBytes(const Picture& picture) {
+std::vector<std::uint8_t> PixelBytes(const picture::Picture& picture) {
   std::vector<std::uint8_t> bytes;
   const std::size_t line = static_cast<std::size_t>(picture.width()) * picture.bytes_per_pixel();
   for (int r = 0; r < picture.height(); ++r) {
@@ -154,7 +154,7 @@ TEST(BicubicResampleTest, WorkedExamples) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto source = MakePicture(c.sw, c.sh, 32, [&](int x, int y) { return c.source[static_cast<std::size_t>(y * c.sw + x)]; });
-    auto destination = Picture::Create(c.dw, c.dh, 32);
+    auto destination = picture::Picture::Create(c.dw, c.dh, 32);
     ASSERT_TRUE(BicubicResample(*source, *destination));
     for (int y = 0; y < c.dh; ++y) {
       for (int x = 0; x < c.dw; ++x) {
@@ -174,7 +174,7 @@ TEST(BicubicResampleTest, SinglePixelFillsAnySize) {
   auto source = MakePicture(1, 1, 32, [&](int, int) { return colour; });
   const std::pair<int, int> sizes[] = {{1, 1}, {128, 64}, {84, 48}, {3, 1000}, {1, 7}};
   for (auto [w, h] : sizes) {
-    auto destination = Picture::Create(w, h, 32);
+    auto destination = picture::Picture::Create(w, h, 32);
     ASSERT_TRUE(BicubicResample(*source, *destination));
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
@@ -187,10 +187,10 @@ TEST(BicubicResampleTest, SinglePixelFillsAnySize) {
 }
 
 TEST(BicubicResampleTest, RefusesPicturesOfDifferentDepths) {
-  auto source = Picture::Create(4, 4, 32);
-  auto destination = Picture::Create(2, 2, 24);
+  auto source = picture::Picture::Create(4, 4, 32);
+  auto destination = picture::Picture::Create(2, 2, 24);
   EXPECT_FALSE(BicubicResample(*source, *destination));
-  auto same_height = Picture::Create(2, 3, 32);
+  auto same_height = picture::Picture::Create(2, 3, 32);
   EXPECT_FALSE(BicubicVerticalPass(*source, *same_height));    // widths differ
   EXPECT_FALSE(BicubicHorizontalPass(*source, *same_height));  // heights differ
 }
@@ -205,7 +205,7 @@ TEST(BicubicResampleTest, RefusesPicturesOfDifferentDepths) {
 
 // The straightforward form of both passes: one line at a time, one sum per
 // destination byte, the source line read in order of its index.
-void ReferenceColumns(const Picture& source, Picture& destination) {
+void ReferenceColumns(const picture::Picture& source, picture::Picture& destination) {
   const WeightsTable table = BuildWeightsTable(destination.height(), source.height());
   const int bytes = source.bytes_per_pixel();
   for (int x = 0; x < source.width() * bytes; ++x) {
@@ -220,7 +220,7 @@ void ReferenceColumns(const Picture& source, Picture& destination) {
   }
 }
 
-void ReferenceRows(const Picture& source, Picture& destination) {
+void ReferenceRows(const picture::Picture& source, picture::Picture& destination) {
   const WeightsTable table = BuildWeightsTable(destination.width(), source.width());
   const int bytes = source.bytes_per_pixel();
   for (int r = 0; r < source.height(); ++r) {
@@ -304,8 +304,8 @@ TEST_P(BicubicPathTest, ColumnPassMatchesTheSumDownEachColumn) {
   for (const auto& c : kPassCases) {
     SCOPED_TRACE(SizeName(c.sw, c.sh, c.sw, c.dh) + " depth " + std::to_string(c.depth));
     auto source = NoisePicture(c.sw, c.sh, c.depth, seed++);
-    auto fast = Picture::Create(c.sw, c.dh, c.depth);
-    auto slow = Picture::Create(c.sw, c.dh, c.depth);
+    auto fast = picture::Picture::Create(c.sw, c.dh, c.depth);
+    auto slow = picture::Picture::Create(c.sw, c.dh, c.depth);
     ASSERT_TRUE(BicubicVerticalPass(*source, *fast));
     ReferenceColumns(*source, *slow);
     ASSERT_EQ(PixelBytes(*fast), PixelBytes(*slow));
@@ -317,8 +317,8 @@ TEST_P(BicubicPathTest, RowPassMatchesTheSumAlongEachRow) {
   for (const auto& c : kPassCases) {
     SCOPED_TRACE(SizeName(c.sw, c.sh, c.dw, c.sh) + " depth " + std::to_string(c.depth));
     auto source = NoisePicture(c.sw, c.sh, c.depth, seed++);
-    auto fast = Picture::Create(c.dw, c.sh, c.depth);
-    auto slow = Picture::Create(c.dw, c.sh, c.depth);
+    auto fast = picture::Picture::Create(c.dw, c.sh, c.depth);
+    auto slow = picture::Picture::Create(c.dw, c.sh, c.depth);
     ASSERT_TRUE(BicubicHorizontalPass(*source, *fast));
     ReferenceRows(*source, *slow);
     ASSERT_EQ(PixelBytes(*fast), PixelBytes(*slow));
@@ -330,15 +330,15 @@ TEST_P(BicubicPathTest, WholeResampleIsBothPassesInTheSmallerOrder) {
   for (const auto& c : kPassCases) {
     SCOPED_TRACE(SizeName(c.sw, c.sh, c.dw, c.dh) + " depth " + std::to_string(c.depth));
     auto source = NoisePicture(c.sw, c.sh, c.depth, seed++);
-    auto fast = Picture::Create(c.dw, c.dh, c.depth);
+    auto fast = picture::Picture::Create(c.dw, c.dh, c.depth);
     ASSERT_TRUE(BicubicResample(*source, *fast));
-    auto slow = Picture::Create(c.dw, c.dh, c.depth);
+    auto slow = picture::Picture::Create(c.dw, c.dh, c.depth);
     if (static_cast<long long>(c.sh) * c.dw <= static_cast<long long>(c.sw) * c.dh) {
-      auto between = Picture::Create(c.dw, c.sh, c.depth);
+      auto between = picture::Picture::Create(c.dw, c.sh, c.depth);
       ReferenceRows(*source, *between);
       ReferenceColumns(*between, *slow);
     } else {
-      auto between = Picture::Create(c.sw, c.dh, c.depth);
+      auto between = picture::Picture::Create(c.sw, c.dh, c.depth);
       ReferenceColumns(*source, *between);
       ReferenceRows(*between, *slow);
     }
@@ -363,15 +363,15 @@ TEST_P(BicubicPathTest, RoundingAndClampingAtTheExtremes) {
     auto source = MakePicture(37, 23, 32, pattern.colour);
     for (auto [w, h] : sizes) {
       SCOPED_TRACE(std::string(pattern.name) + " " + SizeName(37, 23, w, h));
-      auto fast = Picture::Create(w, h, 32);
+      auto fast = picture::Picture::Create(w, h, 32);
       ASSERT_TRUE(BicubicResample(*source, *fast));
-      auto slow = Picture::Create(w, h, 32);
+      auto slow = picture::Picture::Create(w, h, 32);
       if (BicubicRowsFirst(37, 23, w, h)) {
-        auto between = Picture::Create(w, 23, 32);
+        auto between = picture::Picture::Create(w, 23, 32);
         ReferenceRows(*source, *between);
         ReferenceColumns(*between, *slow);
       } else {
-        auto between = Picture::Create(37, h, 32);
+        auto between = picture::Picture::Create(37, h, 32);
         ReferenceColumns(*source, *between);
         ReferenceRows(*between, *slow);
       }
@@ -399,26 +399,26 @@ TEST_P(BicubicPathTest, SumsOnTheRoundingBoundaryRoundAsTheSingleSums) {
   };
 
   // Rows: pixels a, b, c, a, b, c, ... byte by byte; the pass keeps the width.
-  auto rows = Picture::Create(3 * 700, 40, 32);
+  auto rows = picture::Picture::Create(3 * 700, 40, 32);
   for (int r = 0; r < rows->height(); ++r) {
     std::uint8_t* row = rows->MemoryRow(r);
     for (int x = 0; x < rows->width(); x += 3) {
       for (int byte = 0; byte < 4; ++byte) triple(row + 4 * x + byte, row + 4 * (x + 1) + byte, row + 4 * (x + 2) + byte);
     }
   }
-  auto fast_rows = Picture::Create(rows->width(), rows->height(), 32);
-  auto slow_rows = Picture::Create(rows->width(), rows->height(), 32);
+  auto fast_rows = picture::Picture::Create(rows->width(), rows->height(), 32);
+  auto slow_rows = picture::Picture::Create(rows->width(), rows->height(), 32);
   ASSERT_TRUE(BicubicHorizontalPass(*rows, *fast_rows));
   ReferenceRows(*rows, *slow_rows);
   EXPECT_EQ(PixelBytes(*fast_rows), PixelBytes(*slow_rows));
 
   // Columns: three rows, each byte column a triple; the pass keeps the height.
-  auto columns = Picture::Create(20000, 3, 32);
+  auto columns = picture::Picture::Create(20000, 3, 32);
   for (int x = 0; x < 4 * columns->width(); ++x) {
     triple(columns->MemoryRow(0) + x, columns->MemoryRow(1) + x, columns->MemoryRow(2) + x);
   }
-  auto fast_columns = Picture::Create(columns->width(), 3, 32);
-  auto slow_columns = Picture::Create(columns->width(), 3, 32);
+  auto fast_columns = picture::Picture::Create(columns->width(), 3, 32);
+  auto slow_columns = picture::Picture::Create(columns->width(), 3, 32);
   ASSERT_TRUE(BicubicVerticalPass(*columns, *fast_columns));
   ReferenceColumns(*columns, *slow_columns);
   EXPECT_EQ(PixelBytes(*fast_columns), PixelBytes(*slow_columns));
@@ -455,7 +455,7 @@ TEST(BicubicPathChoiceTest, AllPathsAgreeOnAPhotoSizedPicture) {
   for (BicubicPath path : PathsOfThisCpu()) {
     SCOPED_TRACE(BicubicPathName(path));
     UsePath use(path);
-    auto destination = Picture::Create(128, 64, 32);
+    auto destination = picture::Picture::Create(128, 64, 32);
     ASSERT_TRUE(BicubicResample(*source, *destination));
     if (first.empty()) {
       first = PixelBytes(*destination);
@@ -468,7 +468,7 @@ TEST(BicubicPathChoiceTest, AllPathsAgreeOnAPhotoSizedPicture) {
 // ---------------------------------------------------------------------------
 // Area resample
 
-std::vector<int> RowLevels(const Picture& picture, int y, int channel) {
+std::vector<int> RowLevels(const picture::Picture& picture, int y, int channel) {
   std::vector<int> levels;
   for (int x = 0; x < picture.width(); ++x) {
     const Bgra p = PixelAt(picture, x, y);
@@ -477,8 +477,8 @@ std::vector<int> RowLevels(const Picture& picture, int y, int channel) {
   return levels;
 }
 
-std::unique_ptr<Picture> AreaOf(const Picture& source, int width, int height) {
-  auto destination = Picture::Create(width, height, source.bits_per_pixel());
+std::unique_ptr<picture::Picture> AreaOf(const picture::Picture& source, int width, int height) {
+  auto destination = picture::Picture::Create(width, height, source.bits_per_pixel());
   if (!AreaResample(source, *destination)) return nullptr;
   return destination;
 }
@@ -649,8 +649,8 @@ TEST(AreaResampleTest, MatchesTheTwoDimensionalDefinition) {
 }
 
 TEST(AreaResampleTest, RefusesPicturesOfDifferentDepths) {
-  auto source = Picture::Create(4, 4, 24);
-  auto destination = Picture::Create(2, 2, 32);
+  auto source = picture::Picture::Create(4, 4, 24);
+  auto destination = picture::Picture::Create(2, 2, 32);
   EXPECT_FALSE(AreaResample(*source, *destination));
 }
 
@@ -658,22 +658,22 @@ TEST(AreaResampleTest, RefusesPicturesOfDifferentDepths) {
 // ResampleSlot
 
 TEST(ResampleSlotTest, EmptyOrMissingSlotChangesNothing) {
-  ImageStore store;
-  EXPECT_EQ(ResampleSlot(store, kWorkingSlot, 128, 64), nullptr);
-  EXPECT_EQ(store.SlotWidth(kWorkingSlot), 0);
+  picture::ImageStore store;
+  EXPECT_EQ(ResampleSlot(store, picture::kWorkingSlot, 128, 64), nullptr);
+  EXPECT_EQ(store.SlotWidth(picture::kWorkingSlot), 0);
   EXPECT_EQ(ResampleSlot(store, 500, 128, 64), nullptr);
   EXPECT_EQ(store.Slot(500), nullptr);  // the table did not grow
   EXPECT_EQ(ResampleSlot(store, -1, 128, 64), nullptr);
-  EXPECT_EQ(ResampleSlot(store, kWorkingSlot, 128, 64), nullptr);
+  EXPECT_EQ(ResampleSlot(store, picture::kWorkingSlot, 128, 64), nullptr);
 }
 
 TEST(ResampleSlotTest, SameSizeIsLeftUntouchedInBothMethods) {
   for (int depth : {24, 32}) {
-    ImageStore store;
-    Picture* picture = store.StorePicture(kWorkingSlot, NoisePicture(128, 64, depth, 7), 8);
+    picture::ImageStore store;
+    picture::Picture* picture = store.StorePicture(picture::kWorkingSlot, NoisePicture(128, 64, depth, 7), 8);
     const std::vector<std::uint8_t> before(picture->bits(), picture->bits() + picture->byte_size());
-    EXPECT_EQ(ResampleSlot(store, kWorkingSlot, 128, 64), picture) << depth;
-    EXPECT_EQ(store.SlotPicture(kWorkingSlot), picture);
+    EXPECT_EQ(ResampleSlot(store, picture::kWorkingSlot, 128, 64), picture) << depth;
+    EXPECT_EQ(store.SlotPicture(picture::kWorkingSlot), picture);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), picture->bits())) << depth;
   }
 }
@@ -681,22 +681,25 @@ TEST(ResampleSlotTest, SameSizeIsLeftUntouchedInBothMethods) {
 TEST(ResampleSlotTest, NewSizeKeepsDepthAndSourceDepth) {
   struct Case {
     int depth, source_depth, width, height;
-    const core::EditionProfile* profile;
+    const output::EditionProfile* profile;
   } cases[] = {
-      {24, 8, 640, 480, &core::kProfile128x64}, {24, 24, 64, 64, &core::kProfile128x64},
-      {32, 32, 64, 64, &core::kProfile84x48},   {32, 16, 1, 1, &core::kProfile128x64},
+      {24, 8, 640, 480, &output::kProfile128x64},
+      {24, 24, 64, 64, &output::kProfile128x64},
+      {32, 32, 64, 64, &output::kProfile84x48},
+      {32, 16, 1, 1, &output::kProfile128x64},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.depth) + " bits " + std::to_string(c.width) + "x" + std::to_string(c.height));
-    ImageStore store;
-    store.StorePicture(kWorkingSlot, NoisePicture(c.width, c.height, c.depth, 3), c.source_depth);
-    Picture* resized = ResampleSlot(store, kWorkingSlot, c.profile->DisplayWidth, c.profile->DisplayHeight);
+    picture::ImageStore store;
+    store.StorePicture(picture::kWorkingSlot, NoisePicture(c.width, c.height, c.depth, 3), c.source_depth);
+    picture::Picture* resized =
+        ResampleSlot(store, picture::kWorkingSlot, c.profile->DisplayWidth, c.profile->DisplayHeight);
     ASSERT_NE(resized, nullptr);
-    EXPECT_EQ(store.SlotPicture(kWorkingSlot), resized);
+    EXPECT_EQ(store.SlotPicture(picture::kWorkingSlot), resized);
     EXPECT_EQ(resized->width(), c.profile->DisplayWidth);  // stretched, aspect not kept
     EXPECT_EQ(resized->height(), c.profile->DisplayHeight);
     EXPECT_EQ(resized->bits_per_pixel(), c.depth);
-    const ImageSlot& slot = *store.Slot(kWorkingSlot);
+    const picture::ImageSlot& slot = *store.Slot(picture::kWorkingSlot);
     EXPECT_EQ(slot.width, c.profile->DisplayWidth);
     EXPECT_EQ(slot.height, c.profile->DisplayHeight);
     EXPECT_EQ(slot.depth, c.depth);
@@ -711,10 +714,10 @@ TEST(ResampleSlotTest, AlphaChoosesTheBicubicFilter) {
     int edge, middle;
   } cases[] = {{24, 0, 255}, {32, 15, 227}};
   for (const auto& c : cases) {
-    ImageStore store;
-    store.StorePicture(kWorkingSlot,
+    picture::ImageStore store;
+    store.StorePicture(picture::kWorkingSlot,
                        MakePicture(3, 1, c.depth, [](int x, int) { return Grey(x == 1 ? 255 : 0); }), c.depth);
-    Picture* resized = ResampleSlot(store, kWorkingSlot, 3, 2);
+    picture::Picture* resized = ResampleSlot(store, picture::kWorkingSlot, 3, 2);
     ASSERT_NE(resized, nullptr);
     for (int y = 0; y < 2; ++y) {
       EXPECT_EQ(RowLevels(*resized, y, 2), (std::vector<int>{c.edge, c.middle, c.edge})) << c.depth << " row " << y;
@@ -726,28 +729,28 @@ TEST(ResampleSlotTest, FailureLeavesTheSlotEmpty) {
   const std::pair<int, int> sizes[] = {{0, 64}, {128, 0}, {32768, 1}, {-5, 5}};
   for (int depth : {24, 32}) {
     for (auto [w, h] : sizes) {
-      ImageStore store;
-      store.StorePicture(kWorkingSlot, NoisePicture(10, 10, depth, 1), depth);
-      EXPECT_EQ(ResampleSlot(store, kWorkingSlot, w, h), nullptr) << w << "x" << h;
-      const ImageSlot& slot = *store.Slot(kWorkingSlot);
+      picture::ImageStore store;
+      store.StorePicture(picture::kWorkingSlot, NoisePicture(10, 10, depth, 1), depth);
+      EXPECT_EQ(ResampleSlot(store, picture::kWorkingSlot, w, h), nullptr) << w << "x" << h;
+      const picture::ImageSlot& slot = *store.Slot(picture::kWorkingSlot);
       EXPECT_EQ(slot.picture, nullptr);
       EXPECT_EQ(slot.width, 0);
       EXPECT_EQ(slot.height, 0);
       EXPECT_EQ(slot.depth, 0);
-      EXPECT_EQ(store.SlotWidth(kWorkingSlot), 0);
-      EXPECT_FALSE(store.BeginPixelAccess(kWorkingSlot));
+      EXPECT_EQ(store.SlotWidth(picture::kWorkingSlot), 0);
+      EXPECT_FALSE(store.BeginPixelAccess(picture::kWorkingSlot));
     }
   }
 }
 
 TEST(ResampleSlotTest, OtherSlotsAreNotTouched) {
-  ImageStore store;
-  Picture* preview = store.StorePicture(kPreviewSlot, NoisePicture(5, 5, 24, 9), 24);
-  store.StorePicture(kWorkingSlot, NoisePicture(50, 50, 24, 10), 24);
-  ASSERT_NE(ResampleSlot(store, kWorkingSlot, 84, 48), nullptr);
-  EXPECT_EQ(store.SlotPicture(kPreviewSlot), preview);
-  EXPECT_EQ(store.SlotWidth(kPreviewSlot), 5);
+  picture::ImageStore store;
+  picture::Picture* preview = store.StorePicture(picture::kPreviewSlot, NoisePicture(5, 5, 24, 9), 24);
+  store.StorePicture(picture::kWorkingSlot, NoisePicture(50, 50, 24, 10), 24);
+  ASSERT_NE(ResampleSlot(store, picture::kWorkingSlot, 84, 48), nullptr);
+  EXPECT_EQ(store.SlotPicture(picture::kPreviewSlot), preview);
+  EXPECT_EQ(store.SlotWidth(picture::kPreviewSlot), 5);
 }
 
 }  // namespace
-}  // namespace pagebits::imaging
+}  // namespace pagebits::resample

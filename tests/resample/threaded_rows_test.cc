@@ -10,21 +10,21 @@
 #include <string>
 #include <vector>
 
-namespace pagebits::imaging {
+namespace pagebits::resample {
 namespace {
 
 // Writes down every call and the bytes of every row it takes.
-class RecordingSink final : public RowSink {
+class RecordingSink final : public picture::RowSink {
  public:
   bool refuse = false;
   int throw_at = -1;  // RowDone of this row throws, as a sink out of memory does
   std::vector<std::string> calls;
   std::vector<std::vector<std::uint8_t>> rows;
 
-  bool Begin(int width, int height, int depth, RowOrder order) override {
+  bool Begin(int width, int height, int depth, picture::RowOrder order) override {
     calls.push_back("Begin " + std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth) +
-                    (order == RowOrder::kBottomUp ? " up" : " down"));
-    if (refuse) return Refuse(LoadProblem::kTooLarge, "no room");
+                    (order == picture::RowOrder::kBottomUp ? " up" : " down"));
+    if (refuse) return Refuse(picture::LoadProblem::kTooLarge, "no room");
     row_.assign(static_cast<std::size_t>(width * depth / 8), 0);
     return true;
   }
@@ -50,7 +50,7 @@ void WriteRow(std::uint8_t* row, int y) {
 }
 
 // The calls a sink gets when a decoder hands it `ys` (in that order) directly.
-std::vector<std::string> DirectCalls(const std::vector<int>& ys, int height, RowOrder order) {
+std::vector<std::string> DirectCalls(const std::vector<int>& ys, int height, picture::RowOrder order) {
   RecordingSink direct;
   direct.Begin(5, height, 24, order);
   for (int y : ys) {
@@ -65,19 +65,19 @@ TEST(ThreadedRowsTest, TheSinkBehindGetsTheSameCallsAndRows) {
   struct Case {
     std::string name;
     int height;
-    RowOrder order;
+    picture::RowOrder order;
     std::vector<int> ys;
     std::size_t ring_bytes;  // 15 bytes a row: 30 gives the smallest ring, two rows
   };
   std::vector<int> many;
   for (int y = 0; y < 1000; ++y) many.push_back(y);
   const Case cases[] = {
-      {"one row", 1, RowOrder::kTopDown, {0}, 30},
-      {"rows left out", 9, RowOrder::kTopDown, {0, 2, 3, 7}, 30},
-      {"bottom up", 7, RowOrder::kBottomUp, {6, 5, 4, 3, 2, 1, 0}, 45},
-      {"many rows through two slots", 1000, RowOrder::kTopDown, many, 30},
-      {"many rows through a larger ring", 1000, RowOrder::kTopDown, many, 15 * 64},
-      {"no row at all", 3, RowOrder::kTopDown, {}, 30},
+      {"one row", 1, picture::RowOrder::kTopDown, {0}, 30},
+      {"rows left out", 9, picture::RowOrder::kTopDown, {0, 2, 3, 7}, 30},
+      {"bottom up", 7, picture::RowOrder::kBottomUp, {6, 5, 4, 3, 2, 1, 0}, 45},
+      {"many rows through two slots", 1000, picture::RowOrder::kTopDown, many, 30},
+      {"many rows through a larger ring", 1000, picture::RowOrder::kTopDown, many, 15 * 64},
+      {"no row at all", 3, picture::RowOrder::kTopDown, {}, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,8 +106,8 @@ TEST(ThreadedRowsTest, ARefusalOfTheSinkBehindIsItsOwn) {
   RecordingSink behind;
   behind.refuse = true;
   ThreadedRows rows(behind);
-  EXPECT_FALSE(rows.Begin(5, 3, 24, RowOrder::kTopDown));
-  EXPECT_EQ(rows.refusal(), LoadProblem::kTooLarge);
+  EXPECT_FALSE(rows.Begin(5, 3, 24, picture::RowOrder::kTopDown));
+  EXPECT_EQ(rows.refusal(), picture::LoadProblem::kTooLarge);
   EXPECT_EQ(rows.refusal_detail(), "no room");
 }
 
@@ -115,7 +115,7 @@ TEST(ThreadedRowsTest, ASinkThatThrowsTakesNoMoreRowsAndNoEnd) {
   RecordingSink behind;
   behind.throw_at = 4;
   ThreadedRows rows(behind, 30);
-  ASSERT_TRUE(rows.Begin(5, 100, 24, RowOrder::kTopDown));
+  ASSERT_TRUE(rows.Begin(5, 100, 24, picture::RowOrder::kTopDown));
   for (int y = 0; y < 100; ++y) {
     WriteRow(rows.RowBuffer(y), y);
     rows.RowDone(y);
@@ -131,7 +131,7 @@ TEST(ThreadedRowsTest, ALoadLeftWithoutEndStopsTheThread) {
   RecordingSink behind;
   {
     ThreadedRows rows(behind, 30);
-    ASSERT_TRUE(rows.Begin(5, 100, 24, RowOrder::kTopDown));
+    ASSERT_TRUE(rows.Begin(5, 100, 24, picture::RowOrder::kTopDown));
     WriteRow(rows.RowBuffer(0), 0);
     rows.RowDone(0);
     // Gone without End, as when a decoder's library gives up: nothing waits for ever.
@@ -141,4 +141,4 @@ TEST(ThreadedRowsTest, ALoadLeftWithoutEndStopsTheThread) {
 }
 
 }  // namespace
-}  // namespace pagebits::imaging
+}  // namespace pagebits::resample

@@ -7,7 +7,7 @@
 
 #include "tests/support/picture_fill.h"
 
-namespace pagebits::core {
+namespace pagebits::steps {
 namespace {
 
 using testing::Bgra;
@@ -82,7 +82,7 @@ TEST(BackgroundTest, KeepAndTwentyFourBitPicturesAreLeftAlone) {
   } cases[] = {{32, Background::kKeep}, {24, Background::kKeep}, {24, Background::kBlack}, {24, Background::kWhite}};
   for (const auto& c : cases) {
     auto picture = MakePicture(9, 5, c.depth, [](int x, int y) { return Bgra{x * 20, y * 40, 77, x * y * 5}; });
-    const auto before = imaging::CopyPicture(*picture);
+    const auto before = picture::CopyPicture(*picture);
     CompositeOverBackground(*picture, c.background);
     EXPECT_EQ(0, std::memcmp(before->bits(), picture->bits(), picture->byte_size()))
         << c.depth << " " << BackgroundName(c.background);
@@ -92,7 +92,7 @@ TEST(BackgroundTest, KeepAndTwentyFourBitPicturesAreLeftAlone) {
 TEST(BackgroundTest, CompositingTwiceChangesNothingMore) {
   auto picture = MakePicture(7, 3, 32, [](int x, int y) { return Bgra{x * 30, y * 90, 200, x * 40 + y}; });
   CompositeOverBackground(*picture, Background::kWhite);
-  const auto once = imaging::CopyPicture(*picture);
+  const auto once = picture::CopyPicture(*picture);
   CompositeOverBackground(*picture, Background::kBlack);
   EXPECT_EQ(0, std::memcmp(once->bits(), picture->bits(), picture->byte_size()));
 }
@@ -113,4 +113,4 @@ TEST(BackgroundTest, OutsideColourAndWords) {
 }
 
 }  // namespace
-}  // namespace pagebits::core
+}  // namespace pagebits::steps

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace pagebits::core {
+namespace pagebits::steps {
 namespace {
 
 GreyImage GreyOf(int w, int h, const std::vector<int>& levels) {
@@ -16,7 +16,7 @@ GreyImage GreyOf(int w, int h, const std::vector<int>& levels) {
 }
 GreyImage Plain(int w, int h, int level) { return GreyOf(w, h, std::vector<int>(static_cast<std::size_t>(w * h), level)); }
 
-std::vector<int> LitOf(const Bitmap& bitmap) { return {bitmap.pixels().begin(), bitmap.pixels().end()}; }
+std::vector<int> LitOf(const picture::Bitmap& bitmap) { return {bitmap.pixels().begin(), bitmap.pixels().end()}; }
 
 std::string Show(const std::vector<int>& lit, int w) {
   std::string text;
@@ -149,7 +149,7 @@ TEST(DitherTest, HandWorkedSmallPictures) {
        {1, 0, 0, 0, 0, 0, 0, 0, 1}},
   };
   for (const auto& c : cases) {
-    const Bitmap bitmap = Binarise(GreyOf(c.w, c.h, c.grey), c.threshold, c.dither);
+    const picture::Bitmap bitmap = Binarise(GreyOf(c.w, c.h, c.grey), c.threshold, c.dither);
     ASSERT_EQ(bitmap.width(), c.w) << c.what;
     ASSERT_EQ(bitmap.height(), c.h) << c.what;
     EXPECT_EQ(LitOf(bitmap), c.lit) << c.what << Show(LitOf(bitmap), c.w);
@@ -197,7 +197,7 @@ TEST(DitherTest, BlackAndWhiteStayBlackAndWhiteWithErrorDiffusion) {
 
 TEST(DitherTest, BayerLightsHalfOfBlackAtTheLowestThreshold) {
   // At T = 1 black is lit where 0 > 4M - 125, i.e. M <= 31: half of every 8x8 tile.
-  const Bitmap bitmap = Binarise(Plain(16, 8, 0), 1, Dither::kBayer);
+  const picture::Bitmap bitmap = Binarise(Plain(16, 8, 0), 1, Dither::kBayer);
   int lit = 0;
   for (const auto p : bitmap.pixels()) lit += p;
   EXPECT_EQ(lit, 64);
@@ -224,4 +224,4 @@ TEST(DitherTest, WordsReadBothWays) {
 }
 
 }  // namespace
-}  // namespace pagebits::core
+}  // namespace pagebits::steps

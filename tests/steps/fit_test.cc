@@ -9,10 +9,10 @@
 #include "resample/resample.h"
 #include "tests/support/picture_fill.h"
 
-namespace pagebits::core {
+namespace pagebits::steps {
 namespace {
 
-using imaging::MakeColour;
+using picture::MakeColour;
 using testing::Bgra;
 using testing::MakePicture;
 using testing::PixelAt;
@@ -107,7 +107,7 @@ TEST(ComputeFitTest, TheWindowAlwaysLiesInsideBothPictures) {
 }
 
 // A picture of its pixels' own numbers, so a misplaced window shows.
-std::unique_ptr<imaging::Picture> Numbered(int w, int h, int depth) {
+std::unique_ptr<picture::Picture> Numbered(int w, int h, int depth) {
   return MakePicture(w, h, depth, [&](int x, int y) {
     const int n = y * w + x;
     return Bgra{n & 255, (n >> 8) & 255, 7, (n * 5 + 1) & 255};
@@ -125,9 +125,9 @@ TEST(FitPictureTest, StretchGivesExactlyWhatTheSlotResampleGives) {
       const auto source = MakePicture(c.w, c.h, depth, [](int x, int y) {
         return Bgra{(x * 37 + y * 11) & 255, (x * x + 3 * y) & 255, (x ^ y) & 255, (x * 13 + y * 29) & 255};
       });
-      imaging::ImageStore store;
-      store.StorePicture(1, imaging::CopyPicture(*source), depth);
-      const imaging::Picture* slot = imaging::ResampleSlot(store, 1, c.display_w, c.display_h);
+      picture::ImageStore store;
+      store.StorePicture(1, picture::CopyPicture(*source), depth);
+      const picture::Picture* slot = resample::ResampleSlot(store, 1, c.display_w, c.display_h);
       const auto fitted = FitPicture(*source, c.display_w, c.display_h, Fit::kStretch, MakeColour(1, 2, 3));
       ASSERT_NE(slot, nullptr);
       ASSERT_NE(fitted, nullptr);
@@ -151,7 +151,7 @@ TEST(FitPictureTest, CentrePlacesTheSourceBytesUnscaledAndFillsTheRestOpaque) {
       {1, 1, 7, 3, -3, -1},
       {3, 10, 3, 6, 0, 2},          // a display height that is not a multiple of 8
   };
-  const imaging::ColourWord outside = MakeColour(200, 150, 100);
+  const picture::ColourWord outside = MakeColour(200, 150, 100);
   for (const auto& c : cases) {
     for (const int depth : {24, 32}) {
       const auto source = Numbered(c.w, c.h, depth);
@@ -213,7 +213,7 @@ TEST(FitPictureTest, ContainAndCoverOfAPlainColourShowItExactlyWhereTheGeometryS
       {300, 100, 128, 64, Fit::kCover, 0, 0, 128, 64},
       {1, 1, 7, 3, Fit::kCover, 0, 0, 7, 3},
   };
-  const imaging::ColourWord outside = MakeColour(255, 0, 0);
+  const picture::ColourWord outside = MakeColour(255, 0, 0);
   for (const auto& c : cases) {
     const auto source = MakePicture(c.w, c.h, 24, [](int, int) { return Bgra{120, 80, 40, 255}; });
     const auto fitted = FitPicture(*source, c.display_w, c.display_h, c.fit, outside);
@@ -233,7 +233,7 @@ TEST(FitPictureTest, ContainAndCoverOfAPlainColourShowItExactlyWhereTheGeometryS
 TEST(FitPictureTest, ThirtyTwoBitContainPlacesTheBicubicResultInTheWindow) {
   const auto source = Numbered(300, 100, 32);
   const auto fitted = FitPicture(*source, 128, 64, Fit::kContain, MakeColour(255, 255, 255));
-  const auto scaled = imaging::ResamplePicture(*source, 128, 43);
+  const auto scaled = resample::ResamplePicture(*source, 128, 43);
   ASSERT_NE(fitted, nullptr);
   ASSERT_NE(scaled, nullptr);
   for (int y = 0; y < 64; ++y) {
@@ -249,7 +249,7 @@ TEST(FitPictureTest, RefusesWhatItCannotMake) {
   EXPECT_EQ(FitPicture(*source, 0, 64, Fit::kStretch, 0), nullptr);
   EXPECT_EQ(FitPicture(*source, 128, -1, Fit::kContain, 0), nullptr);
   // Covering 1024x1024 with a 32767x1 picture would need a 33553408-pixel-wide scaled picture.
-  const auto line = imaging::Picture::Create(32767, 1, 24);
+  const auto line = picture::Picture::Create(32767, 1, 24);
   EXPECT_EQ(FitPicture(*line, 1024, 1024, Fit::kCover, 0), nullptr);
 }
 
@@ -267,4 +267,4 @@ TEST(FitTest, WordsReadBothWays) {
 }
 
 }  // namespace
-}  // namespace pagebits::core
+}  // namespace pagebits::steps

@@ -8,7 +8,7 @@
 #include "tests/support/edition_reference.h"
 #include "tests/support/picture_fill.h"
 
-namespace pagebits::core {
+namespace pagebits::steps {
 namespace {
 
 using testing::Bgra;
@@ -38,8 +38,8 @@ TEST(GreyImageTest, MatchesTheEditionsGreyRenderingPixelForPixel) {
       auto colour = [](int x, int y) { return Bgra{(x * 7) & 255, (y * 13 + x) & 255, (x * y) & 255, (x + y) & 255}; };
       const auto picture = MakePicture(w, h, depth, colour);
       const GreyImage grey = GreyImageOf(*picture);
-      imaging::ImageStore store;
-      store.StorePicture(1, imaging::CopyPicture(*picture), depth);
+      picture::ImageStore store;
+      store.StorePicture(1, picture::CopyPicture(*picture), depth);
       const std::vector<int> levels = testing::SlotGreyLevels(store, 1);
       ASSERT_EQ(grey.width, w);
       ASSERT_EQ(grey.height, h);
@@ -54,4 +54,4 @@ TEST(GreyImageTest, MatchesTheEditionsGreyRenderingPixelForPixel) {
 }
 
 }  // namespace
-}  // namespace pagebits::core
+}  // namespace pagebits::steps

@@ -4,12 +4,12 @@
 
 #include "steps/dither.h"
 
-namespace pagebits::core {
+namespace pagebits::steps {
 namespace {
 
 TEST(InvertTest, EveryPixelSwapsOnOddSizes) {
   for (const auto& [w, h] : {std::pair{1, 1}, {7, 3}, {9, 5}, {257, 33}, {84, 45}}) {
-    Bitmap bitmap(w, h);
+    picture::Bitmap bitmap(w, h);
     auto pattern = [](int x, int y) { return (x * 3 + y * 5) % 7 < 3; };
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) bitmap.Set(x, y, pattern(x, y));
@@ -27,7 +27,7 @@ TEST(InvertTest, EveryPixelSwapsOnOddSizes) {
 TEST(InvertTest, InvertedThresholdLightsWhatIsNotAboveIt) {
   GreyImage grey(9, 5);
   for (std::size_t i = 0; i < grey.levels.size(); ++i) grey.levels[i] = static_cast<std::uint8_t>(i * 3);
-  Bitmap bitmap = Binarise(grey, 127, Dither::kNone);
+  picture::Bitmap bitmap = Binarise(grey, 127, Dither::kNone);
   InvertBitmap(bitmap);
   for (int y = 0; y < 5; ++y) {
     for (int x = 0; x < 9; ++x) EXPECT_EQ(bitmap.Lit(x, y), (y * 9 + x) * 3 <= 127) << x << "," << y;
@@ -35,10 +35,10 @@ TEST(InvertTest, InvertedThresholdLightsWhatIsNotAboveIt) {
 }
 
 TEST(InvertTest, AnEmptyBitmapStaysEmpty) {
-  Bitmap bitmap;
+  picture::Bitmap bitmap;
   InvertBitmap(bitmap);
   EXPECT_TRUE(bitmap.empty());
 }
 
 }  // namespace
-}  // namespace pagebits::core
+}  // namespace pagebits::steps

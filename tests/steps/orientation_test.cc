@@ -8,7 +8,7 @@
 
 #include "tests/support/picture_fill.h"
 
-namespace pagebits::core {
+namespace pagebits::steps {
 namespace {
 
 using testing::Bgra;
@@ -25,7 +25,7 @@ constexpr Size kSizes[] = {{1, 1}, {7, 3}, {9, 5}, {257, 33}, {3, 8}, {70, 131}}
 Bgra NumberedColour(int number) {
   return {number & 255, (number >> 8) & 255, 1 + (number >> 16), (number * 7 + 3) & 255};
 }
-std::unique_ptr<imaging::Picture> NumberedPicture(Size size, int depth) {
+std::unique_ptr<picture::Picture> NumberedPicture(Size size, int depth) {
   return MakePicture(size.width, size.height, depth, [&](int x, int y) { return NumberedColour(y * size.width + x); });
 }
 
@@ -236,4 +236,4 @@ TEST(OrientationTest, OptionsThatDoAnOrientation) {
 }
 
 }  // namespace
-}  // namespace pagebits::core
+}  // namespace pagebits::steps

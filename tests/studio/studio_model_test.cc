@@ -29,9 +29,14 @@ namespace fs = std::filesystem;
 using testing::ReadFileText;
 using testing::TempDir;
 
-std::uint32_t Grey(int level) { return imaging::MakeColour(level, level, level); }
+using output::Layout;
+using picture::LoadProblem;
+using steps::Dither;
+using steps::Fit;
 
-std::vector<std::string> Rows(const core::Bitmap& bitmap) { return core::BitmapRows(bitmap); }
+std::uint32_t Grey(int level) { return picture::MakeColour(level, level, level); }
+
+std::vector<std::string> Rows(const picture::Bitmap& bitmap) { return picture::BitmapRows(bitmap); }
 
 class StudioModelTest : public ::testing::Test {
  public:
@@ -83,43 +88,43 @@ TEST_F(StudioModelTest, PictureOptionsShapeThePreview) {
       {"invert", [](auto& t) { return t.Ramp(); }, 8, 3, [](StudioModel& m) { m.SetInvert(true); },
        {"####....", "####....", "####...."}},
       // g > 127 + 4 M[y][x] - 126 with the first three rows of the 8x8 matrix.
-      {"bayer", [](auto& t) { return t.Ramp(); }, 8, 3, [](StudioModel& m) { m.SetDither(core::Dither::kBayer); },
+      {"bayer", [](auto& t) { return t.Ramp(); }, 8, 3, [](StudioModel& m) { m.SetDither(Dither::kBayer); },
        {"#.#.####", "...#.#.#", "..#.#.##"}},
       // 128 each: lit (err -127, right gets -55), 73 unlit (+31), 159 lit (-42), 86 unlit.
       {"floyd-steinberg", [](auto& t) { return t.Flat(4, 1, 128); }, 4, 1,
-       [](StudioModel& m) { m.SetDither(core::Dither::kFloydSteinberg); }, {"#.#."}},
+       [](StudioModel& m) { m.SetDither(Dither::kFloydSteinberg); }, {"#.#."}},
       // 128 lit (-15 to the next two), 113 unlit (+14), 127 unlit (+15), 157 lit.
       {"atkinson", [](auto& t) { return t.Flat(4, 1, 128); }, 4, 1,
-       [](StudioModel& m) { m.SetDither(core::Dither::kAtkinson); }, {"#..#"}},
+       [](StudioModel& m) { m.SetDither(Dither::kAtkinson); }, {"#..#"}},
       // 16x8 halves, halved: the boundary stays between columns 3 and 4.
       {"size 8x4", [](auto& t) { return t.Split(16, 8, 8); }, 16, 8, [](StudioModel& m) { m.SetSize(8, 4); },
        {"....####", "....####", "....####", "....####"}},
       // 4x2 white into 8x8: width 8, height 4, from row 2.
-      {"contain", [](auto& t) { return t.Flat(4, 2, 255); }, 8, 8, [](StudioModel& m) { m.SetFit(core::Fit::kContain); },
+      {"contain", [](auto& t) { return t.Flat(4, 2, 255); }, 8, 8, [](StudioModel& m) { m.SetFit(Fit::kContain); },
        {"........", "........", "########", "########", "########", "########", "........", "........"}},
       {"contain on white", [](auto& t) { return t.Flat(4, 2, 255); }, 8, 8,
        [](StudioModel& m) {
-         m.SetFit(core::Fit::kContain);
-         m.SetBackground(core::Background::kWhite);
+         m.SetFit(Fit::kContain);
+         m.SetBackground(steps::Background::kWhite);
        },
        std::vector<std::string>(8, "########")},
       // No scaling: 4x2 at (2, 3).
-      {"centre", [](auto& t) { return t.Flat(4, 2, 255); }, 8, 8, [](StudioModel& m) { m.SetFit(core::Fit::kCentre); },
+      {"centre", [](auto& t) { return t.Flat(4, 2, 255); }, 8, 8, [](StudioModel& m) { m.SetFit(Fit::kCentre); },
        {"........", "........", "........", "..####..", "..####..", "........", "........", "........"}},
       // 4x2 with black columns 0-1 scaled to 16x8; columns 4-11 show source columns 1 and 2.
-      {"cover", [](auto& t) { return t.Split(4, 2, 2); }, 8, 8, [](StudioModel& m) { m.SetFit(core::Fit::kCover); },
+      {"cover", [](auto& t) { return t.Split(4, 2, 2); }, 8, 8, [](StudioModel& m) { m.SetFit(Fit::kCover); },
        std::vector<std::string>(8, "....####")},
       // White left pixel, black right one.
       {"rotate 90", [](auto& t) { return t.Split(2, 1, 1); }, 1, 2,
-       [](StudioModel& m) { m.SetRotation(core::Rotation::k90); }, {".", "#"}},
+       [](StudioModel& m) { m.SetRotation(steps::Rotation::k90); }, {".", "#"}},
       {"rotate 270", [](auto& t) { return t.Split(2, 1, 1); }, 1, 2,
-       [](StudioModel& m) { m.SetRotation(core::Rotation::k270); }, {"#", "."}},
+       [](StudioModel& m) { m.SetRotation(steps::Rotation::k270); }, {"#", "."}},
       {"rotate 180", [](auto& t) { return t.Split(2, 1, 1); }, 2, 1,
-       [](StudioModel& m) { m.SetRotation(core::Rotation::k180); }, {"#."}},
+       [](StudioModel& m) { m.SetRotation(steps::Rotation::k180); }, {"#."}},
       {"flip horizontal", [](auto& t) { return t.Split(2, 1, 1); }, 2, 1,
-       [](StudioModel& m) { m.SetFlip(core::Flip::kHorizontal); }, {"#."}},
+       [](StudioModel& m) { m.SetFlip(steps::Flip::kHorizontal); }, {"#."}},
       {"flip vertical", [](auto& t) { return t.Split(2, 1, 1); }, 2, 1,
-       [](StudioModel& m) { m.SetFlip(core::Flip::kVertical); }, {".#"}},
+       [](StudioModel& m) { m.SetFlip(steps::Flip::kVertical); }, {".#"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,28 +162,28 @@ TEST_F(StudioModelTest, OutputOptionsShapeTheText) {
   const std::vector<Case> cases = {
       {"pages", [](StudioModel&) {}, "graphics.c",
        {"#include <avr/pgmspace.h>", "logo[] PROGMEM={", "0x00, 0x00, 0x00, 0x00, 0x07, 0x07, 0x07, 0x07,"}, {}},
-      {"pages-msb", [](StudioModel& m) { m.SetLayout(core::Layout::kPagesMsb); }, "graphics.c",
+      {"pages-msb", [](StudioModel& m) { m.SetLayout(Layout::kPagesMsb); }, "graphics.c",
        {"0x00, 0x00, 0x00, 0x00, 0xE0, 0xE0, 0xE0, 0xE0,"}, {"0x07"}},
-      {"rows", [](StudioModel& m) { m.SetLayout(core::Layout::kRows); }, "graphics.c", {"0x0F, 0x0F, 0x0F,"}, {"0x07"}},
-      {"rows-lsb", [](StudioModel& m) { m.SetLayout(core::Layout::kRowsLsb); }, "graphics.c", {"0xF0, 0xF0, 0xF0,"},
+      {"rows", [](StudioModel& m) { m.SetLayout(Layout::kRows); }, "graphics.c", {"0x0F, 0x0F, 0x0F,"}, {"0x07"}},
+      {"rows-lsb", [](StudioModel& m) { m.SetLayout(Layout::kRowsLsb); }, "graphics.c", {"0xF0, 0xF0, 0xF0,"},
        {"0x07"}},
-      {"plain", [](StudioModel& m) { m.SetTarget(core::Target::kPlain); }, "graphics.c",
+      {"plain", [](StudioModel& m) { m.SetTarget(output::Target::kPlain); }, "graphics.c",
        {"#include <stdint.h>", "logo[]={"}, {"PROGMEM", "pgmspace"}},
-      {"header", [](StudioModel& m) { m.SetFormat(core::Format::kHeader); }, "logo.h",
+      {"header", [](StudioModel& m) { m.SetFormat(output::Format::kHeader); }, "logo.h",
        {"#define logo_WIDTH 8", "#define logo_HEIGHT 3", "static const uint8_t logo[8] PROGMEM"}, {}},
       {"header named", [](StudioModel& m) {
-         m.SetFormat(core::Format::kHeader);
+         m.SetFormat(output::Format::kHeader);
          m.SetName("splash");
        }, "splash.h", {"#define splash_WIDTH 8", "splash[8]"}, {"logo"}},
       // An X bitmap is rows-lsb whatever layout is chosen.
       {"xbm", [](StudioModel& m) {
-         m.SetLayout(core::Layout::kPages);
-         m.SetFormat(core::Format::kXbm);
+         m.SetLayout(Layout::kPages);
+         m.SetFormat(output::Format::kXbm);
        }, "logo.xbm", {"#define logo_width 8", "0xf0, 0xf0, 0xf0"}, {}},
       // P4 header, then unlit pixels as 1 bits: columns 0-3.
-      {"pbm", [](StudioModel& m) { m.SetFormat(core::Format::kPbm); }, "logo.pbm",
+      {"pbm", [](StudioModel& m) { m.SetFormat(output::Format::kPbm); }, "logo.pbm",
        {"0x50, 0x34, 0x0A, 0x38, 0x20, 0x33, 0x0A, 0xF0, 0xF0, 0xF0\n"}, {}},
-      {"bin", [](StudioModel& m) { m.SetFormat(core::Format::kBin); }, "logo.bin",
+      {"bin", [](StudioModel& m) { m.SetFormat(output::Format::kBin); }, "logo.bin",
        {"0x00, 0x00, 0x00, 0x00, 0x07, 0x07, 0x07, 0x07\n"}, {}},
   };
   for (const Case& c : cases) {
@@ -199,9 +204,9 @@ TEST_F(StudioModelTest, OutputOptionsShapeTheText) {
 
 TEST_F(StudioModelTest, BinaryFormatsKeepTheirBytesAndListThem) {
   StudioModel& model = OpenAt(Ramp(), 8, 3);
-  model.SetFormat(core::Format::kBin);
+  model.SetFormat(output::Format::kBin);
   EXPECT_EQ(model.files()[0].text, std::string("\x00\x00\x00\x00\x07\x07\x07\x07", 8));
-  model.SetFormat(core::Format::kPbm);
+  model.SetFormat(output::Format::kPbm);
   EXPECT_EQ(model.files()[0].text, std::string("P4\n8 3\n\xF0\xF0\xF0"));
   EXPECT_EQ(ByteListing(std::string(17, '\x01')),
             "0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,\n0x01\n");
@@ -210,8 +215,8 @@ TEST_F(StudioModelTest, BinaryFormatsKeepTheirBytesAndListThem) {
 
 TEST_F(StudioModelTest, SketchesWriteTheirFolderInTheirLayout) {
   StudioModel& model = OpenAt(Split(128, 64, 64), 128, 64);
-  model.SetLayout(core::Layout::kPagesMsb);
-  model.SetSketch(core::SketchLibrary::kU8g2);
+  model.SetLayout(Layout::kPagesMsb);
+  model.SetSketch(output::SketchLibrary::kU8g2);
   ASSERT_EQ(model.output_problem(), OutputProblem::kNone);
   ASSERT_EQ(model.files().size(), 2u);
   EXPECT_EQ(model.files()[0].path, "demo_graphics/graphics.c");
@@ -252,7 +257,7 @@ TEST_F(StudioModelTest, ProblemsLeaveNothingToSave) {
       {"an Arduino function", [](StudioModel& m) { m.SetName("init"); }, OutputProblem::kTakenName},
       {"a register", [](StudioModel& m) { m.SetName("TWBR"); }, OutputProblem::kTakenName},
       {"empty", [](StudioModel& m) { m.SetName(""); }, OutputProblem::kBadName},
-      {"xbm of two frames", [](StudioModel& m) { m.SetFormat(core::Format::kXbm); }, OutputProblem::kXbmFrames},
+      {"xbm of two frames", [](StudioModel& m) { m.SetFormat(output::Format::kXbm); }, OutputProblem::kXbmFrames},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -346,13 +351,13 @@ TEST_F(StudioModelTest, FailedOpenKeepsThePicture) {
   struct Case {
     const char* what;
     std::string path;
-    imaging::LoadProblem problem;
+    LoadProblem problem;
   };
   const std::vector<Case> cases = {
-      {"missing", dir_.File("missing.png"), imaging::LoadProblem::kCannotOpen},
-      {"folder", dir_.path().string(), imaging::LoadProblem::kNotRegularFile},
-      {"empty", dir_.Write("empty.png", std::string()), imaging::LoadProblem::kEmpty},
-      {"unknown", dir_.Write("words.png", std::string("just some words, not a picture")), imaging::LoadProblem::kUnknownFormat},
+      {"missing", dir_.File("missing.png"), LoadProblem::kCannotOpen},
+      {"folder", dir_.path().string(), LoadProblem::kNotRegularFile},
+      {"empty", dir_.Write("empty.png", std::string()), LoadProblem::kEmpty},
+      {"unknown", dir_.Write("words.png", std::string("just some words, not a picture")), LoadProblem::kUnknownFormat},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -416,7 +421,7 @@ TEST_F(StudioModelTest, ANewerOpenReplacesAnOlderOne) {
 
 TEST_F(StudioModelTest, SaveWritesWhatTheTextShows) {
   StudioModel& model = OpenAt(Ramp(), 8, 3);
-  model.SetFormat(core::Format::kHeader);
+  model.SetFormat(output::Format::kHeader);
   const std::string target = dir_.File("logo.h");
   EXPECT_TRUE(model.ExistingSavePaths(target).empty());
   const SaveOutcome outcome = model.Save(target);
@@ -426,7 +431,7 @@ TEST_F(StudioModelTest, SaveWritesWhatTheTextShows) {
   EXPECT_EQ(model.ExistingSavePaths(target), std::vector<std::string>{target});
 
   model.SetSize(128, 64);
-  model.SetSketch(core::SketchLibrary::kOledI2c);
+  model.SetSketch(output::SketchLibrary::kOledI2c);
   const std::string folder = dir_.File("sketches");
   fs::create_directory(folder);
   const SaveOutcome sketch = model.Save(folder);
@@ -451,7 +456,7 @@ TEST_F(StudioModelTest, FailedSaveSaysWhatAndWhy) {
 
   // A sketch whose folder is taken by a file.
   model.SetSize(128, 64);
-  model.SetSketch(core::SketchLibrary::kOledI2c);
+  model.SetSketch(output::SketchLibrary::kOledI2c);
   const std::string parent = dir_.File("blocked");
   fs::create_directory(parent);
   dir_.Write("blocked/demo_graphics", std::string("a file"));
@@ -472,7 +477,7 @@ TEST_F(StudioModelTest, AFailedSaveLeavesTheOldFiles) {
   EXPECT_EQ(outcome.error, ENOSPC);
   EXPECT_EQ(ReadFileText(file), "old file");
 
-  model.SetSketch(core::SketchLibrary::kAdafruitSsd1306);
+  model.SetSketch(output::SketchLibrary::kAdafruitSsd1306);
   const std::string folder = dir_.File("sketches");
   fs::create_directories(folder + "/demo_graphics");
   dir_.Write("sketches/demo_graphics/graphics.c", std::string("old array"));
@@ -490,7 +495,7 @@ TEST_F(StudioModelTest, AFailedSaveLeavesTheOldFiles) {
 
 TEST_F(StudioModelTest, ASketchEditedByHandIsToldFromOneSavedAsItIs) {
   StudioModel& model = OpenAt(Ramp(), 128, 32);
-  model.SetSketch(core::SketchLibrary::kU8g2);
+  model.SetSketch(output::SketchLibrary::kU8g2);
   const std::string folder = dir_.File("sketches");
   fs::create_directory(folder);
   EXPECT_FALSE(model.SketchEditedByHand(folder));
@@ -534,7 +539,7 @@ void ExpectSavedAsPagebitsWrites(const StudioModel& model, const TempDir& dir, i
 TEST_F(StudioModelTest, SavedFilesEqualPagebits) {
   // A 37x23 picture of colour ramps, made to be resampled.
   const std::string picture = dir_.Write("ramps.bmp", testing::MakeBmp24(37, 23, [](int x, int y) {
-    return imaging::MakeColour((x * 7) & 255, (y * 11) & 255, (x * y) & 255);
+    return picture::MakeColour((x * 7) & 255, (y * 11) & 255, (x * y) & 255);
   }));
   struct Case {
     const char* what;
@@ -545,44 +550,44 @@ TEST_F(StudioModelTest, SavedFilesEqualPagebits) {
   const std::vector<Case> cases = {
       {"bayer 96x16 plain rows", [](StudioModel& m) {
          m.SetSize(96, 16);
-         m.SetDither(core::Dither::kBayer);
-         m.SetTarget(core::Target::kPlain);
-         m.SetLayout(core::Layout::kRows);
+         m.SetDither(Dither::kBayer);
+         m.SetTarget(output::Target::kPlain);
+         m.SetLayout(Layout::kRows);
        }, {"-s", "96x16", "-d", "bayer", "--target", "plain", "-l", "rows"}, {"graphics.c"}},
       {"floyd-steinberg 9x5 contain white header", [](StudioModel& m) {
          m.SetSize(9, 5);
-         m.SetDither(core::Dither::kFloydSteinberg);
-         m.SetFit(core::Fit::kContain);
-         m.SetBackground(core::Background::kWhite);
-         m.SetFormat(core::Format::kHeader);
+         m.SetDither(Dither::kFloydSteinberg);
+         m.SetFit(Fit::kContain);
+         m.SetBackground(steps::Background::kWhite);
+         m.SetFormat(output::Format::kHeader);
          m.SetName("icon");
        }, {"-s", "9x5", "-d", "floyd-steinberg", "--fit", "contain", "--background", "white", "-f", "header",
            "--name", "icon"}, {"icon.h"}},
       {"atkinson 257x33 cover rotate 90 flip invert xbm", [](StudioModel& m) {
          m.SetSize(257, 33);
-         m.SetDither(core::Dither::kAtkinson);
-         m.SetFit(core::Fit::kCover);
-         m.SetRotation(core::Rotation::k90);
-         m.SetFlip(core::Flip::kVertical);
+         m.SetDither(Dither::kAtkinson);
+         m.SetFit(Fit::kCover);
+         m.SetRotation(steps::Rotation::k90);
+         m.SetFlip(steps::Flip::kVertical);
          m.SetInvert(true);
-         m.SetFormat(core::Format::kXbm);
+         m.SetFormat(output::Format::kXbm);
        }, {"-s", "257x33", "-d", "atkinson", "--fit", "cover", "--rotate", "90", "--flip", "vertical", "--invert",
            "-f", "xbm"}, {"logo.xbm"}},
       {"threshold 90 centre pbm", [](StudioModel& m) {
          m.SetThreshold(90);
-         m.SetFit(core::Fit::kCentre);
-         m.SetFormat(core::Format::kPbm);
+         m.SetFit(Fit::kCentre);
+         m.SetFormat(output::Format::kPbm);
        }, {"-t", "90", "--fit", "centre", "-f", "pbm"}, {"logo.pbm"}},
       {"pages-msb bin 7x3", [](StudioModel& m) {
          m.SetSize(7, 3);
-         m.SetLayout(core::Layout::kPagesMsb);
-         m.SetFormat(core::Format::kBin);
+         m.SetLayout(Layout::kPagesMsb);
+         m.SetFormat(output::Format::kBin);
        }, {"-s", "7x3", "-l", "pages-msb", "-f", "bin"}, {"logo.bin"}},
       {"adafruit-ssd1306 128x32", [](StudioModel& m) {
          m.SetSize(128, 32);
-         m.SetSketch(core::SketchLibrary::kAdafruitSsd1306);
+         m.SetSketch(output::SketchLibrary::kAdafruitSsd1306);
        }, {"-s", "128x32", "--sketch", "adafruit-ssd1306"}, {"demo_graphics/graphics.c", "demo_graphics/demo_graphics.ino"}},
-      {"the edition's sketch", [](StudioModel& m) { m.SetSketch(core::SketchLibrary::kOledI2c); }, {},
+      {"the edition's sketch", [](StudioModel& m) { m.SetSketch(output::SketchLibrary::kOledI2c); }, {},
        {"demo_graphics/graphics.c", "demo_graphics/demo_graphics.ino"}},
   };
   int n = 0;
@@ -605,7 +610,7 @@ TEST_F(StudioModelTest, SavedFilesEqualPagebits) {
 // problem of the output, and the next change comes back from it.
 TEST_F(StudioModelTest, APictureOverTheBudgetIsStreamedFromItsFile) {
   const std::string picture = dir_.Write("wide.bmp", testing::MakeBmp24(2400, 600, [](int x, int y) {
-    return imaging::MakeColour((x * 7) & 255, (y * 11) & 255, ((x / 3) ^ y) & 255);
+    return picture::MakeColour((x * 7) & 255, (y * 11) & 255, ((x / 3) ^ y) & 255);
   }));
   struct Case {
     const char* what;
@@ -618,21 +623,21 @@ TEST_F(StudioModelTest, APictureOverTheBudgetIsStreamedFromItsFile) {
       {"streamed, as opened", 512 << 10, true, [](StudioModel&) {}, {}},
       {"streamed, turned 90 into 84x48 contain", 512 << 10, true, [](StudioModel& m) {
          m.SetSize(84, 48);
-         m.SetFit(core::Fit::kContain);
-         m.SetRotation(core::Rotation::k90);
-         m.SetDither(core::Dither::kFloydSteinberg);
+         m.SetFit(Fit::kContain);
+         m.SetRotation(steps::Rotation::k90);
+         m.SetDither(Dither::kFloydSteinberg);
        }, {"-s", "84x48", "--fit", "contain", "--rotate", "90", "-d", "floyd-steinberg"}},
       {"streamed, half turn, mirror, cover, white", 512 << 10, true, [](StudioModel& m) {
          m.SetSize(96, 16);
-         m.SetRotation(core::Rotation::k180);
-         m.SetFlip(core::Flip::kHorizontal);
-         m.SetFit(core::Fit::kCover);
-         m.SetBackground(core::Background::kWhite);
+         m.SetRotation(steps::Rotation::k180);
+         m.SetFlip(steps::Flip::kHorizontal);
+         m.SetFit(Fit::kCover);
+         m.SetBackground(steps::Background::kWhite);
          m.SetThreshold(90);
        }, {"-s", "96x16", "--rotate", "180", "--flip", "horizontal", "--fit", "cover", "--background", "white",
            "-t", "90"}},
       {"whole until turned, then streamed", 6 << 20, false, [](StudioModel& m) {
-         m.SetRotation(core::Rotation::k270);
+         m.SetRotation(steps::Rotation::k270);
          m.SetSize(37, 23);
        }, {"--rotate", "270", "-s", "37x23"}},
   };
@@ -644,12 +649,12 @@ TEST_F(StudioModelTest, APictureOverTheBudgetIsStreamedFromItsFile) {
     StudioModel model(options);
     ASSERT_TRUE(model.Open({picture}));
     EXPECT_EQ(model.source_streamed(0), c.streamed_at_open);
-    model.SetFormat(core::Format::kHeader);
+    model.SetFormat(output::Format::kHeader);
     c.change(model);
     EXPECT_TRUE(model.source_streamed(0));
     EXPECT_EQ(model.source_size(0).width, 2400);
     EXPECT_EQ(model.source_size(0).height, 600);
-    const imaging::Picture* shown = model.shown(0);
+    const picture::Picture* shown = model.shown(0);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->width(), kMaxShownSide);
     EXPECT_EQ(shown->height(), 400);
@@ -662,15 +667,15 @@ TEST_F(StudioModelTest, APictureOverTheBudgetIsStreamedFromItsFile) {
   options.memory_budget = 512 << 10;
   StudioModel model(options);
   ASSERT_TRUE(model.Open({picture}));
-  model.SetRotation(core::Rotation::k90);
-  model.SetFit(core::Fit::kCentre);
+  model.SetRotation(steps::Rotation::k90);
+  model.SetFit(Fit::kCentre);
   EXPECT_EQ(model.output_problem(), OutputProblem::kUnread);
   EXPECT_NE(model.output_problem_detail().find("too large: 2400 x 600 pixels"), std::string::npos)
       << model.output_problem_detail();
   EXPECT_TRUE(model.files().empty());
-  model.SetLayout(core::Layout::kRows);  // the problem stays until the picture is made
+  model.SetLayout(Layout::kRows);  // the problem stays until the picture is made
   EXPECT_EQ(model.output_problem(), OutputProblem::kUnread);
-  model.SetFit(core::Fit::kStretch);
+  model.SetFit(Fit::kStretch);
   EXPECT_EQ(model.output_problem(), OutputProblem::kNone);
   EXPECT_FALSE(model.files().empty());
 }
@@ -690,7 +695,7 @@ TEST_F(StudioModelTest, GifFramesAreKeptWholeWithinTheBudget) {
   StudioModel small(options);
   EXPECT_FALSE(small.Open({path}));
   ASSERT_TRUE(small.open_failure().has_value());
-  EXPECT_EQ(small.open_failure()->status.problem, imaging::LoadProblem::kTooLarge);
+  EXPECT_EQ(small.open_failure()->status.problem, LoadProblem::kTooLarge);
 
   options.memory_budget = 3000000;
   StudioModel model(options);
@@ -698,11 +703,11 @@ TEST_F(StudioModelTest, GifFramesAreKeptWholeWithinTheBudget) {
   EXPECT_EQ(model.frame_count(), 3);
   EXPECT_FALSE(model.source_streamed(0));
   EXPECT_EQ(model.output_problem(), OutputProblem::kNone);
-  model.SetRotation(core::Rotation::k90);  // a turned copy of a frame does not fit too
+  model.SetRotation(steps::Rotation::k90);  // a turned copy of a frame does not fit too
   EXPECT_EQ(model.output_problem(), OutputProblem::kUnread);
   EXPECT_NE(model.output_problem_detail().find("400 x 400 pixels, which needs"), std::string::npos)
       << model.output_problem_detail();
-  model.SetRotation(core::Rotation::k0);
+  model.SetRotation(steps::Rotation::k0);
   EXPECT_EQ(model.output_problem(), OutputProblem::kNone);
   EXPECT_EQ(model.bitmaps().size(), 3u);
 }

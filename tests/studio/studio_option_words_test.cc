@@ -15,49 +15,51 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-const core::OptionRow& Row(core::OptionId id) { return *core::FindOption(core::StandardOptionTable(), id); }
+const conversion::OptionRow& Row(conversion::OptionId id) {
+  return *conversion::FindOption(conversion::StandardOptionTable(), id);
+}
 
 // A copy of the table with one more option the studio offers and keeps.
-core::OptionTable WithGamma() {
-  core::OptionTable table = core::StandardOptionTable();
-  core::OptionRow gamma;
+conversion::OptionTable WithGamma() {
+  conversion::OptionTable table = conversion::StandardOptionTable();
+  conversion::OptionRow gamma;
   gamma.group = "Picture";
   gamma.name = "gamma";
   gamma.words = {"linear", "srgb", "print"};
   gamma.default_value = "srgb";
   gamma.help = "the picture's tone curve";
   gamma.settings_key = "picture/gamma";
-  gamma.programs = core::kPagebitsProgram | core::kStudioProgram;
+  gamma.programs = conversion::kPagebitsProgram | conversion::kStudioProgram;
   table.push_back(gamma);
   return table;
 }
 
 TEST(StudioOptionWordsTest, ControlsOfferTheTablesWords) {
   struct Case {
-    core::OptionId id;
+    conversion::OptionId id;
     std::string first;
     Words words;
   };
   const Case cases[] = {
-      {core::OptionId::kFit, "", {"stretch", "contain", "cover", "centre"}},
-      {core::OptionId::kRotate, std::string(core::kAutoRotationWord), {"auto", "0", "90", "180", "270"}},
-      {core::OptionId::kFlip, "", {"none", "horizontal", "vertical"}},
-      {core::OptionId::kDither, "", {"none", "floyd-steinberg", "atkinson", "bayer"}},
-      {core::OptionId::kFormat, "", {"c", "header", "xbm", "pbm", "bin"}},
-      {core::OptionId::kSketch, "", {"none", "oled-i2c", "adafruit-ssd1306", "adafruit-pcd8544", "u8g2"}},
-      {core::OptionId::kTarget, "nothing-of-it", {"avr", "plain"}},  // a first word it does not have is left out
+      {conversion::OptionId::kFit, "", {"stretch", "contain", "cover", "centre"}},
+      {conversion::OptionId::kRotate, std::string(steps::kAutoRotationWord), {"auto", "0", "90", "180", "270"}},
+      {conversion::OptionId::kFlip, "", {"none", "horizontal", "vertical"}},
+      {conversion::OptionId::kDither, "", {"none", "floyd-steinberg", "atkinson", "bayer"}},
+      {conversion::OptionId::kFormat, "", {"c", "header", "xbm", "pbm", "bin"}},
+      {conversion::OptionId::kSketch, "", {"none", "oled-i2c", "adafruit-ssd1306", "adafruit-pcd8544", "u8g2"}},
+      {conversion::OptionId::kTarget, "nothing-of-it", {"avr", "plain"}},  // a first word it does not have is left out
   };
   for (const Case& c : cases) EXPECT_EQ(ChoiceWords(Row(c.id), c.first), c.words) << Row(c.id).name;
 
-  const core::OptionTable table = WithGamma();
+  const conversion::OptionTable table = WithGamma();
   EXPECT_EQ(ChoiceWords(table.back()), (Words{"linear", "srgb", "print"}));
   EXPECT_EQ(ChoiceWords(table.back(), "print"), (Words{"print", "linear", "srgb"}));
 }
 
 // Each control's word sets its option and reads back the same.
 TEST(StudioOptionWordsTest, EveryChoiceSetsItsOptionAndReadsBack) {
-  for (const core::OptionRow& row : core::StandardOptionTable()) {
-    if (!row.offered_by(core::kStudioProgram) || row.words.empty()) continue;
+  for (const conversion::OptionRow& row : conversion::StandardOptionTable()) {
+    if (!row.offered_by(conversion::kStudioProgram) || row.words.empty()) continue;
     for (const std::string& word : ChoiceWords(row)) {
       StudioOptions options;
       ASSERT_TRUE(SetOptionWord(options, row, word)) << row.name << " " << word;
@@ -68,13 +70,13 @@ TEST(StudioOptionWordsTest, EveryChoiceSetsItsOptionAndReadsBack) {
     EXPECT_EQ(options, StudioOptions{}) << row.name;
   }
   StudioOptions options;
-  EXPECT_TRUE(SetOptionWord(options, Row(core::OptionId::kThreshold), "254"));
-  EXPECT_FALSE(SetOptionWord(options, Row(core::OptionId::kThreshold), "255"));
+  EXPECT_TRUE(SetOptionWord(options, Row(conversion::OptionId::kThreshold), "254"));
+  EXPECT_FALSE(SetOptionWord(options, Row(conversion::OptionId::kThreshold), "255"));
   EXPECT_EQ(options.conversion.threshold, 254);
 }
 
 TEST(StudioOptionWordsTest, AnAddedRowIsKeptInTheSettings) {
-  const core::OptionTable table = WithGamma();
+  const conversion::OptionTable table = WithGamma();
   StudioOptions options;
   ASSERT_TRUE(SetOptionWord(options, table.back(), "print"));
   EXPECT_FALSE(SetOptionWord(options, table.back(), "gamma-2"));

@@ -11,21 +11,21 @@ namespace {
 
 StudioOptions Unusual() {
   StudioOptions options;
-  core::PictureOptions& picture = options.conversion.picture;
+  conversion::PictureOptions& picture = options.conversion.picture;
   picture.width = 257;
   picture.height = 33;
-  picture.fit = core::Fit::kCover;
-  picture.background = core::Background::kWhite;
+  picture.fit = steps::Fit::kCover;
+  picture.background = steps::Background::kWhite;
   picture.auto_orientation = false;
-  picture.orientation = {core::Rotation::k270, core::Flip::kVertical};
+  picture.orientation = {steps::Rotation::k270, steps::Flip::kVertical};
   options.conversion.threshold = 1;
-  options.conversion.dither = core::Dither::kAtkinson;
+  options.conversion.dither = steps::Dither::kAtkinson;
   options.conversion.invert = true;
-  options.encode.layout = core::Layout::kRowsLsb;
-  options.encode.format = core::Format::kPbm;
-  options.encode.target = core::Target::kPlain;
+  options.encode.layout = output::Layout::kRowsLsb;
+  options.encode.format = output::Format::kPbm;
+  options.encode.target = output::Target::kPlain;
   options.encode.name = "splash_2";
-  options.sketch = core::SketchLibrary::kAdafruitPcd8544;
+  options.sketch = output::SketchLibrary::kAdafruitPcd8544;
   return options;
 }
 
@@ -83,15 +83,15 @@ TEST(StudioSettingsTest, UnreadableValuesKeepTheDefault) {
     if (key == "picture/background") expected.conversion.picture.background = defaults.conversion.picture.background;
     if (key == "picture/rotate") {
       expected.conversion.picture.auto_orientation = true;
-      expected.conversion.picture.orientation.rotation = core::Rotation::k0;
+      expected.conversion.picture.orientation.rotation = steps::Rotation::k0;
     }
-    if (key == "picture/flip") expected.conversion.picture.orientation.flip = core::Flip::kNone;
+    if (key == "picture/flip") expected.conversion.picture.orientation.flip = steps::Flip::kNone;
     if (key == "picture/dither") expected.conversion.dither = defaults.conversion.dither;
     if (key == "picture/threshold") expected.conversion.threshold = 127;
     if (key == "picture/invert") expected.conversion.invert = false;
-    if (key == "output/layout") expected.encode.layout = core::Layout::kPages;
-    if (key == "output/format") expected.encode.format = core::Format::kC;
-    if (key == "output/target") expected.encode.target = core::Target::kAvr;
+    if (key == "output/layout") expected.encode.layout = output::Layout::kPages;
+    if (key == "output/format") expected.encode.format = output::Format::kC;
+    if (key == "output/target") expected.encode.target = output::Target::kAvr;
     if (key == "output/sketch") expected.sketch.reset();
     if (key == "memory/max_mib") expected.memory_budget = defaults.memory_budget;
     // Read into defaults: a value that cannot be read is the default's.

@@ -60,9 +60,9 @@ QApplication& Application() {
   return *application;
 }
 
-std::uint32_t Grey(int level) { return imaging::MakeColour(level, level, level); }
+std::uint32_t Grey(int level) { return picture::MakeColour(level, level, level); }
 
-std::vector<std::string> Rows(const core::Bitmap& bitmap) { return core::BitmapRows(bitmap); }
+std::vector<std::string> Rows(const picture::Bitmap& bitmap) { return picture::BitmapRows(bitmap); }
 
 template <typename T>
 T* Find(QWidget& window, const char* name) {
@@ -214,10 +214,10 @@ TEST_F(StudioWindowTest, OptionsAndViewComeBackInTheNextRun) {
     window->close();
   }
   StudioWindow next(settings_);
-  EXPECT_EQ(next.model().options().conversion.dither, core::Dither::kAtkinson);
+  EXPECT_EQ(next.model().options().conversion.dither, steps::Dither::kAtkinson);
   EXPECT_EQ(next.model().options().conversion.threshold, 99);
   EXPECT_EQ(next.model().options().conversion.picture.width, 8);
-  EXPECT_EQ(next.model().options().encode.format, core::Format::kBin);
+  EXPECT_EQ(next.model().options().encode.format, output::Format::kBin);
   EXPECT_EQ(Find<QSlider>(next, "threshold_slider")->value(), 99);
   EXPECT_TRUE(Find<QComboBox>(next, "dither")->currentText().contains("Atkinson"));
   EXPECT_EQ(Find<QComboBox>(next, "size")->currentText(), "Custom");

@@ -7,7 +7,7 @@
 
 #include "picture/bitmap.h"
 
-namespace pagebits::core {
+namespace pagebits::picture {
 
 inline void PrintTo(const Bitmap& bitmap, std::ostream* out) {
   *out << bitmap.width() << "x" << bitmap.height();
@@ -28,4 +28,4 @@ inline std::vector<std::string> BitmapRows(const Bitmap& bitmap) {
   return rows;
 }
 
-}  // namespace pagebits::core
+}  // namespace pagebits::picture

@@ -1,7 +1,7 @@
 // BMP files for tests and benchmarks, made byte by byte, and a whole-picture
 // comparison for what a reader made of them.
 //
-//   auto bytes = MakeBmp24(7, 3, [](int x, int y) { return imaging::MakeColour(x * 30, y * 80, 0); });
+//   auto bytes = MakeBmp24(7, 3, [](int x, int y) { return picture::MakeColour(x * 30, y * 80, 0); });
 //   EXPECT_EQ(ComparePicture(*picture, 7, 3, colour_function), "");
 //
 // Colours are ColourWords (red in bits 0-7, green 8-15, blue 16-23); where a
@@ -174,7 +174,7 @@ inline bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>&
 }
 
 // The colour of pixel (x, y) of a 24- or 32-bit picture, alpha in bits 24-31 for 32 bits.
-inline std::uint32_t PictureColour(const imaging::Picture& picture, int x, int y) {
+inline std::uint32_t PictureColour(const picture::Picture& picture, int x, int y) {
   const std::uint8_t* p = picture.Row(y) + static_cast<std::size_t>(x) * picture.bytes_per_pixel();
   std::uint32_t colour = p[2] | (p[1] << 8) | (static_cast<std::uint32_t>(p[0]) << 16);
   if (picture.bits_per_pixel() == 32) colour |= static_cast<std::uint32_t>(p[3]) << 24;
@@ -183,7 +183,7 @@ inline std::uint32_t PictureColour(const imaging::Picture& picture, int x, int y
 
 // "" when `picture` is width x height and every pixel has the expected colour
 // (with alpha in bits 24-31 for a 32-bit picture); else what differs first.
-inline std::string ComparePicture(const imaging::Picture& picture, int width, int height, const PixelColour& expected) {
+inline std::string ComparePicture(const picture::Picture& picture, int width, int height, const PixelColour& expected) {
   if (picture.width() != width || picture.height() != height)
     return "size " + std::to_string(picture.width()) + "x" + std::to_string(picture.height()) + ", expected " +
            std::to_string(width) + "x" + std::to_string(height);

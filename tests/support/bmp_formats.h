@@ -14,27 +14,30 @@ namespace pagebits::testing {
 // A stored pixel word and the colour it must become.
 struct Anchor {
   std::uint32_t word;
-  imaging::ColourWord colour;
+  picture::ColourWord colour;
 };
 
 // 5-5-5: each 5-bit value v becomes v * 255 / 31, rounded; bit 15 is unused.
 inline const std::vector<Anchor> k555 = {
-    {0x0000, imaging::MakeColour(0, 0, 0)},      {0x7FFF, imaging::MakeColour(255, 255, 255)}, {0x7C00, imaging::MakeColour(255, 0, 0)},
-    {0x03E0, imaging::MakeColour(0, 255, 0)},    {0x001F, imaging::MakeColour(0, 0, 255)},     {0x0010, imaging::MakeColour(0, 0, 132)},
-    {0x0001, imaging::MakeColour(0, 0, 8)},      {0x4210, imaging::MakeColour(132, 132, 132)}, {0x8000, imaging::MakeColour(0, 0, 0)},
-    {0x0421, imaging::MakeColour(8, 8, 8)},
+    {0x0000, picture::MakeColour(0, 0, 0)},   {0x7FFF, picture::MakeColour(255, 255, 255)},
+    {0x7C00, picture::MakeColour(255, 0, 0)}, {0x03E0, picture::MakeColour(0, 255, 0)},
+    {0x001F, picture::MakeColour(0, 0, 255)}, {0x0010, picture::MakeColour(0, 0, 132)},
+    {0x0001, picture::MakeColour(0, 0, 8)},   {0x4210, picture::MakeColour(132, 132, 132)},
+    {0x8000, picture::MakeColour(0, 0, 0)},   {0x0421, picture::MakeColour(8, 8, 8)},
 };
 // 5-6-5 masks.
 inline const std::vector<Anchor> k565 = {
-    {0x0000, imaging::MakeColour(0, 0, 0)},    {0xFFFF, imaging::MakeColour(255, 255, 255)}, {0xF800, imaging::MakeColour(255, 0, 0)},
-    {0x07E0, imaging::MakeColour(0, 255, 0)},  {0x001F, imaging::MakeColour(0, 0, 255)},     {0x0020, imaging::MakeColour(0, 4, 0)},
-    {0x0400, imaging::MakeColour(0, 130, 0)},  {0x8410, imaging::MakeColour(132, 130, 132)},
+    {0x0000, picture::MakeColour(0, 0, 0)},   {0xFFFF, picture::MakeColour(255, 255, 255)},
+    {0xF800, picture::MakeColour(255, 0, 0)}, {0x07E0, picture::MakeColour(0, 255, 0)},
+    {0x001F, picture::MakeColour(0, 0, 255)}, {0x0020, picture::MakeColour(0, 4, 0)},
+    {0x0400, picture::MakeColour(0, 130, 0)}, {0x8410, picture::MakeColour(132, 130, 132)},
 };
 // 10-10-10 masks in a 32-bit word (the top two bits unused).
 inline const std::vector<Anchor> k101010 = {
-    {0x3FF00000, imaging::MakeColour(255, 0, 0)}, {0x20000000, imaging::MakeColour(128, 0, 0)}, {0x000FFC00, imaging::MakeColour(0, 255, 0)},
-    {0x00000400, imaging::MakeColour(0, 0, 0)},   {0x00000C00, imaging::MakeColour(0, 1, 0)},   {0x000003FF, imaging::MakeColour(0, 0, 255)},
-    {0xC0000000, imaging::MakeColour(0, 0, 0)},   {0xFFFFFFFF, imaging::MakeColour(255, 255, 255)},
+    {0x3FF00000, picture::MakeColour(255, 0, 0)}, {0x20000000, picture::MakeColour(128, 0, 0)},
+    {0x000FFC00, picture::MakeColour(0, 255, 0)}, {0x00000400, picture::MakeColour(0, 0, 0)},
+    {0x00000C00, picture::MakeColour(0, 1, 0)},   {0x000003FF, picture::MakeColour(0, 0, 255)},
+    {0xC0000000, picture::MakeColour(0, 0, 0)},   {0xFFFFFFFF, picture::MakeColour(255, 255, 255)},
 };
 
 struct Fixture {

@@ -23,24 +23,24 @@ struct DecoderRun {
   long position_after_reject = -1;  // the file position a rejecting Check left
   int depth = 0;
   int source_depth = 0;
-  std::unique_ptr<imaging::Picture> picture;
+  std::unique_ptr<picture::Picture> picture;
   // What the state was told: a refusal's reason, the warnings, the orientation.
-  imaging::LoadProblem problem = imaging::LoadProblem::kNone;
+  picture::LoadProblem problem = picture::LoadProblem::kNone;
   std::string detail;
   std::vector<std::string> warnings;
   int orientation = 0;
 };
 
-inline DecoderRun RunDecoder(const imaging::PictureDecoder& decoder, const std::string& path, bool decode) {
+inline DecoderRun RunDecoder(const readers::PictureDecoder& decoder, const std::string& path, bool decode) {
   DecoderRun run;
-  imaging::DecodeState state;
+  readers::DecodeState state;
   state.path = path;
   state.file = std::fopen(path.c_str(), "rb");
   if (state.file == nullptr) return run;
   // As a load does: the length once, before any Check.
-  state.file_length = imaging::FileLength(state.file).value_or(0);
+  state.file_length = platform::FileLength(state.file).value_or(0);
   if (decode) {
-    imaging::DecoderOutcome outcome = imaging::RunDecoderRecord(decoder, state);
+    readers::DecoderOutcome outcome = readers::RunDecoderRecord(decoder, state);
     run.accepted = outcome.accepted ? 1 : 0;
     run.decoded = outcome.decoded;
     run.picture = std::move(outcome.picture);
@@ -59,22 +59,21 @@ inline DecoderRun RunDecoder(const imaging::PictureDecoder& decoder, const std::
   return run;
 }
 
-
 // One row of a decoder's refusal table: a file, and what its refusal says.
 struct RefusalCase {
   const char* name;
   std::vector<std::uint8_t> bytes;
-  imaging::LoadProblem problem;
+  picture::LoadProblem problem;
   std::vector<std::string> detail_holds;  // parts of the detail
 };
 
 // A refusal as the refusal tables expect it: rejected, with `problem`, a
 // detail exactly when there is a problem, and every part of `detail_holds` in it.
-inline void ExpectRefusal(const DecoderRun& run, imaging::LoadProblem problem,
+inline void ExpectRefusal(const DecoderRun& run, picture::LoadProblem problem,
                           const std::vector<std::string>& detail_holds) {
   EXPECT_EQ(run.accepted, 0);
   EXPECT_EQ(run.problem, problem);
-  EXPECT_EQ(run.detail.empty(), problem == imaging::LoadProblem::kNone) << run.detail;
+  EXPECT_EQ(run.detail.empty(), problem == picture::LoadProblem::kNone) << run.detail;
   for (const std::string& part : detail_holds) EXPECT_NE(run.detail.find(part), std::string::npos) << run.detail;
 }
 

@@ -19,13 +19,13 @@
 namespace pagebits::testing {
 
 // The grey level of every pixel of `slot`, row by row from the top.
-inline std::vector<int> SlotGreyLevels(imaging::ImageStore& store, int slot) {
+inline std::vector<int> SlotGreyLevels(picture::ImageStore& store, int slot) {
   std::vector<int> levels;
   if (!store.BeginPixelAccess(slot)) return levels;
   for (int y = 0; y < store.SlotHeight(slot); ++y) {
     for (int x = 0; x < store.SlotWidth(slot); ++x) {
-      const imaging::ColourWord c = store.ReadPixel(x, y);
-      levels.push_back(core::GreyLevel(imaging::RedOf(c), imaging::GreenOf(c), imaging::BlueOf(c)));
+      const picture::ColourWord c = store.ReadPixel(x, y);
+      levels.push_back(steps::GreyLevel(picture::RedOf(c), picture::GreenOf(c), picture::BlueOf(c)));
     }
   }
   store.EndPixelAccess();
@@ -34,10 +34,10 @@ inline std::vector<int> SlotGreyLevels(imaging::ImageStore& store, int slot) {
 
 // Slot 1 (holding the picture as loaded) resampled to width x height, then
 // lit where its grey level is greater than `threshold`.
-inline core::Bitmap SlotChainBitmap(imaging::ImageStore& store, int width, int height, int threshold) {
-  imaging::ResampleSlot(store, imaging::kWorkingSlot, width, height);
-  const std::vector<int> levels = SlotGreyLevels(store, imaging::kWorkingSlot);
-  core::Bitmap bitmap(width, height);
+inline picture::Bitmap SlotChainBitmap(picture::ImageStore& store, int width, int height, int threshold) {
+  resample::ResampleSlot(store, picture::kWorkingSlot, width, height);
+  const std::vector<int> levels = SlotGreyLevels(store, picture::kWorkingSlot);
+  picture::Bitmap bitmap(width, height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) bitmap.Set(x, y, levels[static_cast<std::size_t>(y * width + x)] > threshold);
   }
@@ -45,8 +45,8 @@ inline core::Bitmap SlotChainBitmap(imaging::ImageStore& store, int width, int h
 }
 
 // A width x height bitmap lit where `lit` says.
-inline core::Bitmap BitmapOf(int width, int height, const std::function<bool(int, int)>& lit) {
-  core::Bitmap bitmap(width, height);
+inline picture::Bitmap BitmapOf(int width, int height, const std::function<bool(int, int)>& lit) {
+  picture::Bitmap bitmap(width, height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) bitmap.Set(x, y, lit(x, y));
   }
@@ -55,7 +55,7 @@ inline core::Bitmap BitmapOf(int width, int height, const std::function<bool(int
 
 // The page bytes of a bitmap: page by page, column by column, bit k of a
 // byte lit when row 8p + k is.
-inline std::vector<int> PageBytesOf(const core::Bitmap& bitmap) {
+inline std::vector<int> PageBytesOf(const picture::Bitmap& bitmap) {
   std::vector<int> bytes;
   for (int page = 0; page < bitmap.height() / 8; ++page) {
     for (int x = 0; x < bitmap.width(); ++x) {

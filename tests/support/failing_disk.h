@@ -10,7 +10,7 @@
 
 namespace pagebits::testing {
 
-class FailingDisk final : public core::OutputDisk {
+class FailingDisk final : public output::OutputDisk {
  public:
   enum class Call { kNone, kCreateTemporary, kCreateInPlace, kWrite, kSync, kClose, kReplace };
 
@@ -51,7 +51,7 @@ class FailingDisk final : public core::OutputDisk {
     return call == fail_call_ && count == fail_nth_;
   }
 
-  core::OutputDisk& system_ = core::SystemDisk();
+  output::OutputDisk& system_ = output::SystemDisk();
   Call fail_call_ = Call::kNone;
   int fail_nth_ = 0;
   int error_ = ENOSPC;

@@ -46,7 +46,7 @@ inline DibFixture PatternDib(int w, int h, int bits) {
 
 
 // An image of one colour, w x h, whose directory entry says dir_w x dir_h of dir_bits.
-inline IconImage Solid(int dir_w, int dir_h, int dir_bits, int w, int h, imaging::ColourWord colour) {
+inline IconImage Solid(int dir_w, int dir_h, int dir_bits, int w, int h, picture::ColourWord colour) {
   IconDib dib;
   dib.width = w;
   dib.height = h;

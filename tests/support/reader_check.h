@@ -19,12 +19,12 @@
 namespace pagebits::testing {
 
 struct Loaded {
-  std::unique_ptr<imaging::Picture> picture;
+  std::unique_ptr<picture::Picture> picture;
   int source_depth = 0;
 };
 
-using SpanReader = std::unique_ptr<imaging::Picture> (*)(std::span<const std::uint8_t>, int&);
-using FileReader = std::unique_ptr<imaging::Picture> (*)(std::FILE*, int&);
+using SpanReader = std::unique_ptr<picture::Picture> (*)(std::span<const std::uint8_t>, int&);
+using FileReader = std::unique_ptr<picture::Picture> (*)(std::FILE*, int&);
 
 // Reads `bytes` from memory and through a real file; both must give the same
 // picture, byte for byte, or fail alike. With `misplace` the file is handed
@@ -62,12 +62,12 @@ inline Loaded ReadBoth(const std::vector<std::uint8_t>& bytes, SpanReader read_s
 }
 
 // Colour patterns of the fixtures.
-inline imaging::ColourWord Pattern(int x, int y) {
-  return imaging::MakeColour((x * 37 + y * 11) & 255, (x * 5 + y * 53) & 255, (x * 91 ^ y * 7) & 255);
+inline picture::ColourWord Pattern(int x, int y) {
+  return picture::MakeColour((x * 37 + y * 11) & 255, (x * 5 + y * 53) & 255, (x * 91 ^ y * 7) & 255);
 }
 inline unsigned Index(int x, int y, unsigned count) { return static_cast<unsigned>(x * 7 + y * 13 + x * y) % count; }
-inline imaging::ColourWord PaletteColour(unsigned i) {
-  return imaging::MakeColour(static_cast<int>(i * 16 + 5) & 255, static_cast<int>(255 - i * 9) & 255,
+inline picture::ColourWord PaletteColour(unsigned i) {
+  return picture::MakeColour(static_cast<int>(i * 16 + 5) & 255, static_cast<int>(255 - i * 9) & 255,
                              static_cast<int>(i * i + 1) & 255);
 }
 inline std::vector<std::uint32_t> Palette(unsigned count) {

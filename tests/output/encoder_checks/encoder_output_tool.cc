@@ -17,7 +17,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace pagebits::core;
+using namespace pagebits::picture;
+using namespace pagebits::output;
 
 struct Picture {
   const char* label;

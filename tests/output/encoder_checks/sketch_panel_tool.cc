@@ -22,7 +22,7 @@
 
 namespace {
 
-using pagebits::core::PanelLook;
+using pagebits::output::PanelLook;
 
 bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -95,7 +95,7 @@ int Compare(const std::string& panel_path, const std::string& preview_path) {
     std::fprintf(stderr, "%s: no panel pictures\n", panel_path.c_str());
     return 1;
   }
-  const auto look = pagebits::core::ParsePanelLook(kind);
+  const auto look = pagebits::output::ParsePanelLook(kind);
   Rgb preview;
   if (!look || !ReadPng(preview_path, preview)) {
     std::fprintf(stderr, "%s or %s cannot be read\n", panel_path.c_str(), preview_path.c_str());
@@ -106,7 +106,7 @@ int Compare(const std::string& panel_path, const std::string& preview_path) {
                  preview.width, preview.height);
     return 1;
   }
-  const pagebits::core::PanelColours colours = pagebits::core::PanelLookColours(*look);
+  const pagebits::output::PanelColours colours = pagebits::output::PanelLookColours(*look);
   long differing = 0;
   for (int row = 0; row < height * frames; ++row) {
     std::string line;
