@@ -209,17 +209,12 @@ picture::LoadStatus Conversion::LoadWhole(const std::string& path, const Picture
 }
 
 picture::LoadStatus Conversion::LoadFor(const std::string& path, const PictureOptions& options) {
-  if (keep_source_) return LoadWhole(path, options);
+  // GIF files, when read, are read frame by frame.
+  if (keep_source_ || (read_gif_ && readers::IsGifFile(path))) return LoadWhole(path, options);
   DropSources();
   ConversionRows rows(options, memory_budget_, fit_thread_);
   picture::LoadStatus status = readers::LoadPictureRows(path, decoders_, rows);
-  if (!status.ok()) {
-    // GIF files, when read, are read frame by frame.
-    if (read_gif_ && status.problem == picture::LoadProblem::kUnknownFormat && status.detail == "GIF") {
-      return LoadWhole(path, options);
-    }
-    return status;
-  }
+  if (!status.ok()) return status;
   orientation_tag_ = status.orientation;
   SourceFrame frame;
   if (rows.streamed()) {

@@ -13,6 +13,8 @@
 
 namespace {
 
+using pagebits::picture::LoadProblem;
+using pagebits::picture::LoadStatus;
 using pagebits::readers::GifDecodeResult;
 
 // Enough for a few frames of the largest screen a small input may declare.
@@ -24,12 +26,14 @@ constexpr std::size_t kReadBackLimit = std::size_t{1} << 20;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const GifDecodeResult result = pagebits::readers::DecodeGif(std::span<const std::uint8_t>(data, size), kBudget);
-  const bool ok = result.status == GifDecodeResult::Status::kOk;
+  const LoadStatus& status = result.status;
+  const bool ok = status.ok();
   if (ok == result.frames.empty()) __builtin_trap();
-  if (!ok && result.reason.empty()) __builtin_trap();
-  pagebits::fuzz::Mark(1, static_cast<std::uint32_t>(result.status));
+  // Every failure of a GIF says why; only a file that is no GIF may not.
+  if (!ok && status.problem != LoadProblem::kUnknownFormat && status.detail.empty()) __builtin_trap();
+  pagebits::fuzz::Mark(1, static_cast<std::uint32_t>(status.problem));
   pagebits::fuzz::Mark(2, pagebits::fuzz::CapValue(static_cast<std::uint32_t>(result.frames.size()), 32));
-  pagebits::fuzz::Mark(3, pagebits::fuzz::CapValue(static_cast<std::uint32_t>(result.warnings.size()), 8));
+  pagebits::fuzz::Mark(3, pagebits::fuzz::CapValue(static_cast<std::uint32_t>(status.warnings.size()), 8));
   const pagebits::picture::Picture* first = ok ? result.frames.front().picture.get() : nullptr;
   for (const pagebits::readers::AnimationFrame& frame : result.frames) {
     const pagebits::picture::Picture* picture = frame.picture.get();

@@ -47,8 +47,12 @@ bool IsPcx(std::span<const std::uint8_t> prefix) {
 
 }  // namespace
 
+bool LooksLikeGif(std::span<const std::uint8_t> prefix) {
+  return StartsWith(prefix, 0, "GIF87a") || StartsWith(prefix, 0, "GIF89a");
+}
+
 std::string_view UnreadFormatName(std::span<const std::uint8_t> prefix) {
-  if (StartsWith(prefix, 0, "GIF87a") || StartsWith(prefix, 0, "GIF89a")) return "GIF";
+  if (LooksLikeGif(prefix)) return "GIF";
   if (StartsWith(prefix, 0, "RIFF") && StartsWith(prefix, 8, "WEBP")) return "WebP";
   if (StartsWith(prefix, 0, std::string_view("\x00\x00\x00\x0CjP  \r\n\x87\n", 12)) ||
       StartsWith(prefix, 0, std::string_view("\xFF\x4F\xFF\x51", 4))) {

@@ -55,17 +55,18 @@
 #include "picture/picture_limits.h"
 #include "platform/byte_cursor.h"
 #include "platform/checked_size.h"
+#include "readers/format_signature.h"
 
 namespace pagebits::readers {
 
 namespace {
 
-using Status = GifDecodeResult::Status;
+using picture::LoadProblem;
+using picture::LoadStatus;
 
-constexpr std::size_t kSignatureBytes = 6;
+constexpr std::size_t kGifSignatureBytes = 6;
 constexpr std::uint8_t kExtensionIntroducer = 0x21;
 constexpr std::uint8_t kImageIntroducer = 0x2C;
-constexpr std::uint8_t kTrailer = 0x3B;
 constexpr std::uint8_t kGraphicControlLabel = 0xF9;
 constexpr std::uint8_t kPlainTextLabel = 0x01;
 constexpr std::uint8_t kHasColourTable = 0x80;
@@ -106,7 +107,7 @@ bool SurveyGif(std::span<const std::uint8_t> file, GifLayout& layout) {
   platform::ByteCursor in(file);
   std::uint16_t width = 0, height = 0;
   std::uint8_t packed = 0;
-  if (!in.Skip(kSignatureBytes) || !in.ReadU16LE(width) || !in.ReadU16LE(height) || !in.ReadU8(packed) ||
+  if (!in.Skip(kGifSignatureBytes) || !in.ReadU16LE(width) || !in.ReadU16LE(height) || !in.ReadU8(packed) ||
       !in.Skip(2) || !SkipColourTable(in, packed))
     return false;
   layout.width = width;
@@ -131,32 +132,33 @@ bool SurveyGif(std::span<const std::uint8_t> file, GifLayout& layout) {
       }
       if (!SkipSubBlocks(in)) return true;
     } else {
-      return true;  // the trailer, or a byte that starts no block
+      return true;  // the trailer (0x3B), or a byte that starts no block
     }
   }
 }
 
-// Why the sizes alone refuse the file, or nullopt.
-std::optional<std::pair<Status, std::string>> RefuseSizes(const GifLayout& layout, std::size_t file_length,
-                                                          std::uint64_t budget) {
+// Why the sizes alone refuse the file, or an ok status.
+LoadStatus RefuseSizes(const GifLayout& layout, std::size_t file_length, std::uint64_t budget) {
   const std::string screen = std::to_string(layout.width) + " x " + std::to_string(layout.height) + " pixels";
-  if (layout.width == 0 || layout.height == 0) return {{Status::kDamaged, "the screen is " + screen}};
+  if (layout.width == 0 || layout.height == 0) return LoadStatus::Failure(LoadProblem::kDamaged, "the screen is " + screen);
   if (layout.width > picture::kMaxPictureSide || layout.height > picture::kMaxPictureSide)
-    return {{Status::kTooLarge, "the screen of " + screen + " is larger than " +
-                                    std::to_string(picture::kMaxPictureSide) + " pixels on a side"}};
-  if (layout.images == 0) return {{Status::kDamaged, "the file holds no image"}};
+    return LoadStatus::Failure(LoadProblem::kTooLarge, "the screen of " + screen + " is larger than " +
+                                                           std::to_string(picture::kMaxPictureSide) +
+                                                           " pixels on a side");
+  if (layout.images == 0) return LoadStatus::Failure(LoadProblem::kDamaged, "the file holds no image");
   const std::uint64_t pixels = static_cast<std::uint64_t>(layout.width) * static_cast<std::uint64_t>(layout.height);
   if (!picture::FileCanFillPicture(pixels, file_length, kMostPixelsPerByte))
-    return {{Status::kTooLarge, "a screen of " + screen + " is more than the " + std::to_string(file_length) +
-                                    " bytes of the file could fill"}};
+    return LoadStatus::Failure(LoadProblem::kTooLarge, "a screen of " + screen + " is more than the " +
+                                                           std::to_string(file_length) + " bytes of the file could fill");
   const std::uint64_t pictures = layout.images + (layout.restores_previous ? 1 : 0);
   const auto bytes = platform::CheckedMul64(pictures, pixels, 4);
   if (!bytes || *bytes > budget) {
     const std::string need = bytes ? std::to_string(*bytes) + " bytes" : "more bytes than can be counted";
-    return {{Status::kTooLarge, std::to_string(layout.images) + " frames of " + screen + " need " + need +
-                                    ", more than the limit of " + std::to_string(budget) + " bytes"}};
+    return LoadStatus::Failure(LoadProblem::kTooLarge, std::to_string(layout.images) + " frames of " + screen +
+                                                           " need " + need + ", more than the limit of " +
+                                                           std::to_string(budget) + " bytes");
   }
-  return std::nullopt;
+  return {};
 }
 
 // ---------------------------------------------------------------------------
@@ -362,33 +364,26 @@ std::string Damage(std::size_t kept, std::uint64_t declared, bool data_ended, in
 
 }  // namespace
 
-bool LooksLikeGif(std::span<const std::uint8_t> prefix) {
-  if (prefix.size() < kSignatureBytes) return false;
-  return std::memcmp(prefix.data(), "GIF87a", kSignatureBytes) == 0 ||
-         std::memcmp(prefix.data(), "GIF89a", kSignatureBytes) == 0;
-}
-
 GifDecodeResult DecodeGif(std::span<const std::uint8_t> file, std::uint64_t memory_budget_bytes) {
   GifDecodeResult result;
-  auto fail = [&result](Status status, std::string reason) {
-    result.status = status;
-    result.reason = std::move(reason);
+  auto fail = [&result](LoadProblem problem, std::string reason) {
+    result.status = LoadStatus::Failure(problem, std::move(reason));
     result.frames.clear();
     return std::move(result);
   };
-  if (!LooksLikeGif(file)) return fail(Status::kNotGif, "no GIF87a or GIF89a signature");
+  if (!LooksLikeGif(file)) return fail(LoadProblem::kUnknownFormat, std::string(UnreadFormatName(file)));
   GifLayout layout;
   if (!SurveyGif(file, layout))
-    return fail(Status::kDamaged, "the file ends inside its screen descriptor or colour table");
-  if (auto refusal = RefuseSizes(layout, file.size(), memory_budget_bytes))
-    return fail(refusal->first, refusal->second);
+    return fail(LoadProblem::kDamaged, "the file ends inside its screen descriptor or colour table");
+  if (LoadStatus refusal = RefuseSizes(layout, file.size(), memory_budget_bytes); !refusal.ok())
+    return fail(refusal.problem, std::move(refusal.detail));
 
   platform::ByteCursor in(file);
   int open_error = 0;
   GifHandle gif(DGifOpen(&in, ReadFromCursor, &open_error));
   if (!gif) {
     const char* text = GifErrorString(open_error);
-    return fail(open_error == D_GIF_ERR_NOT_ENOUGH_MEM ? Status::kOutOfMemory : Status::kDamaged,
+    return fail(open_error == D_GIF_ERR_NOT_ENOUGH_MEM ? LoadProblem::kOutOfMemory : LoadProblem::kDamaged,
                 text != nullptr ? text : "giflib cannot open the file");
   }
 
@@ -420,7 +415,7 @@ GifDecodeResult DecodeGif(std::span<const std::uint8_t> file, std::uint64_t memo
       if (ok) {
         auto canvas = frames.BeginFrame(control.disposal);
         if (!canvas)
-          return fail(Status::kOutOfMemory, "no memory for frame " + Count(frames.count() + 1, layout.images) +
+          return fail(LoadProblem::kOutOfMemory, "no memory for frame " + Count(frames.count() + 1, layout.images) +
                                                 " (" + std::to_string(layout.width) + " x " +
                                                 std::to_string(layout.height) + " pixels)");
         const ColorMapObject* map = gif->Image.ColorMap != nullptr ? gif->Image.ColorMap : gif->SColorMap;
@@ -433,15 +428,15 @@ GifDecodeResult DecodeGif(std::span<const std::uint8_t> file, std::uint64_t memo
     }
     if (!ok) {
       if (gif->Error == D_GIF_ERR_NOT_ENOUGH_MEM && frames.count() == 0)
-        return fail(Status::kOutOfMemory, GifErrorString(gif->Error));
+        return fail(LoadProblem::kOutOfMemory, GifErrorString(gif->Error));
       damage = Damage(frames.count(), layout.images, in.empty(), gif->Error);
     }
   }
 
-  if (frames.count() == 0) return fail(Status::kDamaged, damage.value_or("the file holds no image"));
-  result.status = Status::kOk;
+  if (frames.count() == 0) return fail(LoadProblem::kDamaged, damage.value_or("the file holds no image"));
+  result.status = {};
   result.frames = frames.Take();
-  if (damage) result.warnings.push_back(*damage);
+  if (damage) result.status.warnings.push_back(*damage);
   return result;
 }
 

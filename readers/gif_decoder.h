@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string>
 #include <vector>
 
+#include "picture/load_status.h"
 #include "picture/picture.h"
 
 namespace pagebits::readers {
@@ -19,16 +19,14 @@ struct AnimationFrame {
   int delay_ms = 0;
 };
 
+// The frames, and the load's status: a failure says why (damaged, too large
+// or out of memory with what giflib or the reader found; a file that is no
+// GIF is of an unknown format), a success what it survived (data ending
+// early, ...).
 struct GifDecodeResult {
-  enum class Status { kOk, kNotGif, kDamaged, kTooLarge, kOutOfMemory };
-  Status status = Status::kNotGif;
-  std::vector<AnimationFrame> frames;  // kOk: at least one
-  std::vector<std::string> warnings;   // what a load survived (data ending early, ...)
-  std::string reason;                  // for a failure: what giflib or the reader found
+  std::vector<AnimationFrame> frames;  // with an ok status at least one, else none
+  picture::LoadStatus status;
 };
-
-// True when `prefix` starts with "GIF87a" or "GIF89a".
-bool LooksLikeGif(std::span<const std::uint8_t> prefix);
 
 // Decodes every frame of the GIF held in `file`. The frames together may take
 // at most `memory_budget_bytes`; a larger animation is kTooLarge before any

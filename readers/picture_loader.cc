@@ -132,21 +132,8 @@ picture::LoadStatus OpenForLoading(const std::string& path, OpenFile& file, std:
   return status;
 }
 
-picture::LoadProblem ProblemOf(GifDecodeResult::Status status) {
-  switch (status) {
-    case GifDecodeResult::Status::kOk:
-      return picture::LoadProblem::kNone;
-    case GifDecodeResult::Status::kNotGif:
-      return picture::LoadProblem::kUnknownFormat;
-    case GifDecodeResult::Status::kDamaged:
-      return picture::LoadProblem::kDamaged;
-    case GifDecodeResult::Status::kTooLarge:
-      return picture::LoadProblem::kTooLarge;
-    case GifDecodeResult::Status::kOutOfMemory:
-      return picture::LoadProblem::kOutOfMemory;
-  }
-  return picture::LoadProblem::kDamaged;
-}
+// Whether the open `file` is read as GIF: its first bytes.
+bool OpenFileIsGif(std::FILE* file) { return LooksLikeGif(platform::ReadFilePrefix(file, kSignatureBytes)); }
 
 // The file is read whole and its frames made beside it: both within the budget.
 picture::LoadStatus LoadGifFrames(std::FILE* file, std::uint64_t length, std::uint64_t budget,
@@ -162,13 +149,8 @@ picture::LoadStatus LoadGifFrames(std::FILE* file, std::uint64_t length, std::ui
     return picture::LoadStatus::Failure(why == platform::ReadFailure::kOutOfMemory ? picture::LoadProblem::kOutOfMemory
                                                                                    : picture::LoadProblem::kDamaged);
   GifDecodeResult decoded = DecodeGif(*bytes, budget - length);
-  if (decoded.status != GifDecodeResult::Status::kOk) {
-    return picture::LoadStatus::Failure(ProblemOf(decoded.status), decoded.reason);
-  }
-  picture::LoadStatus status;
-  status.warnings = std::move(decoded.warnings);
   for (AnimationFrame& frame : decoded.frames) frames.push_back({std::move(frame.picture), frame.delay_ms});
-  return status;
+  return std::move(decoded.status);
 }
 
 }  // namespace
@@ -192,7 +174,7 @@ picture::LoadStatus LoadPictureFrames(picture::ImageStore& store, int n, const s
   std::uint64_t length = 0;
   picture::LoadStatus status = OpenForLoading(path, file, length);
   if (!status.ok()) return status;
-  if (options.read_gif && LooksLikeGif(platform::ReadFilePrefix(file.get(), kSignatureBytes))) {
+  if (options.read_gif && OpenFileIsGif(file.get())) {
     return LoadGifFrames(file.get(), length, options.memory_budget, frames);
   }
   status = LoadOpenFile(store, n, file.get(), length, path, registry, options.memory_budget);
@@ -207,6 +189,11 @@ picture::LoadStatus LoadPictureRows(const std::string& path, DecoderRegistry& re
   if (!status.ok()) return status;
   int source_depth = 0;
   return LoadOpenFileRows(file.get(), length, path, registry, sink, source_depth);
+}
+
+bool IsGifFile(const std::string& path) {
+  const OpenFile file(platform::OpenPictureFile(path));
+  return file && OpenFileIsGif(file.get());
 }
 
 picture::Picture* LoadPicture(picture::ImageStore& store, int n, const std::string& path, DecoderRegistry& registry) {

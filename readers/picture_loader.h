@@ -58,9 +58,15 @@ class LoadRowSink : public picture::RowSink {
 // The picture of `path` as rows into `sink`, as LoadPictureFile reads it
 // (the same readers in the same order, the same status). GIF files are
 // read as LoadPictureFile reads them: refused as a format it does not know.
+// (Whether a file is one is IsGifFile's to say, before the load.)
 picture::LoadStatus LoadPictureRows(const std::string& path, DecoderRegistry& registry, LoadRowSink& sink);
 
 // The same, for callers that only need the picture: the slot's picture or nullptr.
 picture::Picture* LoadPicture(picture::ImageStore& store, int n, const std::string& path, DecoderRegistry& registry);
+
+// Whether `path` is read as a GIF where GIF files are read (LoadPictureFrames
+// with read_gif): its first bytes say so (readers::LooksLikeGif). False when
+// it cannot be opened.
+bool IsGifFile(const std::string& path);
 
 }  // namespace pagebits::readers

@@ -1,30 +1,16 @@
 #include "studio/picture_set.h"
 
-#include <cstdio>
 #include <utility>
 
-#include "platform/file_bytes.h"
-#include "readers/format_signature.h"
+#include "readers/picture_loader.h"
 
 namespace pagebits::studio {
 
 namespace {
 
-bool IsGifFile(const std::string& path) {
-  std::FILE* file = platform::OpenPictureFile(path);
-  if (file == nullptr) return false;
-  const bool gif = readers::UnreadFormatName(platform::ReadFilePrefix(file, readers::kSignatureBytes)) == "GIF";
-  std::fclose(file);
-  return gif;
-}
-
 // A load refused for the memory it needs, which a streamed load may not need.
 bool NeedsTooMuchMemory(const picture::LoadStatus& status) {
   return status.problem == picture::LoadProblem::kTooLarge || status.problem == picture::LoadProblem::kOutOfMemory;
-}
-
-bool IsGifRefusal(const picture::LoadStatus& status) {
-  return status.problem == picture::LoadProblem::kUnknownFormat && status.detail == "GIF";
 }
 
 // The source pane's picture of a whole picture: reduced, or a copy when it is small.
@@ -50,7 +36,7 @@ picture::LoadStatus PictureFile::Open(const conversion::PictureOptions& options)
   if (status.ok()) {
     const picture::Picture& first = *conversion_->source(0);
     size_ = {first.width(), first.height(), first.bits_per_pixel()};
-    gif_ = IsGifFile(path_);
+    gif_ = readers::IsGifFile(path_);
     picture::LoadStatus fits = conversion_->WithinBudget(options);
     if (fits.ok()) return status;
     if (gif_) {
@@ -62,10 +48,10 @@ picture::LoadStatus PictureFile::Open(const conversion::PictureOptions& options)
     return Stream(options);
   }
   if (!NeedsTooMuchMemory(status)) return status;
+  // A GIF file's frames are read whole or not at all.
+  if (readers::IsGifFile(path_)) return status;
   ReducedPicture reduced;
   const picture::LoadStatus shown = ReadReducedPicture(path_, budget_, reduced);
-  // A GIF file's frames are read whole or not at all.
-  if (IsGifRefusal(shown)) return status;
   if (!shown.ok()) return shown;
   reduced_ = std::move(reduced.picture);
   size_ = reduced.source;

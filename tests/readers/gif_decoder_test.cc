@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "readers/format_signature.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/byte_builder.h"
 #include "tests/support/gif_writer.h"
@@ -21,7 +22,7 @@ using testing::GifAnimation;
 using testing::GifFrame;
 using testing::WriteGif;
 using testing::WrittenGif;
-using Status = GifDecodeResult::Status;
+using picture::LoadProblem;
 using Bgra = std::array<int, 4>;
 
 constexpr std::uint64_t kBudget = std::uint64_t{64} << 20;
@@ -99,9 +100,8 @@ TEST(GifSignatureTest, OnlyTheTwoVersionsCount) {
     EXPECT_EQ(LooksLikeGif(bytes), c.gif) << c.bytes;
     const GifDecodeResult result = Decode(bytes);
     if (!c.gif) {
-      EXPECT_EQ(result.status, Status::kNotGif) << c.bytes;
+      EXPECT_EQ(result.status.problem, LoadProblem::kUnknownFormat) << c.bytes;
       EXPECT_TRUE(result.frames.empty());
-      EXPECT_FALSE(result.reason.empty());
     }
   }
 }
@@ -125,9 +125,9 @@ TEST(GifDecoderTest, SingleFrameWithGlobalTableAtOddSizes) {
     ASSERT_FALSE(file.bytes.empty());
 
     const GifDecodeResult result = Decode(file.bytes);
-    ASSERT_EQ(result.status, Status::kOk) << result.reason;
+    ASSERT_EQ(result.status.problem, LoadProblem::kNone) << result.status.detail;
     ASSERT_EQ(result.frames.size(), 1u);
-    EXPECT_TRUE(result.warnings.empty());
+    EXPECT_TRUE(result.status.warnings.empty());
     const picture::Picture& picture = *result.frames[0].picture;
     EXPECT_EQ(picture.width(), s.w);
     EXPECT_EQ(picture.height(), s.h);
@@ -144,7 +144,7 @@ TEST(GifDecoderTest, IndicesPastTheTableAreOpaqueBlack) {
   frame.indices = {0, 1, 2, 3};
   const WrittenGif file = WriteGif({4, 1, {{200, 10, 20}, {30, 180, 40}}, {frame}});
   const GifDecodeResult result = Decode(file.bytes);
-  ASSERT_EQ(result.status, Status::kOk) << result.reason;
+  ASSERT_EQ(result.status.problem, LoadProblem::kNone) << result.status.detail;
   EXPECT_EQ(Letters(*result.frames[0].picture), "RGKK");
 }
 
@@ -160,7 +160,7 @@ TEST(GifDecoderTest, LocalTableServesOnlyItsOwnFrame) {
   GifFrame third = GifFrame::Filled(0, 1, 1, 1, 2);
   const WrittenGif file = WriteGif({3, 2, kTable, {first, second, third}});
   const GifDecodeResult result = Decode(file.bytes);
-  ASSERT_EQ(result.status, Status::kOk) << result.reason;
+  ASSERT_EQ(result.status.problem, LoadProblem::kNone) << result.status.detail;
   EXPECT_EQ(FrameLetters(result), (std::vector<std::string>{"RRR/RRR", "RBG/RGB", "RBG/GGB"}));
 }
 
@@ -169,7 +169,7 @@ TEST(GifDecoderTest, LocalTableWithoutGlobalTable) {
   frame.local_table = {{30, 180, 40}, {200, 10, 20}};
   frame.indices = {1, 0};
   const GifDecodeResult result = Decode(WriteGif({2, 1, {}, {frame}}).bytes);
-  ASSERT_EQ(result.status, Status::kOk) << result.reason;
+  ASSERT_EQ(result.status.problem, LoadProblem::kNone) << result.status.detail;
   EXPECT_EQ(Letters(*result.frames[0].picture), "RG");
 }
 
@@ -182,7 +182,7 @@ TEST(GifDecoderTest, TransparentIndexLeavesTheCanvasAndCountsForItsFrameOnly) {
   second.Control(1, 0, 0);  // K is transparent: the canvas shows through
   GifFrame third = GifFrame::Filled(1, 0, 1, 1, 0);  // no control block: K is a colour again
   const GifDecodeResult result = Decode(WriteGif({3, 2, kTable, {first, second, third}}).bytes);
-  ASSERT_EQ(result.status, Status::kOk) << result.reason;
+  ASSERT_EQ(result.status.problem, LoadProblem::kNone) << result.status.detail;
   EXPECT_EQ(FrameLetters(result), (std::vector<std::string>{"R.R/.R.", "G.R/.GG", "GKR/.GG"}));
   // A transparent pixel is all four bytes 0, not a colour with alpha 0.
   EXPECT_EQ(PixelAt(*result.frames[0].picture, 1, 0), kClear);
@@ -246,7 +246,7 @@ TEST(GifDecoderTest, DisposalMethods) {
       gif.frames.push_back(
           GifFrame::Filled(p.left, p.top, p.width, p.height, IndexOf(p.colour)).Control(p.disposal, 0));
     const GifDecodeResult result = Decode(WriteGif(gif).bytes);
-    ASSERT_EQ(result.status, Status::kOk) << result.reason;
+    ASSERT_EQ(result.status.problem, LoadProblem::kNone) << result.status.detail;
     EXPECT_EQ(FrameLetters(result), c.canvases);
   }
 }
@@ -276,7 +276,7 @@ TEST(GifDecoderTest, InterlacedRowsLandInTheirPlaces) {
     for (int y = 0; y < s.h; ++y)
       for (int x = 0; x < s.w; ++x) frame.indices[static_cast<std::size_t>(y) * s.w + x] = index(x, y);
     const GifDecodeResult result = Decode(WriteGif({s.screen_w, s.screen_h, kTable, {frame}}).bytes);
-    ASSERT_EQ(result.status, Status::kOk) << result.reason;
+    ASSERT_EQ(result.status.problem, LoadProblem::kNone) << result.status.detail;
     EXPECT_EQ(FirstWrong(*result.frames[0].picture, [&](int x, int y) {
                 const int ix = x - s.left, iy = y - s.top;
                 if (ix < 0 || iy < 0 || ix >= s.w || iy >= s.h) return kClear;
@@ -296,7 +296,7 @@ TEST(GifDecoderTest, InterlaceFlagReordersStoredRows) {
   WrittenGif file = WriteGif({1, 9, kTable, {frame}});
   file.bytes[file.descriptors[0] + 9] |= 0x40;
   const GifDecodeResult result = Decode(file.bytes);
-  ASSERT_EQ(result.status, Status::kOk) << result.reason;
+  ASSERT_EQ(result.status.problem, LoadProblem::kNone) << result.status.detail;
   EXPECT_EQ(Letters(*result.frames[0].picture), "R/G/B/K/R/G/B/K/G");
 }
 
@@ -324,7 +324,7 @@ TEST(GifDecoderTest, ImagesAreClippedToTheScreen) {
       for (int x = 0; x < c.width; ++x)
         frame.indices[static_cast<std::size_t>(y) * c.width + x] = static_cast<std::uint8_t>(1 + (x + y + 1) % 3);
     const GifDecodeResult result = Decode(WriteGif({5, 4, kTable, {frame}}).bytes);
-    ASSERT_EQ(result.status, Status::kOk) << result.reason;
+    ASSERT_EQ(result.status.problem, LoadProblem::kNone) << result.status.detail;
     EXPECT_EQ(Letters(*result.frames[0].picture), c.canvas);
   }
 }
@@ -337,8 +337,8 @@ TEST(GifDecoderTest, ImageWithoutPixelsIsAFrameThatChangesNothing) {
   file.bytes.insert(file.bytes.begin() + static_cast<std::ptrdiff_t>(file.frame_ends[0]), empty.bytes().begin(),
                     empty.bytes().end());
   const GifDecodeResult result = Decode(file.bytes);
-  ASSERT_EQ(result.status, Status::kOk) << result.reason;
-  EXPECT_TRUE(result.warnings.empty());
+  ASSERT_EQ(result.status.problem, LoadProblem::kNone) << result.status.detail;
+  EXPECT_TRUE(result.status.warnings.empty());
   EXPECT_EQ(FrameLetters(result), (std::vector<std::string>{"R./R.", "R./R.", "R./RG"}));
 }
 
@@ -351,7 +351,7 @@ TEST(GifDecoderTest, DelaysAreHundredthsTimesTen) {
   for (int delay : delays) gif.frames.push_back(GifFrame::Filled(0, 0, 1, 1, 1).Control(0, delay));
   gif.frames.push_back(GifFrame::Filled(0, 0, 1, 1, 2));  // no control block
   const GifDecodeResult result = Decode(WriteGif(gif).bytes);
-  ASSERT_EQ(result.status, Status::kOk) << result.reason;
+  ASSERT_EQ(result.status.problem, LoadProblem::kNone) << result.status.detail;
   std::vector<int> got;
   for (const AnimationFrame& frame : result.frames) got.push_back(frame.delay_ms);
   EXPECT_EQ(got, (std::vector<int>{0, 10, 70, 1000, 655350, 0}));
@@ -399,11 +399,11 @@ TEST(GifDecoderTest, CutFilesKeepTheWholeFramesBeforeTheCut) {
     SCOPED_TRACE(c.name);
     const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.length));
     const GifDecodeResult result = Decode(cut);
-    ASSERT_EQ(result.status, Status::kOk) << result.reason;
+    ASSERT_EQ(result.status.problem, LoadProblem::kNone) << result.status.detail;
     const auto kept = static_cast<std::ptrdiff_t>(c.frames);
     EXPECT_EQ(FrameLetters(result), std::vector<std::string>(gif.canvases.begin(), gif.canvases.begin() + kept));
-    ASSERT_EQ(result.warnings.size(), 1u);
-    EXPECT_NE(result.warnings[0].find(c.warning), std::string::npos) << result.warnings[0];
+    ASSERT_EQ(result.status.warnings.size(), 1u);
+    EXPECT_NE(result.status.warnings[0].find(c.warning), std::string::npos) << result.status.warnings[0];
     EXPECT_EQ(result.frames.back().delay_ms, 50 + 10 * static_cast<int>(c.frames - 1));
   }
 }
@@ -417,9 +417,9 @@ TEST(GifDecoderTest, FilesCutBeforeTheFirstWholeFrameAreDamaged) {
     const std::vector<std::uint8_t> cut(gif.file.bytes.begin(),
                                         gif.file.bytes.begin() + static_cast<std::ptrdiff_t>(length));
     const GifDecodeResult result = Decode(cut);
-    EXPECT_EQ(result.status, Status::kDamaged);
+    EXPECT_EQ(result.status.problem, LoadProblem::kDamaged);
     EXPECT_TRUE(result.frames.empty());
-    EXPECT_FALSE(result.reason.empty());
+    EXPECT_FALSE(result.status.detail.empty());
   }
 }
 
@@ -427,10 +427,10 @@ TEST(GifDecoderTest, ABlockOfNoKnownKindEndsTheFrames) {
   ThreeFrames gif;
   gif.file.bytes[gif.file.frame_ends[1]] = 0x99;
   const GifDecodeResult result = Decode(gif.file.bytes);
-  ASSERT_EQ(result.status, Status::kOk) << result.reason;
+  ASSERT_EQ(result.status.problem, LoadProblem::kNone) << result.status.detail;
   EXPECT_EQ(result.frames.size(), 2u);
-  ASSERT_EQ(result.warnings.size(), 1u);
-  EXPECT_NE(result.warnings[0].find("damaged after frame 2 of 2"), std::string::npos) << result.warnings[0];
+  ASSERT_EQ(result.status.warnings.size(), 1u);
+  EXPECT_NE(result.status.warnings[0].find("damaged after frame 2 of 2"), std::string::npos) << result.status.warnings[0];
 }
 
 TEST(GifDecoderTest, AnImageClaimingAHugeSizeFailsOnItsData) {
@@ -441,9 +441,9 @@ TEST(GifDecoderTest, AnImageClaimingAHugeSizeFailsOnItsData) {
   file.bytes.insert(file.bytes.begin() + static_cast<std::ptrdiff_t>(file.frame_ends[0]), huge.bytes().begin(),
                     huge.bytes().end());
   const GifDecodeResult result = Decode(file.bytes);
-  ASSERT_EQ(result.status, Status::kOk) << result.reason;
+  ASSERT_EQ(result.status.problem, LoadProblem::kNone) << result.status.detail;
   EXPECT_EQ(FrameLetters(result), (std::vector<std::string>{"RR/RR"}));
-  EXPECT_EQ(result.warnings.size(), 1u);
+  EXPECT_EQ(result.status.warnings.size(), 1u);
 }
 
 TEST(GifDecoderTest, NothingIsPrinted) {
@@ -473,26 +473,26 @@ void SetScreen(std::vector<std::uint8_t>& bytes, int width, int height) {
 TEST(GifDecoderTest, ScreenSizesOutsideTheLimitsAreRefused) {
   struct Case {
     int width, height;
-    Status status;
+    LoadProblem status;
     const char* reason;  // found in the reason
   };
   const Case cases[] = {
-      {0, 1, Status::kDamaged, "0 x 1"},
-      {3, 0, Status::kDamaged, "3 x 0"},
-      {32768, 1, Status::kTooLarge, "32768 x 1"},
-      {1, 65535, Status::kTooLarge, "1 x 65535"},
+      {0, 1, LoadProblem::kDamaged, "0 x 1"},
+      {3, 0, LoadProblem::kDamaged, "3 x 0"},
+      {32768, 1, LoadProblem::kTooLarge, "32768 x 1"},
+      {1, 65535, LoadProblem::kTooLarge, "1 x 65535"},
       // A few dozen bytes cannot fill these, whatever the budget.
-      {32767, 32767, Status::kTooLarge, "32767 x 32767"},
-      {4096, 2049, Status::kTooLarge, "4096 x 2049"},
+      {32767, 32767, LoadProblem::kTooLarge, "32767 x 32767"},
+      {4096, 2049, LoadProblem::kTooLarge, "4096 x 2049"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
     WrittenGif file = WriteGif({2, 2, kTable, {GifFrame::Filled(0, 0, 2, 2, 1)}});
     SetScreen(file.bytes, c.width, c.height);
     const GifDecodeResult result = Decode(file.bytes, UINT64_MAX);
-    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.status.problem, c.status);
     EXPECT_TRUE(result.frames.empty());
-    EXPECT_NE(result.reason.find(c.reason), std::string::npos) << result.reason;
+    EXPECT_NE(result.status.detail.find(c.reason), std::string::npos) << result.status.detail;
   }
 }
 
@@ -505,7 +505,7 @@ TEST(GifDecoderTest, LargestSidesAndAnUnfilledScreenUpToTheAllowanceLoad) {
     WrittenGif file = WriteGif({2, 2, kTable, {GifFrame::Filled(0, 0, 1, 1, 2)}});
     SetScreen(file.bytes, s.width, s.height);
     const GifDecodeResult result = Decode(file.bytes);
-    ASSERT_EQ(result.status, Status::kOk) << result.reason;
+    ASSERT_EQ(result.status.problem, LoadProblem::kNone) << result.status.detail;
     const picture::Picture& picture = *result.frames[0].picture;
     EXPECT_EQ(picture.width(), s.width);
     EXPECT_EQ(picture.height(), s.height);
@@ -520,24 +520,24 @@ TEST(GifDecoderTest, AllFramesAreHeldAgainstTheBudget) {
   struct Case {
     int restore_disposal;
     std::uint64_t budget;
-    Status status;
+    LoadProblem status;
   };
-  const Case cases[] = {{1, 240, Status::kOk}, {1, 239, Status::kTooLarge}, {3, 320, Status::kOk},
-                        {3, 319, Status::kTooLarge}, {1, 0, Status::kTooLarge}};
+  const Case cases[] = {{1, 240, LoadProblem::kNone}, {1, 239, LoadProblem::kTooLarge}, {3, 320, LoadProblem::kNone},
+                        {3, 319, LoadProblem::kTooLarge}, {1, 0, LoadProblem::kTooLarge}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.restore_disposal) + " " + std::to_string(c.budget));
     GifAnimation gif{5, 4, kTable,
                      {GifFrame::Filled(0, 0, 5, 4, 1), GifFrame::Filled(1, 1, 2, 2, 2).Control(c.restore_disposal, 0),
                       GifFrame::Filled(0, 0, 1, 1, 3)}};
     const GifDecodeResult result = Decode(WriteGif(gif).bytes, c.budget);
-    EXPECT_EQ(result.status, c.status) << result.reason;
-    if (c.status == Status::kOk) {
+    EXPECT_EQ(result.status.problem, c.status) << result.status.detail;
+    if (c.status == LoadProblem::kNone) {
       EXPECT_EQ(result.frames.size(), 3u);
     } else {
       EXPECT_TRUE(result.frames.empty());
       const std::string needed = c.restore_disposal == 3 ? "320" : "240";
-      EXPECT_NE(result.reason.find(needed + " bytes"), std::string::npos) << result.reason;
-      EXPECT_NE(result.reason.find(std::to_string(c.budget) + " bytes"), std::string::npos) << result.reason;
+      EXPECT_NE(result.status.detail.find(needed + " bytes"), std::string::npos) << result.status.detail;
+      EXPECT_NE(result.status.detail.find(std::to_string(c.budget) + " bytes"), std::string::npos) << result.status.detail;
     }
   }
 }
