@@ -209,6 +209,10 @@ picture::LoadStatus Conversion::LoadWhole(const std::string& path, const Picture
 }
 
 picture::LoadStatus Conversion::LoadFor(const std::string& path, const PictureOptions& options) {
+  if (picture::LoadStatus size = picture::DisplaySizeStatus(options.width, options.height); !size.ok()) {
+    DropSources();
+    return size;
+  }
   // GIF files, when read, are read frame by frame.
   if (keep_source_ || (read_gif_ && readers::IsGifFile(path))) return LoadWhole(path, options);
   DropSources();
@@ -249,6 +253,7 @@ const picture::Picture* Conversion::source(int frame) const {
 }
 
 picture::LoadStatus Conversion::WithinBudget(const PictureOptions& options) const {
+  if (picture::LoadStatus size = picture::DisplaySizeStatus(options.width, options.height); !size.ok()) return size;
   std::optional<std::uint64_t> need = 0;
   std::uint64_t most_steps = 0;
   const picture::Picture* largest = nullptr;

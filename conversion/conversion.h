@@ -89,6 +89,8 @@ class Conversion {
   // afterwards is what it is after Load; other options find no picture.
   // Where the whole picture is kept, it is refused as too large when it and
   // what its steps at `options` make (WithinBudget) need more than the budget.
+  // A display size that picture::DisplaySizeStatus refuses is refused so
+  // before the file is opened.
   picture::LoadStatus LoadFor(const std::string& path, const PictureOptions& options);
   // Takes a picture that is already in memory, as Load does with a file's.
   void LoadPicture(std::unique_ptr<picture::Picture> picture, int orientation_tag = 0);
@@ -101,7 +103,8 @@ class Conversion {
   // Whether the grey pictures at `options` can be made from the kept
   // pictures within the memory budget: the kept pictures and what
   // GreyOfPicture makes of the largest of those still to be turned grey. The
-  // status is ok, or too large naming that picture and the memory it needs.
+  // status is ok, the display size's refusal (picture::DisplaySizeStatus), or
+  // too large naming that picture and the memory it needs.
   picture::LoadStatus WithinBudget(const PictureOptions& options) const;
   // Frame `frame`'s grey picture at `options`, or nullptr when nothing is
   // loaded, the picture is no longer kept for new options, its steps would

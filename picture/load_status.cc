@@ -1,5 +1,7 @@
 #include "picture/load_status.h"
 
+#include "picture/picture.h"
+
 namespace pagebits::picture {
 
 namespace {
@@ -35,6 +37,8 @@ std::string LoadProblemText(const LoadStatus& status, bool with_gif) {
       return status.detail.empty() ? "the picture is too large" : "too large: " + status.detail;
     case LoadProblem::kOutOfMemory:
       return "not enough memory to load the picture";
+    case LoadProblem::kBadDisplaySize:
+      return status.detail;
   }
   return "cannot be loaded";
 }
@@ -58,8 +62,18 @@ std::string LoadProblemTextRussian(const LoadStatus& status) {
       return "Картинка слишком большая";
     case LoadProblem::kOutOfMemory:
       return "Не хватает памяти";
+    case LoadProblem::kBadDisplaySize:
+      return "Неверный размер экрана";
   }
   return "";
+}
+
+LoadStatus DisplaySizeStatus(int width, int height) {
+  const auto fits = [](int side) { return side >= 1 && side <= kMaxPictureSide; };
+  if (fits(width) && fits(height)) return {};
+  return LoadStatus::Failure(LoadProblem::kBadDisplaySize,
+                             "display size " + std::to_string(width) + "x" + std::to_string(height) +
+                                 ": each side must be from 1 to " + std::to_string(kMaxPictureSide));
 }
 
 std::string PictureSideTooLarge(std::int64_t width, std::int64_t height, int limit) {

@@ -18,6 +18,7 @@ enum class LoadProblem {
   kDamaged,         // detail: what the reader or library found
   kTooLarge,        // detail: the size and the limit
   kOutOfMemory,
+  kBadDisplaySize,  // the caller's display size, not the file: detail says which and why
 };
 
 struct LoadStatus {
@@ -43,6 +44,12 @@ std::string LoadProblemText(const LoadStatus& status, bool with_gif);
 
 // The same in Russian, for the editions' message box.
 std::string LoadProblemTextRussian(const LoadStatus& status);
+
+// Ok for a display of 1..kMaxPictureSide (picture.h) on each side,
+// the most the picture steps can make, else kBadDisplaySize: "display size
+// 0x48: each side must be from 1 to 32767". (The programs' own limit, the
+// option table's, is within it.)
+LoadStatus DisplaySizeStatus(int width, int height);
 
 // "40000 x 300 pixels, more than the 32767 a side that can be read"
 std::string PictureSideTooLarge(std::int64_t width, std::int64_t height, int limit);

@@ -11,7 +11,9 @@ FitRows::FitRows(int width, int height, Fit fit, picture::ColourWord outside, st
 bool FitRows::Begin(int width, int height, int depth, picture::RowOrder order) {
   result_.reset();
   resample_.reset();
-  if (width_ < 1 || height_ < 1) return Refuse(picture::LoadProblem::kOutOfMemory);
+  if (const picture::LoadStatus size = picture::DisplaySizeStatus(width_, height_); !size.ok()) {
+    return Refuse(size.problem, size.detail);
+  }
   // The fit is of the picture the resample sees: the transpose has the sides swapped.
   geometry_ = transposed_ ? ComputeFit(height, width, width_, height_, fit_) : ComputeFit(width, height, width_, height_, fit_);
   // FitPicture fails such a fit (a cover of a very long picture) as memory

@@ -15,7 +15,8 @@ namespace pagebits::steps {
 
 // Rows in, the fitted width x height picture out (after End): the rows go
 // into the resample to the fitted size, whose result is placed as
-// FitPicture places it. Begin refuses what the resample refuses (more memory
+// FitPicture places it. Begin refuses a display size that
+// picture::DisplaySizeStatus refuses, what the resample refuses (more memory
 // than `memory_budget`) and, as out of memory, a fitted size beyond
 // picture::kMaxPictureSide.
 class FitRows final : public picture::RowSink {

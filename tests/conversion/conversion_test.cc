@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "readers/picture_loader.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/edition_reference.h"
 #include "tests/support/gif_writer.h"
@@ -85,6 +87,105 @@ TEST(ConversionTest, AFailedLoadDropsThePictureBeforeAndSaysWhy) {
   EXPECT_EQ(status.problem, picture::LoadProblem::kCannotOpen);
   EXPECT_FALSE(conversion.loaded());
   EXPECT_FALSE(conversion.Render(EditionOptions(output::kProfile128x64, 127)).has_value());
+}
+
+// A display side outside what the steps can make is the caller's mistake,
+// said as such before the file is read, whichever way the file is loaded;
+// the sides at either end load.
+TEST(ConversionTest, DisplaySizesOutsideTheStepsRangeAreRefusedAsSuch) {
+  testing::TempDir dir;
+  const std::string bmp = dir.Write("small.bmp", testing::MakeBmp24(6, 4, [](int x, int y) {
+                                      return picture::MakeColour(x * 40, y * 60, 90);
+                                    }));
+  testing::GifAnimation gif{6, 4, {{0, 0, 0}, {255, 255, 255}}, {testing::GifFrame::Filled(0, 0, 6, 4, 1)}};
+  const std::string gif_path = dir.Write("small.gif", testing::WriteGif(gif).bytes);
+  struct Case {
+    int width, height;
+    const char* text;  // empty: it loads
+  };
+  const Case cases[] = {
+      {0, 48, "display size 0x48: each side must be from 1 to 32767"},
+      {128, 0, "display size 128x0: each side must be from 1 to 32767"},
+      {-3, -1, "display size -3x-1: each side must be from 1 to 32767"},
+      {32768, 64, "display size 32768x64: each side must be from 1 to 32767"},
+      {1, 1, ""},
+      {1, 32767, ""},
+  };
+  struct Way {
+    const char* what;
+    const std::string* path;
+    bool keep_source;
+  };
+  const std::string missing = dir.File("missing.bmp");
+  const Way ways[] = {{"streamed", &bmp, false}, {"kept", &bmp, true}, {"GIF", &gif_path, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    PictureOptions options;
+    options.width = c.width;
+    options.height = c.height;
+    const bool loads = std::string(c.text).empty();
+    for (const Way& way : ways) {
+      SCOPED_TRACE(way.what);
+      Conversion conversion;
+      conversion.set_keep_source(way.keep_source);
+      conversion.set_read_gif(true);
+      conversion.LoadPicture(MakePicture(4, 4, 24, Pattern));
+      const picture::LoadStatus status = conversion.LoadFor(*way.path, options);
+      EXPECT_EQ(status.ok(), loads) << status.detail;
+      EXPECT_EQ(conversion.loaded(), loads);
+      EXPECT_EQ(conversion.Grey(options) != nullptr, loads);
+      if (!loads) {
+        EXPECT_EQ(status.problem, picture::LoadProblem::kBadDisplaySize);
+        EXPECT_EQ(picture::LoadProblemText(status, true), c.text);
+      }
+    }
+    // Said before the file is opened; and of a picture already loaded.
+    Conversion conversion;
+    const picture::LoadStatus unopened = conversion.LoadFor(missing, options);
+    EXPECT_EQ(unopened.problem, loads ? picture::LoadProblem::kCannotOpen : picture::LoadProblem::kBadDisplaySize);
+    conversion.set_keep_source(true);
+    ASSERT_TRUE(conversion.Load(bmp).ok());
+    const picture::LoadStatus within = conversion.WithinBudget(options);
+    EXPECT_EQ(within.ok(), loads);
+    if (!loads) {
+      EXPECT_EQ(within.detail, c.text);
+    }
+  }
+}
+
+// Whether a file is read as GIF is told by its first bytes, whatever its
+// name; a damaged GIF is then damaged, not of an unknown format.
+TEST(ConversionTest, GifFilesAreToldByTheirFirstBytes) {
+  testing::TempDir dir;
+  testing::GifAnimation gif{3, 2, {{0, 0, 0}, {255, 255, 255}}, {}};
+  gif.frames.push_back(testing::GifFrame::Filled(0, 0, 3, 2, 1).Control(1, 10));
+  gif.frames.push_back(testing::GifFrame::Filled(0, 0, 3, 2, 0).Control(1, 10));
+  const std::vector<std::uint8_t> bytes = testing::WriteGif(gif).bytes;
+  const std::string named_png = dir.Write("frames.png", bytes);
+  const std::string damaged = dir.Write("damaged.gif", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 8));
+  const std::string bmp = dir.Write("still.gif", testing::MakeBmp24(3, 2, [](int, int) { return 0u; }));
+  EXPECT_TRUE(readers::IsGifFile(named_png));
+  EXPECT_TRUE(readers::IsGifFile(damaged));
+  EXPECT_FALSE(readers::IsGifFile(bmp));
+  EXPECT_FALSE(readers::IsGifFile(dir.File("missing.gif")));
+
+  for (const bool read_gif : {true, false}) {
+    SCOPED_TRACE(read_gif);
+    Conversion conversion;
+    conversion.set_read_gif(read_gif);
+    const picture::LoadStatus status = conversion.LoadFor(named_png, PictureOptions{});
+    if (read_gif) {
+      EXPECT_TRUE(status.ok()) << status.detail;
+      EXPECT_EQ(conversion.frame_count(), 2);
+    } else {
+      EXPECT_EQ(status.problem, picture::LoadProblem::kUnknownFormat);
+      EXPECT_EQ(status.detail, "GIF");
+    }
+    const picture::LoadStatus cut = conversion.LoadFor(damaged, PictureOptions{});
+    EXPECT_EQ(cut.problem, read_gif ? picture::LoadProblem::kDamaged : picture::LoadProblem::kUnknownFormat);
+    EXPECT_TRUE(conversion.LoadFor(bmp, PictureOptions{}).ok());
+    EXPECT_EQ(conversion.frame_count(), 1);
+  }
 }
 
 TEST(ConversionTest, ShowBitmapMakesAPureBlackAndWhitePicture) {
