@@ -119,7 +119,7 @@ class ConversionRows final : public readers::LoadRowSink {
     }
     picture::RowSink& rows = Rows();
     if (rows.Begin(width, height, depth, order)) return true;
-    return Refuse(rows.refusal(), rows.refusal_detail());
+    return Refuse(rows.refusal());
   }
   std::uint8_t* RowBuffer(int y) override { return Rows().RowBuffer(y); }
   void RowDone(int y) override { Rows().RowDone(y); }

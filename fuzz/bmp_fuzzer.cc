@@ -6,6 +6,6 @@
 #include "readers/bmp_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  pagebits::fuzz::ReadBothWays(data, size, pagebits::readers::ReadBmp, pagebits::readers::ReadBmpFile);
+  pagebits::fuzz::ReadBothWays(data, size, pagebits::readers::ReadBmpRows);
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "picture/picture.h"
 #include "readers/decoder_registry.h"
 #include "readers/picture_decoder.h"
+#include "readers/rows_reader.h"
 
 namespace pagebits::fuzz {
 
@@ -102,23 +103,23 @@ void RunDecoderRecord(const readers::PictureDecoder& decoder, const std::string&
 // Runs a reader of ours on the bytes from memory and through a FILE over the
 // same bytes, reads every byte of what each made, and stops the run when the
 // two ways in disagree.
-template <typename SpanReader, typename FileReader>
-void ReadBothWays(const std::uint8_t* data, std::size_t size, SpanReader read_span, FileReader read_file) {
-  int depth = 0;
-  auto picture = read_span(std::span<const std::uint8_t>(data, size), depth);
-  if (picture) TouchPicture(*picture);
+inline void ReadBothWays(const std::uint8_t* data, std::size_t size, readers::RowsReader read) {
+  const auto span = readers::ReadWholePicture(read, std::span<const std::uint8_t>(data, size));
+  if ((span.picture != nullptr) != span.status.ok()) __builtin_trap();
+  if (span.picture) TouchPicture(*span.picture);
 
   if (size == 0) return;
   std::FILE* file = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
   if (file == nullptr) return;
-  int file_depth = 0;
-  auto from_file = read_file(file, file_depth);
+  const auto from_file = readers::ReadWholePicture(read, file, std::nullopt);
   std::fclose(file);
-  if (from_file) TouchPicture(*from_file);
+  if (from_file.picture) TouchPicture(*from_file.picture);
 
-  if ((picture == nullptr) != (from_file == nullptr)) __builtin_trap();
-  if (picture && (depth != file_depth || picture->byte_size() != from_file->byte_size() ||
-                  std::memcmp(picture->bits(), from_file->bits(), picture->byte_size()) != 0))
+  if (span.status.problem != from_file.status.problem) __builtin_trap();
+  if ((span.picture == nullptr) != (from_file.picture == nullptr)) __builtin_trap();
+  if (span.picture && (span.source_depth != from_file.source_depth ||
+                       span.picture->byte_size() != from_file.picture->byte_size() ||
+                       std::memcmp(span.picture->bits(), from_file.picture->bits(), span.picture->byte_size()) != 0))
     __builtin_trap();
 }
 

@@ -6,6 +6,6 @@
 #include "readers/icon_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  pagebits::fuzz::ReadBothWays(data, size, pagebits::readers::ReadIcon, pagebits::readers::ReadIconFile);
+  pagebits::fuzz::ReadBothWays(data, size, pagebits::readers::ReadIconRows);
   return 0;
 }

@@ -47,20 +47,20 @@ class RowSink {
   // then hand over one byte a pixel instead of three equal ones.
   virtual bool TakesGreyRows() const { return false; }
 
-  // Why Begin refused, for the load's problem.
-  LoadProblem refusal() const { return refusal_; }
-  const std::string& refusal_detail() const { return refusal_detail_; }
+  // Why Begin refused: the load's status then. Out of memory unless the sink
+  // said otherwise.
+  const LoadStatus& refusal() const { return refusal_; }
 
  protected:
-  bool Refuse(LoadProblem why, std::string detail = {}) {
-    refusal_ = why;
-    refusal_detail_ = std::move(detail);
+  // Begin's false, with why.
+  bool Refuse(LoadProblem why, std::string detail = {}) { return Refuse(LoadStatus::Failure(why, std::move(detail))); }
+  bool Refuse(LoadStatus why) {
+    refusal_ = std::move(why);
     return false;
   }
 
  private:
-  LoadProblem refusal_ = LoadProblem::kOutOfMemory;
-  std::string refusal_detail_;
+  LoadStatus refusal_ = LoadStatus::Failure(LoadProblem::kOutOfMemory);
 };
 
 // Rows written straight into the memory of a bottom-up picture of `pitch`

@@ -362,19 +362,19 @@ void DecodeRle(const BmpLayout& layout, platform::FileCursor& cursor, PaintedRow
 
 }  // namespace
 
-RowsRead ReadBmpRows(std::FILE* file, std::uint64_t length, picture::RowSink& sink, int& source_depth) {
-  if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0) return RowsRead::kNotTaken;
+RowsRead ReadBmpRows(std::FILE* file, std::uint64_t length, picture::RowSink& sink) {
+  if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0) return RowsRead::NotTaken();
   std::uint8_t magic[2];
-  if (std::fread(magic, 1, 2, file) != 2 || magic[0] != 'B' || magic[1] != 'M') return RowsRead::kNotTaken;
-  if (length > SIZE_MAX) return RowsRead::kNotTaken;
+  if (std::fread(magic, 1, 2, file) != 2 || magic[0] != 'B' || magic[1] != 'M') return RowsRead::NotTaken();
+  if (length > SIZE_MAX) return RowsRead::NotTaken();
   const auto file_length = static_cast<std::size_t>(length);
   const auto prefix = platform::ReadFilePrefix(file, std::min(file_length, kHeaderPrefix));
   BmpLayout layout;
-  if (!ParseBmpHeaders(prefix, file_length, layout)) return RowsRead::kNotTaken;
+  if (!ParseBmpHeaders(prefix, file_length, layout)) return RowsRead::NotTaken();
 
   if (!sink.Begin(layout.width, layout.height, 24,
                   layout.top_down ? picture::RowOrder::kTopDown : picture::RowOrder::kBottomUp))
-    return RowsRead::kRefused;
+    return RowsRead::Refused(sink);
   // Nothing after the pixel data is read.
   const std::uint64_t data_end = std::uint64_t{layout.data_offset} + layout.data_size;
   platform::FileCursor cursor(file, DibRowWindow({layout.row_stride, layout.row_bytes}), data_end);
@@ -387,21 +387,8 @@ RowsRead ReadBmpRows(std::FILE* file, std::uint64_t length, picture::RowSink& si
     whole = SendUncompressed(layout, cursor, sink);
   }
   sink.End();
-  if (!whole) return RowsRead::kCutShort;
-  source_depth = layout.bits;
-  return RowsRead::kRead;
-}
-
-std::unique_ptr<picture::Picture> ReadBmp(std::span<const std::uint8_t> bytes, int& source_depth) {
-  return ReadWholePicture(ReadBmpRows, bytes, source_depth);
-}
-
-std::unique_ptr<picture::Picture> ReadBmpFile(std::FILE* file, int& source_depth) {
-  return ReadWholePicture(ReadBmpRows, file, std::nullopt, source_depth);
-}
-
-std::unique_ptr<picture::Picture> ReadBmpFileOfLength(std::FILE* file, std::uint64_t length, int& source_depth) {
-  return ReadWholePicture(ReadBmpRows, file, length, source_depth);
+  if (!whole) return RowsRead::CutShort();
+  return RowsRead::Read(layout.bits);
 }
 
 }  // namespace pagebits::readers

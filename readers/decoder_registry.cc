@@ -30,7 +30,7 @@ bool DecodeAcceptedRows(const PictureDecoder& decoder, DecodeState& state, pictu
     auto picture = DecodeAccepted(decoder, state, decoded);
     if (!picture) return false;
     if (picture::SendPicture(*picture, sink)) return true;
-    state.Refuse(sink.refusal(), sink.refusal_detail());
+    state.Refuse(sink.refusal());
     return false;
   }
   bool begun = false;
@@ -39,7 +39,7 @@ bool DecodeAcceptedRows(const PictureDecoder& decoder, DecodeState& state, pictu
     state.Refuse(picture::LoadProblem::kDamaged, "the file gives a size of " + std::to_string(state.width) + " x " +
                                                      std::to_string(state.height) + " pixels");
   } else if (!sink.Begin(state.width, state.height, state.depth, state.row_order)) {
-    state.Refuse(sink.refusal(), sink.refusal_detail());
+    state.Refuse(sink.refusal());
   } else {
     begun = true;
     const int result = decoder.DecodeRows(state, sink);

@@ -105,7 +105,7 @@ class OpaqueRows final : public picture::RowSink {
     pixel_bytes_ = depth == 32 ? 4 : 3;
     order_ = order;
     next_ = 0;
-    if (!sink_.Begin(width, height, 32, order)) return Refuse(sink_.refusal(), sink_.refusal_detail());
+    if (!sink_.Begin(width, height, 32, order)) return Refuse(sink_.refusal());
     row_.assign(static_cast<std::size_t>(width) * pixel_bytes_, 0);
     return true;
   }
@@ -158,17 +158,17 @@ class OpaqueRows final : public picture::RowSink {
 // A PNG image through the PNG decoder's rows. Its bytes are held (not its
 // picture): libpng must not read past the image into the rest of the file,
 // and a stream over memory is the one bounded stream every platform has.
-RowsRead SendPngImage(std::span<const std::uint8_t> image, picture::RowSink& sink, int& source_depth) {
+RowsRead SendPngImage(std::span<const std::uint8_t> image, picture::RowSink& sink) {
   std::FILE* file = platform::OpenMemoryStream(image);
-  if (file == nullptr) return RowsRead::kNotTaken;
+  if (file == nullptr) return RowsRead::NotTaken();
   DecoderRegistry png;
   RegisterPngDecoder(png);
-  RowsRead result = RowsRead::kNotTaken;
+  RowsRead result = RowsRead::NotTaken();
   if (png.FindDecoder(file, image.size(), {})) {
     const int depth = png.state().source_depth;
     OpaqueRows rows(sink);
-    result = png.DecodeToRows(rows) ? RowsRead::kRead : RowsRead::kRefused;
-    if (result == RowsRead::kRead) source_depth = depth > 0 ? depth : 32;
+    // The decoder's problem when it stopped: the sink's refusal, or its own.
+    result = png.DecodeToRows(rows) ? RowsRead::Read(depth > 0 ? depth : 32) : RowsRead{png.state().Failure()};
   }
   std::fclose(file);
   return result;
@@ -254,13 +254,13 @@ std::optional<bool> AnyAlpha(std::FILE* file, const DibLayout& layout) {
 // The rows of a bitmap image, bottom-up, its colour rows and its mask read
 // side by side through two windows of the file.
 RowsRead SendDibImage(std::FILE* file, const IconEntry& entry, std::span<const std::uint8_t> head,
-                      picture::RowSink& sink, int& source_depth) {
+                      picture::RowSink& sink) {
   DibLayout layout;
-  if (!ReadDibLayout(file, entry, head, layout)) return RowsRead::kNotTaken;
+  if (!ReadDibLayout(file, entry, head, layout)) return RowsRead::NotTaken();
   std::optional<bool> any_alpha = false;
   if (layout.bits == 32) any_alpha = AnyAlpha(file, layout);
-  if (!any_alpha) return RowsRead::kNotTaken;
-  if (!sink.Begin(layout.width, layout.height, 32, picture::RowOrder::kBottomUp)) return RowsRead::kRefused;
+  if (!any_alpha) return RowsRead::NotTaken();
+  if (!sink.Begin(layout.width, layout.height, 32, picture::RowOrder::kBottomUp)) return RowsRead::Refused(sink);
 
   platform::FileCursor colours(file, DibRowWindow(layout.colour_row), layout.mask_start);
   platform::FileCursor mask(file, platform::FileCursor::kDefaultWindow, layout.image_end);
@@ -285,53 +285,40 @@ RowsRead SendDibImage(std::FILE* file, const IconEntry& entry, std::span<const s
         sink.RowDone(y);
       });
   sink.End();
-  if (!read) return RowsRead::kCutShort;
-  source_depth = layout.bits;
-  return RowsRead::kRead;
+  if (!read) return RowsRead::CutShort();
+  return RowsRead::Read(layout.bits);
 }
 
 }  // namespace
 
-RowsRead ReadIconRows(std::FILE* file, std::uint64_t length, picture::RowSink& sink, int& source_depth) {
-  if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0) return RowsRead::kNotTaken;
+RowsRead ReadIconRows(std::FILE* file, std::uint64_t length, picture::RowSink& sink) {
+  if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0) return RowsRead::NotTaken();
   std::uint8_t head[kDirectoryHeader];
-  if (std::fread(head, 1, sizeof head, file) != sizeof head) return RowsRead::kNotTaken;
+  if (std::fread(head, 1, sizeof head, file) != sizeof head) return RowsRead::NotTaken();
   const int count = DirectoryCount(head);
-  if (count == 0 || length > SIZE_MAX) return RowsRead::kNotTaken;
+  if (count == 0 || length > SIZE_MAX) return RowsRead::NotTaken();
   const auto file_length = static_cast<std::size_t>(length);
   const std::size_t directory_size = kDirectoryHeader + kEntrySize * static_cast<std::size_t>(count);
-  if (directory_size > file_length) return RowsRead::kNotTaken;
+  if (directory_size > file_length) return RowsRead::NotTaken();
   const auto entry = ChooseEntry(platform::ReadFilePrefix(file, directory_size), file_length);
-  if (!entry) return RowsRead::kNotTaken;
+  if (!entry) return RowsRead::NotTaken();
 
   // The image's first bytes: the PNG signature, or the bitmap's header.
   std::vector<std::uint8_t> image(std::min<std::size_t>(entry->size, kDibHeaderRead));
   if (std::fseek(file, static_cast<long>(entry->offset), SEEK_SET) != 0 ||
       std::fread(image.data(), 1, image.size(), file) != image.size())
-    return RowsRead::kNotTaken;
+    return RowsRead::NotTaken();
   if (image.size() < kPngSignature.size() || !std::equal(kPngSignature.begin(), kPngSignature.end(), image.begin()))
-    return SendDibImage(file, *entry, image, sink, source_depth);
+    return SendDibImage(file, *entry, image, sink);
   const std::size_t head_bytes = image.size();
   try {
     image.resize(entry->size);
   } catch (const std::bad_alloc&) {
-    return RowsRead::kNotTaken;
+    return RowsRead::NotTaken();
   }
   if (std::fread(image.data() + head_bytes, 1, image.size() - head_bytes, file) != image.size() - head_bytes)
-    return RowsRead::kNotTaken;
-  return SendPngImage(image, sink, source_depth);
-}
-
-std::unique_ptr<picture::Picture> ReadIcon(std::span<const std::uint8_t> bytes, int& source_depth) {
-  return ReadWholePicture(ReadIconRows, bytes, source_depth);
-}
-
-std::unique_ptr<picture::Picture> ReadIconFile(std::FILE* file, int& source_depth) {
-  return ReadWholePicture(ReadIconRows, file, std::nullopt, source_depth);
-}
-
-std::unique_ptr<picture::Picture> ReadIconFileOfLength(std::FILE* file, std::uint64_t length, int& source_depth) {
-  return ReadWholePicture(ReadIconRows, file, length, source_depth);
+    return RowsRead::NotTaken();
+  return SendPngImage(image, sink);
 }
 
 }  // namespace pagebits::readers

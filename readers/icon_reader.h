@@ -5,8 +5,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
-#include <span>
 
 #include "picture/picture.h"
 #include "picture/row_sink.h"
@@ -19,11 +17,6 @@ namespace pagebits::readers {
 // bits, bottom-up for a bitmap image, top-down for a PNG one. Of a bitmap
 // image only its colour table and windows of its rows and mask are held; of
 // a PNG image its bytes, never its picture.
-RowsRead ReadIconRows(std::FILE* file, std::uint64_t length, picture::RowSink& sink, int& source_depth);
-
-std::unique_ptr<picture::Picture> ReadIconFile(std::FILE* file, int& source_depth);
-// The same for a file whose length (in bytes) the caller has taken.
-std::unique_ptr<picture::Picture> ReadIconFileOfLength(std::FILE* file, std::uint64_t length, int& source_depth);
-std::unique_ptr<picture::Picture> ReadIcon(std::span<const std::uint8_t> bytes, int& source_depth);
+RowsRead ReadIconRows(std::FILE* file, std::uint64_t length, picture::RowSink& sink);
 
 }  // namespace pagebits::readers

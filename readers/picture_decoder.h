@@ -72,6 +72,9 @@ struct DecodeState {
     problem = why;
     problem_detail = std::move(detail);
   }
+  void Refuse(const picture::LoadStatus& why) { Refuse(why.problem, why.detail); }
+  // The problem as the load's failure.
+  picture::LoadStatus Failure() const { return picture::LoadStatus::Failure(problem, problem_detail); }
   void Warn(std::string what) { AddWarning(warnings, std::move(what)); }
   // Every text a decoder's library left in `texts`, in their order.
   void WarnAll(std::vector<std::string>& texts) {

@@ -38,24 +38,17 @@ picture::LoadStatus LoadOpenFileRows(std::FILE* file, std::uint64_t length, cons
   source_depth = 0;
   sink.SetOrientationTag(0);
   for (const RowsReader read : {ReadBmpRows, ReadIconRows}) {
-    switch (read(file, length, sink, source_depth)) {
-      case RowsRead::kNotTaken:
-        continue;
-      case RowsRead::kRefused:
-        return picture::LoadStatus::Failure(sink.refusal(), sink.refusal_detail());
-      case RowsRead::kCutShort:
-        return picture::LoadStatus::Failure(picture::LoadProblem::kDamaged,
-                                            "the file could not be read to the end of its pixels");
-      case RowsRead::kRead:
-        return {};
-    }
+    RowsRead got = read(file, length, sink);
+    if (!got.taken()) continue;
+    source_depth = got.source_depth;
+    return std::move(got.status);
   }
 
   if (registry.FindDecoder(file, length, path)) {
     sink.SetOrientationTag(registry.state().orientation);
     const bool decoded = registry.DecodeToRows(sink);
     const DecodeState& state = registry.state();
-    if (!decoded) return picture::LoadStatus::Failure(state.problem, state.problem_detail);
+    if (!decoded) return state.Failure();
     picture::LoadStatus status;
     status.warnings = state.warnings;
     status.orientation = state.orientation;
@@ -63,8 +56,7 @@ picture::LoadStatus LoadOpenFileRows(std::FILE* file, std::uint64_t length, cons
     return status;
   }
   const DecodeState& state = registry.state();
-  if (state.problem != picture::LoadProblem::kNone)
-    return picture::LoadStatus::Failure(state.problem, state.problem_detail);
+  if (state.problem != picture::LoadProblem::kNone) return state.Failure();
   return picture::LoadStatus::Failure(picture::LoadProblem::kUnknownFormat,
                                       std::string(UnreadFormatName(platform::ReadFilePrefix(file, kSignatureBytes))));
 }
@@ -77,7 +69,7 @@ class WholePicture final : public LoadRowSink {
   void SetOrientationTag(int /*tag*/) override {}
   bool Begin(int width, int height, int depth, picture::RowOrder order) override {
     if (rows_.Begin(width, height, depth, order)) return true;
-    return Refuse(rows_.refusal(), rows_.refusal_detail());
+    return Refuse(rows_.refusal());
   }
   std::uint8_t* RowBuffer(int y) override { return rows_.RowBuffer(y); }
   void RowDone(int y) override { rows_.RowDone(y); }

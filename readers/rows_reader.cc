@@ -5,25 +5,42 @@
 
 namespace pagebits::readers {
 
-std::unique_ptr<picture::Picture> ReadWholePicture(RowsReader read, std::FILE* file,
-                                                   std::optional<std::uint64_t> length, int& source_depth) {
-  if (file == nullptr) return nullptr;
-  if (!length) length = platform::FileLength(file);
-  if (!length) return nullptr;
-  picture::PictureRows rows;
-  int depth = 0;
-  if (read(file, *length, rows, depth) != RowsRead::kRead) return nullptr;
-  source_depth = depth;
-  return rows.Take();
+RowsRead RowsRead::CutShort() {
+  return {picture::LoadStatus::Failure(picture::LoadProblem::kDamaged,
+                                       "the file could not be read to the end of its pixels")};
 }
 
-std::unique_ptr<picture::Picture> ReadWholePicture(RowsReader read, std::span<const std::uint8_t> bytes,
-                                                   int& source_depth) {
-  std::FILE* file = platform::OpenMemoryStream(bytes);
-  if (file == nullptr) return nullptr;
-  auto picture = ReadWholePicture(read, file, bytes.size(), source_depth);
+PictureRead ReadWholePicture(RowsReader read, std::FILE* file, std::optional<std::uint64_t> length) {
+  PictureRead whole;
+  if (file == nullptr) {
+    whole.status = picture::LoadStatus::Failure(picture::LoadProblem::kCannotOpen);
+    return whole;
+  }
+  if (!length) length = platform::FileLength(file);
+  if (!length) {
+    whole.status = picture::LoadStatus::Failure(picture::LoadProblem::kCannotOpen, "its length cannot be told");
+    return whole;
+  }
+  picture::PictureRows rows;
+  RowsRead got = read(file, *length, rows);
+  whole.status = std::move(got.status);
+  if (!whole.status.ok()) return whole;
+  whole.picture = rows.Take();
+  whole.source_depth = got.source_depth;
+  return whole;
+}
+
+PictureRead ReadWholePicture(RowsReader read, std::span<const std::uint8_t> bytes) {
+  std::FILE* file = bytes.empty() ? nullptr : platform::OpenMemoryStream(bytes);
+  if (file == nullptr) {
+    PictureRead whole;
+    whole.status = picture::LoadStatus::Failure(bytes.empty() ? picture::LoadProblem::kEmpty
+                                                              : picture::LoadProblem::kOutOfMemory);
+    return whole;
+  }
+  PictureRead whole = ReadWholePicture(read, file, bytes.size());
   std::fclose(file);
-  return picture;
+  return whole;
 }
 
 }  // namespace pagebits::readers

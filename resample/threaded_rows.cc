@@ -11,7 +11,7 @@ ThreadedRows::~ThreadedRows() { Stop(false); }
 
 bool ThreadedRows::Begin(int width, int height, int depth, picture::RowOrder order) {
   Stop(false);
-  if (!next_.Begin(width, height, depth, order)) return Refuse(next_.refusal(), next_.refusal_detail());
+  if (!next_.Begin(width, height, depth, order)) return Refuse(next_.refusal());
   row_bytes_ = static_cast<std::size_t>(width) * static_cast<std::size_t>(depth / 8);
   slots_ = std::clamp<std::size_t>(ring_bytes_ / std::max<std::size_t>(row_bytes_, 1), 2, 256);
   slots_ = std::min(slots_, static_cast<std::size_t>(height) + 1);

@@ -23,7 +23,7 @@ bool FitRows::Begin(int width, int height, int depth, picture::RowOrder order) {
   }
   resample_.emplace(geometry_.scaled_width, geometry_.scaled_height, budget_, transposed_);
   if (resample_->Begin(width, height, depth, order)) return true;
-  Refuse(resample_->refusal(), resample_->refusal_detail());
+  Refuse(resample_->refusal());
   resample_.reset();
   return false;
 }

@@ -48,7 +48,7 @@ bool MirrorRows::Begin(int width, int height, int depth, picture::RowOrder order
     order = order == picture::RowOrder::kTopDown ? picture::RowOrder::kBottomUp : picture::RowOrder::kTopDown;
   }
   if (next_.Begin(width, height, depth, order)) return true;
-  return Refuse(next_.refusal(), next_.refusal_detail());
+  return Refuse(next_.refusal());
 }
 
 void MirrorRows::RowDone(int y) {

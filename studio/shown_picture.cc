@@ -38,7 +38,7 @@ class ReducedRows final : public readers::LoadRowSink {
     const auto budget = platform::CheckedAdd64(budget_, picture::PictureBytes(shown_width, shown_height, depth));
     resample_.emplace(shown_width, shown_height, budget.value_or(UINT64_MAX));
     if (resample_->Begin(width, height, depth, order)) return true;
-    Refuse(resample_->refusal(), resample_->refusal_detail());
+    Refuse(resample_->refusal());
     resample_.reset();
     return false;
   }

@@ -43,7 +43,7 @@ using testing::Palette;
 using testing::PaletteColour;
 using testing::Pattern;
 
-Loaded ReadBoth(const std::vector<std::uint8_t>& bytes) { return testing::ReadBoth(bytes, ReadBmp, ReadBmpFile, true); }
+Loaded ReadBoth(const std::vector<std::uint8_t>& bytes) { return testing::ReadBoth(bytes, ReadBmpRows, true); }
 
 const BmpHeader kHeaders[] = {BmpHeader::kCore, BmpHeader::kInfo, BmpHeader::kV2, BmpHeader::kV3,
                               BmpHeader::kOs2,  BmpHeader::kV4,   BmpHeader::kV5};
@@ -378,11 +378,11 @@ TEST(BmpReaderTest, OtherFilesAreRejectedAfterTheirFirstTwoBytes) {
   std::FILE* file = OpenCounting(stream);
   if (!testing::kHasCountingStream) GTEST_SKIP() << "no counting stream on this platform";
   ASSERT_NE(file, nullptr);
-  int depth = -1;
-  EXPECT_EQ(ReadBmpFile(file, depth), nullptr);
+  const PictureRead read = ReadWholePicture(ReadBmpRows, file, std::nullopt);
   std::fclose(file);
+  EXPECT_EQ(read.picture, nullptr);
+  EXPECT_EQ(read.status.problem, picture::LoadProblem::kUnknownFormat);
   EXPECT_LE(stream.handed_out, 2u);
-  EXPECT_EQ(depth, -1);
 }
 
 TEST(BmpReaderTest, OnlyHeadersAndPixelsAreReadFromTheFile) {
@@ -394,9 +394,9 @@ TEST(BmpReaderTest, OnlyHeadersAndPixelsAreReadFromTheFile) {
   std::FILE* file = OpenCounting(stream);
   if (!testing::kHasCountingStream) GTEST_SKIP() << "no counting stream on this platform";
   ASSERT_NE(file, nullptr);
-  int depth = 0;
-  const auto picture = ReadBmpFile(file, depth);
+  const PictureRead read = ReadWholePicture(ReadBmpRows, file, std::nullopt);
   std::fclose(file);
+  const auto& picture = read.picture;
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(ComparePicture(*picture, 64, 64, Pattern), "");
   EXPECT_LT(stream.handed_out, length + 2048);

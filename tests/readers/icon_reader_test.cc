@@ -41,7 +41,7 @@ using testing::Palette;
 using testing::PaletteColour;
 using testing::Pattern;
 
-Loaded ReadBoth(const std::vector<std::uint8_t>& bytes) { return testing::ReadBoth(bytes, ReadIcon, ReadIconFile, false); }
+Loaded ReadBoth(const std::vector<std::uint8_t>& bytes) { return testing::ReadBoth(bytes, ReadIconRows, false); }
 TEST(IconReaderTest, BitmapImagesOfEveryDepthAndSize) {
   const std::pair<int, int> sizes[] = {{1, 1}, {7, 3}, {9, 5}, {16, 16}, {33, 32}, {257, 33}};
   for (const int bits : {1, 4, 8, 24, 32}) {
@@ -280,8 +280,7 @@ TEST(IconReaderTest, OtherFilesAreRejectedAfterTheirFirstSixBytes) {
     std::FILE* file = OpenCounting(stream);
     if (!testing::kHasCountingStream) GTEST_SKIP() << "no counting stream on this platform";
     ASSERT_NE(file, nullptr);
-    int depth = -1;
-    EXPECT_EQ(ReadIconFile(file, depth), nullptr);
+    EXPECT_EQ(ReadWholePicture(ReadIconRows, file, std::nullopt).picture, nullptr);
     std::fclose(file);
     EXPECT_LE(stream.handed_out, 6u);
   }
@@ -295,9 +294,9 @@ TEST(IconReaderTest, OnlyTheDirectoryAndTheChosenImageAreRead) {
   std::FILE* file = OpenCounting(stream);
   if (!testing::kHasCountingStream) GTEST_SKIP() << "no counting stream on this platform";
   ASSERT_NE(file, nullptr);
-  int depth = 0;
-  const auto picture = ReadIconFile(file, depth);
+  const PictureRead read = ReadWholePicture(ReadIconRows, file, std::nullopt);
   std::fclose(file);
+  const auto& picture = read.picture;
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->width(), 64);
   EXPECT_EQ(stream.handed_out, 6 + (6 + 3 * 16) + f.images[1].data.size());

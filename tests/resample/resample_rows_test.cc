@@ -230,8 +230,8 @@ TEST(ResampleRowsBudgetTest, RefusesAPictureThatNeedsMoreThanTheBudget) {
     ResampleRows sink(128, 64, c.budget);
     EXPECT_EQ(sink.Begin(c.sw, c.sh, c.depth, picture::RowOrder::kTopDown), c.fits) << c.depth << " " << c.budget;
     if (!c.fits) {
-      EXPECT_EQ(sink.refusal(), picture::LoadProblem::kTooLarge);
-      EXPECT_NE(sink.refusal_detail().find("MiB"), std::string::npos) << sink.refusal_detail();
+      EXPECT_EQ(sink.refusal().problem, picture::LoadProblem::kTooLarge);
+      EXPECT_NE(sink.refusal().detail.find("MiB"), std::string::npos) << sink.refusal().detail;
     }
   }
 }

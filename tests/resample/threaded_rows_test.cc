@@ -107,8 +107,8 @@ TEST(ThreadedRowsTest, ARefusalOfTheSinkBehindIsItsOwn) {
   behind.refuse = true;
   ThreadedRows rows(behind);
   EXPECT_FALSE(rows.Begin(5, 3, 24, picture::RowOrder::kTopDown));
-  EXPECT_EQ(rows.refusal(), picture::LoadProblem::kTooLarge);
-  EXPECT_EQ(rows.refusal_detail(), "no room");
+  EXPECT_EQ(rows.refusal().problem, picture::LoadProblem::kTooLarge);
+  EXPECT_EQ(rows.refusal().detail, "no room");
 }
 
 TEST(ThreadedRowsTest, ASinkThatThrowsTakesNoMoreRowsAndNoEnd) {

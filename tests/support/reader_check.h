@@ -14,29 +14,20 @@
 
 #include "picture/image_store.h"
 #include "picture/picture.h"
+#include "readers/rows_reader.h"
 #include "tests/support/temporary_file.h"
 
 namespace pagebits::testing {
 
-struct Loaded {
-  std::unique_ptr<picture::Picture> picture;
-  int source_depth = 0;
-};
-
-using SpanReader = std::unique_ptr<picture::Picture> (*)(std::span<const std::uint8_t>, int&);
-using FileReader = std::unique_ptr<picture::Picture> (*)(std::FILE*, int&);
+using Loaded = readers::PictureRead;
 
 // Reads `bytes` from memory and through a real file; both must give the same
 // picture, byte for byte, or fail alike. With `misplace` the file is handed
 // over away from its start, which the reader must not mind.
-inline Loaded ReadBoth(const std::vector<std::uint8_t>& bytes, SpanReader read_span, FileReader read_file,
-                       bool misplace) {
-  Loaded span;
-  span.source_depth = -1;
-  span.picture = read_span(bytes, span.source_depth);
+inline Loaded ReadBoth(const std::vector<std::uint8_t>& bytes, readers::RowsReader read, bool misplace) {
+  Loaded span = readers::ReadWholePicture(read, bytes);
+  EXPECT_EQ(span.picture != nullptr, span.status.ok()) << "a picture exactly when the status is ok";
 
-  Loaded file;
-  file.source_depth = -1;
   std::FILE* f = TemporaryFile();
   if (f == nullptr) {
     ADD_FAILURE() << "no temporary file";
@@ -44,10 +35,14 @@ inline Loaded ReadBoth(const std::vector<std::uint8_t>& bytes, SpanReader read_s
   }
   if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
   if (misplace) std::fseek(f, static_cast<long>(5 % (bytes.size() + 1)), SEEK_SET);
-  file.picture = read_file(f, file.source_depth);
+  const Loaded file = readers::ReadWholePicture(read, f, std::nullopt);
   std::fclose(f);
 
   EXPECT_EQ(span.picture == nullptr, file.picture == nullptr) << "memory and file readers disagree";
+  // An empty file is told as such from memory; through a file no reader takes it.
+  if (!bytes.empty()) {
+    EXPECT_EQ(span.status.problem, file.status.problem) << file.status.detail;
+  }
   if (span.picture && file.picture) {
     EXPECT_EQ(span.source_depth, file.source_depth);
     EXPECT_EQ(span.picture->width(), file.picture->width());
