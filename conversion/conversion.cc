@@ -184,12 +184,11 @@ void Conversion::DropSources() {
 
 picture::LoadStatus Conversion::Load(const std::string& path) {
   DropSources();
-  std::vector<readers::LoadedFrame> loaded;
   const readers::FrameLoadOptions load_options{read_gif_, memory_budget_};
-  picture::LoadStatus status =
-      readers::LoadPictureFrames(store_, picture::kWorkingSlot, path, decoders_, load_options, loaded);
+  readers::LoadedFrames loaded = readers::LoadPictureFrames(store_, picture::kWorkingSlot, path, decoders_, load_options);
+  picture::LoadStatus status = std::move(loaded.status);
   if (!status.ok()) return status;
-  for (readers::LoadedFrame& frame : loaded) {
+  for (readers::LoadedFrame& frame : loaded.frames) {
     SourceFrame source;
     source.picture = std::move(frame.picture);
     source.delay_ms = frame.delay_ms;

@@ -31,34 +31,30 @@ struct FileCloser {
 };
 
 // The readers in their order on a file that is open and of known length,
-// the picture's rows into `sink`; `source_depth` is the file's own depth.
-picture::LoadStatus LoadOpenFileRows(std::FILE* file, std::uint64_t length, const std::string& path,
-                                     DecoderRegistry& registry, LoadRowSink& sink, int& source_depth) {
+// the picture's rows into `sink`: the load's status and the file's own depth.
+RowsRead LoadOpenFileRows(std::FILE* file, std::uint64_t length, const std::string& path, DecoderRegistry& registry,
+                          LoadRowSink& sink) {
   // The two readers that stand in for the platform's bitmap and icon loaders.
-  source_depth = 0;
   sink.SetOrientationTag(0);
   for (const RowsReader read : {ReadBmpRows, ReadIconRows}) {
     RowsRead got = read(file, length, sink);
-    if (!got.taken()) continue;
-    source_depth = got.source_depth;
-    return std::move(got.status);
+    if (got.taken()) return got;
   }
 
   if (registry.FindDecoder(file, length, path)) {
     sink.SetOrientationTag(registry.state().orientation);
     const bool decoded = registry.DecodeToRows(sink);
     const DecodeState& state = registry.state();
-    if (!decoded) return state.Failure();
-    picture::LoadStatus status;
-    status.warnings = state.warnings;
-    status.orientation = state.orientation;
-    source_depth = state.source_depth;
-    return status;
+    if (!decoded) return {state.Failure()};
+    RowsRead read = RowsRead::Read(state.source_depth);
+    read.status.warnings = state.warnings;
+    read.status.orientation = state.orientation;
+    return read;
   }
   const DecodeState& state = registry.state();
-  if (state.problem != picture::LoadProblem::kNone) return state.Failure();
-  return picture::LoadStatus::Failure(picture::LoadProblem::kUnknownFormat,
-                                      std::string(UnreadFormatName(platform::ReadFilePrefix(file, kSignatureBytes))));
+  if (state.problem != picture::LoadProblem::kNone) return {state.Failure()};
+  return {picture::LoadStatus::Failure(picture::LoadProblem::kUnknownFormat,
+                                       std::string(UnreadFormatName(platform::ReadFilePrefix(file, kSignatureBytes))))};
 }
 
 // A sink that keeps the whole picture, whatever the orientation, refusing
@@ -89,10 +85,9 @@ class WholePicture final : public LoadRowSink {
 picture::LoadStatus LoadOpenFile(picture::ImageStore& store, int n, std::FILE* file, std::uint64_t length,
                                  const std::string& path, DecoderRegistry& registry, std::uint64_t memory_budget) {
   WholePicture sink(memory_budget);
-  int source_depth = 0;
-  picture::LoadStatus status = LoadOpenFileRows(file, length, path, registry, sink, source_depth);
-  if (status.ok()) store.StorePicture(n, sink.Take(), source_depth);
-  return status;
+  RowsRead read = LoadOpenFileRows(file, length, path, registry, sink);
+  if (read.status.ok()) store.StorePicture(n, sink.Take(), read.source_depth);
+  return std::move(read.status);
 }
 
 using OpenFile = std::unique_ptr<std::FILE, FileCloser>;
@@ -111,38 +106,53 @@ picture::LoadStatus StatusOfRefusal(const platform::OpenFailure& refused) {
   return picture::LoadStatus::Failure(picture::LoadProblem::kCannotOpen, std::strerror(refused.error));
 }
 
-// Opens `path` and takes its length: the one place a load does either.
-picture::LoadStatus OpenForLoading(const std::string& path, OpenFile& file, std::uint64_t& length) {
+// A file open for loading, and its length; or why it is not.
+struct OpenedFile {
+  OpenFile file;
+  std::uint64_t length = 0;
   picture::LoadStatus status;
+};
+
+// Opens `path` and takes its length: the one place a load does either.
+OpenedFile OpenForLoading(const std::string& path) {
+  OpenedFile opened;
   platform::OpenFailure refused;
-  file.reset(platform::OpenPictureFile(path, refused));
-  if (!file) return StatusOfRefusal(refused);
-  const auto measured = platform::FileLength(file.get());
-  if (!measured) return picture::LoadStatus::Failure(picture::LoadProblem::kCannotOpen, "its length cannot be told");
-  if (*measured == 0) return picture::LoadStatus::Failure(picture::LoadProblem::kEmpty);
-  length = *measured;
-  return status;
+  opened.file.reset(platform::OpenPictureFile(path, refused));
+  if (!opened.file) {
+    opened.status = StatusOfRefusal(refused);
+    return opened;
+  }
+  const auto measured = platform::FileLength(opened.file.get());
+  if (!measured) {
+    opened.status = picture::LoadStatus::Failure(picture::LoadProblem::kCannotOpen, "its length cannot be told");
+  } else if (*measured == 0) {
+    opened.status = picture::LoadStatus::Failure(picture::LoadProblem::kEmpty);
+  } else {
+    opened.length = *measured;
+  }
+  return opened;
 }
 
 // Whether the open `file` is read as GIF: its first bytes.
 bool OpenFileIsGif(std::FILE* file) { return LooksLikeGif(platform::ReadFilePrefix(file, kSignatureBytes)); }
 
 // The file is read whole and its frames made beside it: both within the budget.
-picture::LoadStatus LoadGifFrames(std::FILE* file, std::uint64_t length, std::uint64_t budget,
-                                  std::vector<LoadedFrame>& frames) {
+LoadedFrames LoadGifFrames(std::FILE* file, std::uint64_t length, std::uint64_t budget) {
   if (length > budget) {
-    return picture::LoadStatus::Failure(
-        picture::LoadProblem::kTooLarge,
-        "a GIF file of " + std::to_string(length) + " bytes, which " + picture::PictureMemoryTooLarge(length, budget));
+    return {{},
+            picture::LoadStatus::Failure(picture::LoadProblem::kTooLarge,
+                                         "a GIF file of " + std::to_string(length) + " bytes, which " +
+                                             picture::PictureMemoryTooLarge(length, budget))};
   }
   platform::ReadFailure why = platform::ReadFailure::kNone;
   auto bytes = platform::ReadWholeFile(file, length, why);
-  if (!bytes)
-    return picture::LoadStatus::Failure(why == platform::ReadFailure::kOutOfMemory ? picture::LoadProblem::kOutOfMemory
-                                                                                   : picture::LoadProblem::kDamaged);
+  if (!bytes) {
+    return {{},
+            picture::LoadStatus::Failure(why == platform::ReadFailure::kOutOfMemory ? picture::LoadProblem::kOutOfMemory
+                                                                                    : picture::LoadProblem::kDamaged)};
+  }
   GifDecodeResult decoded = DecodeGif(*bytes, budget - length);
-  for (AnimationFrame& frame : decoded.frames) frames.push_back({std::move(frame.picture), frame.delay_ms});
-  return std::move(decoded.status);
+  return {std::move(decoded.frames), std::move(decoded.status)};
 }
 
 }  // namespace
@@ -150,37 +160,29 @@ picture::LoadStatus LoadGifFrames(std::FILE* file, std::uint64_t length, std::ui
 picture::LoadStatus LoadPictureFile(picture::ImageStore& store, int n, const std::string& path,
                                     DecoderRegistry& registry) {
   store.ClaimSlot(n);
-  OpenFile file;
-  std::uint64_t length = 0;
-  picture::LoadStatus status = OpenForLoading(path, file, length);
-  if (!status.ok()) return status;
-  return LoadOpenFile(store, n, file.get(), length, path, registry, UINT64_MAX);
+  OpenedFile opened = OpenForLoading(path);
+  if (!opened.status.ok()) return std::move(opened.status);
+  return LoadOpenFile(store, n, opened.file.get(), opened.length, path, registry, UINT64_MAX);
 }
 
-picture::LoadStatus LoadPictureFrames(picture::ImageStore& store, int n, const std::string& path,
-                                      DecoderRegistry& registry, const FrameLoadOptions& options,
-                                      std::vector<LoadedFrame>& frames) {
-  frames.clear();
+LoadedFrames LoadPictureFrames(picture::ImageStore& store, int n, const std::string& path, DecoderRegistry& registry,
+                               const FrameLoadOptions& options) {
   store.ClaimSlot(n);
-  OpenFile file;
-  std::uint64_t length = 0;
-  picture::LoadStatus status = OpenForLoading(path, file, length);
-  if (!status.ok()) return status;
-  if (options.read_gif && OpenFileIsGif(file.get())) {
-    return LoadGifFrames(file.get(), length, options.memory_budget, frames);
+  OpenedFile opened = OpenForLoading(path);
+  if (!opened.status.ok()) return {{}, std::move(opened.status)};
+  if (options.read_gif && OpenFileIsGif(opened.file.get())) {
+    return LoadGifFrames(opened.file.get(), opened.length, options.memory_budget);
   }
-  status = LoadOpenFile(store, n, file.get(), length, path, registry, options.memory_budget);
-  if (status.ok()) frames.push_back({store.TakePicture(n), 0});
-  return status;
+  LoadedFrames loaded;
+  loaded.status = LoadOpenFile(store, n, opened.file.get(), opened.length, path, registry, options.memory_budget);
+  if (loaded.status.ok()) loaded.frames.push_back({store.TakePicture(n), 0});
+  return loaded;
 }
 
 picture::LoadStatus LoadPictureRows(const std::string& path, DecoderRegistry& registry, LoadRowSink& sink) {
-  OpenFile file;
-  std::uint64_t length = 0;
-  picture::LoadStatus status = OpenForLoading(path, file, length);
-  if (!status.ok()) return status;
-  int source_depth = 0;
-  return LoadOpenFileRows(file.get(), length, path, registry, sink, source_depth);
+  OpenedFile opened = OpenForLoading(path);
+  if (!opened.status.ok()) return std::move(opened.status);
+  return LoadOpenFileRows(opened.file.get(), opened.length, path, registry, sink).status;
 }
 
 bool IsGifFile(const std::string& path) {

@@ -11,6 +11,7 @@
 #include "picture/load_status.h"
 #include "picture/row_sink.h"
 #include "readers/decoder_registry.h"
+#include "readers/gif_decoder.h"
 
 namespace pagebits::readers {
 
@@ -24,10 +25,15 @@ void RegisterPictureDecoders(DecoderRegistry& registry);
 picture::LoadStatus LoadPictureFile(picture::ImageStore& store, int n, const std::string& path,
                                     DecoderRegistry& registry);
 
-// One picture of a load, and how long it shows when it is a frame of an animation.
-struct LoadedFrame {
-  std::unique_ptr<picture::Picture> picture;
-  int delay_ms = 0;
+// One picture of a load, and how long it shows when it is a frame of an
+// animation (a still picture's delay is 0).
+using LoadedFrame = AnimationFrame;
+
+// Every picture of a load, and its status: one frame or more when it is ok,
+// none when it failed.
+struct LoadedFrames {
+  std::vector<LoadedFrame> frames;
+  picture::LoadStatus status;
 };
 
 struct FrameLoadOptions {
@@ -36,12 +42,10 @@ struct FrameLoadOptions {
 };
 
 // Every picture of `path`: one for a still picture, each frame of an
-// animation. `frames` is empty when the load fails; slot n is used on the way
-// and left empty. A picture, or the frames, of more memory than the budget
-// are refused as too large.
-picture::LoadStatus LoadPictureFrames(picture::ImageStore& store, int n, const std::string& path,
-                                      DecoderRegistry& registry, const FrameLoadOptions& options,
-                                      std::vector<LoadedFrame>& frames);
+// animation; slot n is used on the way and left empty. A picture, or the
+// frames, of more memory than the budget are refused as too large.
+LoadedFrames LoadPictureFrames(picture::ImageStore& store, int n, const std::string& path, DecoderRegistry& registry,
+                               const FrameLoadOptions& options);
 
 // What a streamed load hands the rows of its picture to: told the file's
 // orientation tag (1..8, 0 when it has none) before Begin, so that it can
