@@ -11,9 +11,7 @@ FitRows::FitRows(int width, int height, Fit fit, picture::ColourWord outside, st
 bool FitRows::Begin(int width, int height, int depth, picture::RowOrder order) {
   result_.reset();
   resample_.reset();
-  if (const picture::LoadStatus size = picture::DisplaySizeStatus(width_, height_); !size.ok()) {
-    return Refuse(size.problem, size.detail);
-  }
+  if (picture::LoadStatus size = picture::DisplaySizeStatus(width_, height_); !size.ok()) return Refuse(std::move(size));
   // The fit is of the picture the resample sees: the transpose has the sides swapped.
   geometry_ = transposed_ ? ComputeFit(height, width, width_, height_, fit_) : ComputeFit(width, height, width_, height_, fit_);
   // FitPicture fails such a fit (a cover of a very long picture) as memory
