@@ -1,9 +1,7 @@
 #include "apps/pagebits_cli.h"
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <algorithm>
 #include <optional>
 #include <string>
