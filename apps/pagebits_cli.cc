@@ -100,7 +100,6 @@ std::string WithSeparator(std::string folder) {
   return folder;
 }
 
-
 // Whether the output would write the 128x64 edition's sketch folder: the
 // edition's size and its c text in pages, or an explicit --sketch.
 std::optional<output::SketchLibrary> SketchOf(const CliOptions& options) {

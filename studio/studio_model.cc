@@ -239,6 +239,8 @@ void StudioModel::UpdateOutput() {
   const output::EncodeOptions encode = EffectiveEncodeOptions(options_);
   const int width = options_.conversion.picture.width;
   const int height = options_.conversion.picture.height;
+  const std::optional<output::SketchMismatch> mismatch =
+      options_.sketch ? output::FindSketchMismatch(*options_.sketch, width, height, std::nullopt) : std::nullopt;
   if (frames_.empty()) {
     problem_ = OutputProblem::kNoPicture;
   } else if (auto user = output::LibraryUserOf(encode.name)) {
@@ -246,9 +248,9 @@ void StudioModel::UpdateOutput() {
     problem_detail_ = output::NameUserText(*user);
   } else if (!output::IsCIdentifier(encode.name)) {
     problem_ = OutputProblem::kBadName;
-  } else if (options_.sketch &&
-             (sketch_mismatch_ = output::FindSketchMismatch(*options_.sketch, width, height, std::nullopt))) {
+  } else if (mismatch) {
     problem_ = OutputProblem::kSketchSize;
+    sketch_mismatch_ = mismatch;
   } else if (output::EncodeProblem(encode, frames_.size(), false)) {
     problem_ = OutputProblem::kXbmFrames;
   }
