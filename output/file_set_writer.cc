@@ -136,11 +136,13 @@ int MakeFolderLevels(const std::string& native, FolderParents parents, OutputDis
   int error = disk.MakeFolder(native);
   if (error == ENOENT && parents == FolderParents::kMadeToo) {
     const std::string parent = ParentFolder(native);
-    // A parent that is there (a root among them) is not made again.
-    if (parent.empty() || parent == native || platform::InspectPath(parent).kind != platform::PathKind::kMissing) {
-      return error;
-    }
-    if (const int above = MakeFolderLevels(parent, parents, disk); above != 0) return above;
+    if (parent.empty() || parent == native) return error;
+    // A parent that is there (a root among them) is not made again; a file
+    // there is in the way (Windows says ENOENT for it, POSIX ENOTDIR).
+    const platform::PathKind above = platform::InspectPath(parent).kind;
+    if (above == platform::PathKind::kFolder) return error;
+    if (above != platform::PathKind::kMissing) return ENOTDIR;
+    if (const int parent_error = MakeFolderLevels(parent, parents, disk); parent_error != 0) return parent_error;
     error = disk.MakeFolder(native);
   }
   if (error != EEXIST) return error;
