@@ -1,11 +1,8 @@
 #include "apps/pagebits_cli.h"
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +12,7 @@
 #include "apps/preview_output.h"
 #include "apps/usable_cores.h"
 #include "conversion/conversion.h"
-#include "output/output_file.h"
+#include "output/file_set_writer.h"
 #include "output/output_plan.h"
 #include "output/output_writer.h"
 #include "output/sketch_marker.h"
@@ -103,8 +100,6 @@ std::string WithSeparator(std::string folder) {
   return folder;
 }
 
-std::string ErrorText(int error) { return error != 0 ? std::strerror(error) : "cannot be written"; }
-
 // Whether the output would write the 128x64 edition's sketch folder: the
 // edition's size and its c text in pages, or an explicit --sketch.
 std::optional<output::SketchLibrary> SketchOf(const CliOptions& options) {
@@ -116,19 +111,63 @@ std::optional<output::SketchLibrary> SketchOf(const CliOptions& options) {
   return std::nullopt;
 }
 
-// A usage error: the option it is about ("--sketch", "-l") and why.
-struct UsageProblem {
+// What pagebits says is wrong: what it is about (an option, "--sketch", or
+// a path) and why; one line on standard error.
+struct Problem {
   std::string what;
   std::string why;
 };
 
+// Says `problem` on standard error and gives `code`.
+int Report(int code, const Problem& problem) { return Fail(code, problem.what, problem.why); }
+
+// A sketch that cannot be made, in pagebits' options: "--sketch oled-i2c has
+// no 84x48 display: use -s 128x64".
+std::string SketchMismatchText(const output::SketchMismatch& mismatch) {
+  const std::string library = "--sketch " + std::string(output::SketchLibraryName(mismatch.library));
+  auto size = [](output::DisplaySize s) { return std::to_string(s.width) + "x" + std::to_string(s.height); };
+  if (mismatch.kind == output::SketchMismatch::Kind::kSize) {
+    std::string working;
+    for (const output::DisplaySize& s : mismatch.sizes) working += (working.empty() ? "-s " : " or -s ") + size(s);
+    return library + " has no " + size(mismatch.asked) + " display: use " + working;
+  }
+  const std::string needed(output::LayoutName(mismatch.needed));
+  return library + " draws layout " + needed + ", not " + std::string(output::LayoutName(mismatch.chosen)) +
+         ": leave out --layout or give --layout " + needed;
+}
+
+// What pagebits was doing when a write failed.
+enum class WriteStep { kOutputFolder, kPreviewFolder, kFiles, kStandardOutput };
+
+// A failed write in pagebits' words: "cannot write PATH" (the preview's:
+// "cannot write the preview PATH"), "cannot create folder PATH", and the
+// system's reason.
+Problem WriteFailure(const output::WriteResult& result, WriteStep step, const std::string& preview_png) {
+  const std::string& path = result.failed_path;
+  Problem problem{path, output::SystemReason(result).value_or("cannot be written")};
+  switch (step) {
+    case WriteStep::kOutputFolder:
+      problem.what = "cannot create folder " + path;
+      break;
+    case WriteStep::kPreviewFolder:
+      problem.what = "cannot create folder " + path + " for the preview";
+      break;
+    case WriteStep::kFiles:
+      problem.what = (!preview_png.empty() && path == preview_png ? "cannot write the preview " : "cannot write ") + path;
+      break;
+    case WriteStep::kStandardOutput:
+      break;
+  }
+  return problem;
+}
+
 // Usage errors that need more than one option to see. It only looks: the
 // options written with are EffectiveEncodeOptions'.
-std::optional<UsageProblem> CombinationProblem(const CliOptions& options) {
+std::optional<Problem> CombinationProblem(const CliOptions& options) {
   const int width = options.conversion.picture.width;
   const int height = options.conversion.picture.height;
   if (options.sketch) {
-    auto sketch_problem = [](std::string why) { return UsageProblem{"--sketch", std::move(why)}; };
+    auto sketch_problem = [](std::string why) { return Problem{"--sketch", std::move(why)}; };
     if (options.format_chosen && options.encode.format != output::Format::kC) {
       return sketch_problem("a sketch holds graphics.c; choose -f c or leave -f out");
     }
@@ -136,22 +175,24 @@ std::optional<UsageProblem> CombinationProblem(const CliOptions& options) {
     if (options.to_stdout) return sketch_problem("writes a folder; cannot be combined with --stdout");
     const std::optional<output::Layout> chosen =
         options.layout_chosen ? std::optional<output::Layout>(options.encode.layout) : std::nullopt;
-    if (auto problem = output::SketchProblem(*options.sketch, width, height, chosen)) return sketch_problem(*problem);
+    if (auto mismatch = output::FindSketchMismatch(*options.sketch, width, height, chosen)) {
+      return sketch_problem(SketchMismatchText(*mismatch));
+    }
   }
   if (options.each) {
     if (options.name_chosen) {
-      return UsageProblem{"--each", "names each output after its picture; cannot be combined with --name"};
+      return Problem{"--each", "names each output after its picture; cannot be combined with --name"};
     }
     if (options.to_stdout && options.pictures.size() > 1) {
-      return UsageProblem{"--each", "writes one file per picture; not to --stdout"};
+      return Problem{"--each", "writes one file per picture; not to --stdout"};
     }
   } else if (options.pictures.size() > 1 && options.encode.format == output::Format::kXbm) {
-    return UsageProblem{"usage", "an X bitmap holds one picture; give one, or use --each"};
+    return Problem{"usage", "an X bitmap holds one picture; give one, or use --each"};
   }
   // A sketch's array is format c, whose layout is free: the chosen format and
   // layout are what is checked.
   if (auto problem = output::EncodeProblem(options.encode, 1, options.layout_chosen)) {
-    return UsageProblem{options.layout_chosen ? "-l" : "-f", *problem};
+    return Problem{options.layout_chosen ? "-l" : "-f", *problem};
   }
   return std::nullopt;
 }
@@ -164,18 +205,6 @@ const std::string* InputAt(const std::string& output, const std::vector<std::str
     if (platform::IdentifyFile(picture) == out) return &picture;
   }
   return nullptr;
-}
-
-bool MakeFolders(const std::string& folder, std::string& error) {
-  if (folder.empty()) return true;
-  std::error_code ec;
-  const std::filesystem::path native = platform::FileSystemPath(folder);
-  std::filesystem::create_directories(native, ec);
-  if (ec || !std::filesystem::is_directory(native)) {
-    error = ec ? ec.message() : "a file of that name is in the way";
-    return false;
-  }
-  return true;
 }
 
 // The frames as the bytes written give them back, so a layout fault shows.
@@ -198,7 +227,7 @@ int RunPagebits(int argc, char** argv) {
   if (!parsed) return exit_code;
   CliOptions& options = *parsed;
 
-  if (auto problem = CombinationProblem(options)) return Fail(kExitUsage, problem->what, problem->why);
+  if (auto problem = CombinationProblem(options)) return Report(kExitUsage, *problem);
   const std::optional<output::SketchLibrary> sketch = SketchOf(options);
   const output::EncodeOptions effective = output::EffectiveEncodeOptions(options.encode, options.sketch);
 
@@ -281,43 +310,37 @@ int RunPagebits(int argc, char** argv) {
   // The preview is one more file of the run, written with the others.
   std::optional<output::PlannedFile> preview;
   if (!options.preview_png.empty()) {
-    std::string error;
     const std::string preview_folder =
         platform::Utf8FromPath(platform::FileSystemPath(options.preview_png).parent_path());
-    if (!MakeFolders(preview_folder, error)) {
-      return Fail(kExitOutputFailed, "cannot create folder " + preview_folder + " for the preview", error);
-    }
+    const output::WriteResult made = output::CreateFolder(preview_folder, output::FolderParents::kMadeToo);
+    if (!made.ok()) return Report(kExitOutputFailed, WriteFailure(made, WriteStep::kPreviewFolder, options.preview_png));
     const output::PanelLook look = options.look.value_or(
         sketch ? output::SketchPanelLook(*sketch, options.conversion.picture.width, options.conversion.picture.height)
                : output::PanelLook::kOled);
+    std::string error;
     std::optional<std::string> png = PreviewPng(shown, output::PanelLookColours(look), error);
     if (!png) return Fail(kExitOutputFailed, "cannot write the preview " + options.preview_png, error);
     preview = output::PlannedFile{options.preview_png, std::move(*png)};
   }
-  auto write_failed = [&](const output::WriteResult& result) {
-    const bool of_preview = !options.preview_png.empty() && result.failed_path == options.preview_png;
-    return Fail(kExitOutputFailed, (of_preview ? "cannot write the preview " : "cannot write ") + result.failed_path,
-                ErrorText(result.error));
+  auto write_failed = [&](const output::WriteResult& result, WriteStep step) {
+    return Report(kExitOutputFailed, WriteFailure(result, step, options.preview_png));
   };
 
   if (options.to_stdout) {
     if (preview) {
       const output::WriteResult result = output::WriteTextFile(preview->text, preview->path);
-      if (!result.ok()) return write_failed(result);
+      if (!result.ok()) return write_failed(result, WriteStep::kFiles);
       said(preview->path);
     }
     std::fflush(stdout);
-    output::OutputFile out;
-    out.AttachDescriptor(platform::BinaryStandardOutput());
-    const bool written = out.Write(files.front().text);
-    if (!out.Close() || !written) return Fail(kExitOutputFailed, "standard output", ErrorText(out.error()));
+    const output::WriteResult result =
+        output::WriteToDescriptor(files.front().text, platform::BinaryStandardOutput(), "standard output");
+    if (!result.ok()) return write_failed(result, WriteStep::kStandardOutput);
     return kExitOk;
   }
 
-  std::string error;
-  if (!MakeFolders(options.output_dir, error)) {
-    return Fail(kExitOutputFailed, "cannot create folder " + options.output_dir, error);
-  }
+  const output::WriteResult made = output::CreateFolder(options.output_dir, output::FolderParents::kMadeToo);
+  if (!made.ok()) return write_failed(made, WriteStep::kOutputFolder);
   // A sketch the user edited stays as it is, unless --force.
   if (sketch && !options.force && output::IsUsersSketch(files[1].path)) {
     if (!options.quiet) {
@@ -328,8 +351,8 @@ int RunPagebits(int argc, char** argv) {
   }
   if (preview) files.insert(files.begin(), std::move(*preview));
   const output::WriteResult result = output::WriteOutputFiles(files, sketch, folder);
-  if (!result.ok()) return write_failed(result);
-  for (const output::PlannedFile& file : files) said(file.path);
+  if (!result.ok()) return write_failed(result, WriteStep::kFiles);
+  for (const std::string& path : result.written) said(path);
   return kExitOk;
 }
 

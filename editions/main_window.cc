@@ -124,22 +124,24 @@ void MainWindow::FollowSlider() {
   ShowPreview();
 }
 
-void MainWindow::Save() {
-  const std::string desktop_folder = find_desktop_folder_();
-  const output::WriteResult result = bitmap_ ? output::WriteEditionFiles(*bitmap_, profile_, desktop_folder)
-                                             : output::WriteResult{output::WriteResult::Status::kNoPicture, {}, 0};
+SaveMessage SaveResultMessage(const output::WriteResult& result, const EditionWindow& window) {
   switch (result.status) {
     case output::WriteResult::Status::kWritten:
-      toolkit_.ShowMessageBox("", window_.SavedMessage, MessageIcon::kInformation);
       break;
     case output::WriteResult::Status::kNoPicture:
-      toolkit_.ShowMessageBox("", kNoPictureMessage, MessageIcon::kWarning);
-      break;
+      return {std::string(kNoPictureMessage), MessageIcon::kWarning};
     case output::WriteResult::Status::kFailed:
-      toolkit_.ShowMessageBox("", std::string(kSaveFailedMessage) + "\r\n" + result.failed_path,
-                              MessageIcon::kWarning);
-      break;
+      return {std::string(kSaveFailedMessage) + "\r\n" + result.failed_path, MessageIcon::kWarning};
   }
+  return {std::string(window.SavedMessage), MessageIcon::kInformation};
+}
+
+void MainWindow::Save() {
+  const std::string desktop_folder = find_desktop_folder_();
+  const output::WriteResult result =
+      bitmap_ ? output::WriteEditionFiles(*bitmap_, profile_, desktop_folder) : output::WriteResult::NoPicture();
+  const SaveMessage message = SaveResultMessage(result, window_);
+  toolkit_.ShowMessageBox("", message.text, message.icon);
 }
 
 void MainWindow::ShowPreview() {

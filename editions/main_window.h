@@ -14,6 +14,7 @@
 #include "editions/edition_window.h"
 #include "editions/toolkit.h"
 #include "output/edition_profile.h"
+#include "output/write_result.h"
 #include "picture/bitmap.h"
 #include "picture/image_store.h"
 
@@ -28,6 +29,15 @@ inline constexpr std::string_view kOpenFailedMessage = "Не удалось от
 inline constexpr std::string_view kSaveFailedMessage = "Не удалось сохранить";
 inline constexpr std::string_view kNoPictureMessage = "Нет картинки";
 inline constexpr int kSliderHeight = 25;
+
+// What Save's message box says of what the save came to: the edition's
+// SavedMessage, kNoPictureMessage, or kSaveFailedMessage with the path that
+// could not be written on the next line; and its icon.
+struct SaveMessage {
+  std::string text;
+  MessageIcon icon = MessageIcon::kInformation;
+};
+SaveMessage SaveResultMessage(const output::WriteResult& result, const EditionWindow& window);
 
 class MainWindow {
  public:

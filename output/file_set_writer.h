@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "output/output_disk.h"
+#include "output/write_result.h"
 
 namespace pagebits::output {
 
@@ -20,16 +21,6 @@ namespace pagebits::output {
 struct PlannedFile {
   std::string path;
   std::string text;
-};
-
-// What a save came to. Nothing is reported as written that was not.
-struct WriteResult {
-  enum class Status { kWritten, kNoPicture, kFailed };
-  Status status = Status::kWritten;
-  std::string failed_path;  // with kFailed: the first file or folder that could not be written
-  int error = 0;            // with kFailed: the errno of the first call that failed, when one is known
-
-  bool ok() const { return status == Status::kWritten; }
 };
 
 // Writes every file of `files`, all or none: with kFailed no old file was
@@ -40,5 +31,20 @@ WriteResult WriteFileSet(std::span<const PlannedFile> files, OutputDisk& disk = 
 // Writes `text` as the file `path` through WriteFileSet, so that a failure
 // leaves the old file as it was; kFailed names `path` when any byte did not reach it.
 WriteResult WriteTextFile(std::string_view text, std::string_view path, OutputDisk& disk = SystemDisk());
+
+// Writes `text` to the open descriptor `fd` (standard output), which stays
+// open; kFailed names `name` when any byte did not go out.
+WriteResult WriteToDescriptor(std::string_view text, int fd, std::string_view name, OutputDisk& disk = SystemDisk());
+
+// Whether CreateFolder makes the folders above the one asked for.
+enum class FolderParents { kMustExist, kMadeToo };
+
+// The one way a folder is made for output: creates the folder `path` (a
+// folder there already is fine), with kMadeToo every missing folder above it
+// first. kFailed names `path` as given, with the errno of the level that
+// failed; with kMadeToo a file in the way of `path` says ENOTDIR, as one in
+// the way of a folder above it does. With kMustExist only one level is made,
+// and anything but a folder in its place says EEXIST.
+WriteResult CreateFolder(std::string_view path, FolderParents parents, OutputDisk& disk = SystemDisk());
 
 }  // namespace pagebits::output

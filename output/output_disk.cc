@@ -1,8 +1,5 @@
 #include "output/output_disk.h"
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <random>
@@ -48,26 +45,13 @@ class TheSystemDisk final : public OutputDisk {
   }
 
   int Write(int fd, const char* data, std::size_t size, std::size_t& written) override {
-    written = 0;
-    for (;;) {
-#ifdef _WIN32
-      // The Windows runtime writes at most an unsigned int at a time.
-      const auto result = ::write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
-#else
-      const ssize_t result = ::write(fd, data, size);
-#endif
-      if (result < 0 && errno == EINTR) continue;
-      if (result < 0) return errno;
-      if (result == 0) return EIO;
-      written = static_cast<std::size_t>(result);
-      return 0;
-    }
+    return platform::WriteToFile(fd, data, size, written);
   }
-
   int Sync(int fd) override { return platform::SyncFile(fd); }
-  int Close(int fd) override { return ::close(fd) == 0 ? 0 : errno; }
+  int Close(int fd) override { return platform::CloseFile(fd); }
   int Replace(const std::string& from, const std::string& to) override { return platform::RenameOver(from, to); }
   int Remove(const std::string& path) override { return platform::RemoveFile(path); }
+  int MakeFolder(const std::string& path) override { return platform::MakeFolder(path); }
 };
 
 }  // namespace

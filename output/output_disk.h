@@ -26,6 +26,8 @@ class OutputDisk {
   // Puts `from` in the place of `to` in one step.
   virtual int Replace(const std::string& from, const std::string& to) = 0;
   virtual int Remove(const std::string& path) = 0;
+  // Creates one folder level (not its parents): EEXIST when anything is there.
+  virtual int MakeFolder(const std::string& path) = 0;
 };
 
 // The disk of the system: the file layer's calls (platform/file_system.h).

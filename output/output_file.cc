@@ -2,30 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/file_system.h"
 
 namespace pagebits::output {
-
-std::string NativePath(std::string_view path) {
-  std::string native(path);
-#ifndef _WIN32
-  std::replace(native.begin(), native.end(), '\\', '/');
-#endif
-  return native;
-}
-
-bool CreateFolder(std::string_view path) {
-  const std::string native = NativePath(path);
-  const int error = platform::MakeFolder(native);
-  if (error == 0) return true;
-  const bool folder = error == EEXIST && platform::InspectPath(native).kind == platform::PathKind::kFolder;
-  errno = error;
-  return folder;
-}
 
 OutputFile::~OutputFile() {
   if (owns_fd_ && fd_ >= 0) disk_->Close(fd_);
@@ -46,7 +28,7 @@ bool OutputFile::Create(std::string_view path) {
   // Replace what is there; if the folder entry cannot be made anew (a file
   // we may write but not re-create), open the existing file and cut it.
   int fd = -1;
-  if (const int error = disk_->CreateInPlace(NativePath(path), fd); error != 0) return Fail(error);
+  if (const int error = disk_->CreateInPlace(platform::NativePath(path), fd); error != 0) return Fail(error);
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     disk_->Close(fd);

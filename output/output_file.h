@@ -14,12 +14,6 @@
 
 namespace pagebits::output {
 
-// The path as the file system wants it: on POSIX every backslash becomes a slash.
-std::string NativePath(std::string_view path);
-
-// Creates one folder level (not its parents). True when the folder exists afterwards.
-bool CreateFolder(std::string_view path);
-
 class OutputFile {
  public:
   static constexpr std::size_t kBufferSize = 4096;

@@ -1,9 +1,7 @@
 #include "output/sketch_folder_writer.h"
 
-#include <cerrno>
 #include <string>
-
-#include "output/output_file.h"
+#include <utility>
 
 namespace pagebits::output {
 
@@ -54,11 +52,13 @@ WriteResult WriteSketchFolderFiles(std::string_view parent_folder, std::span<con
                                    OutputDisk& disk) {
   const std::string folder = SketchFolderPath(parent_folder, kProfile128x64.SketchFolderName);
   // An existing folder is fine; any other failure shows in the files below.
-  const bool folder_made = CreateFolder(folder);
-  const int folder_error = folder_made ? 0 : errno;
-  const WriteResult written = WriteFileSet(files, disk);
+  WriteResult made = CreateFolder(folder, FolderParents::kMustExist, disk);
+  WriteResult written = WriteFileSet(files, disk);
   // Name the folder when it is what kept the files from being written.
-  if (!folder_made && !written.ok()) return {WriteResult::Status::kFailed, folder, folder_error};
+  if (!made.ok() && !written.ok()) {
+    made.written = std::move(written.written);
+    return made;
+  }
   return written;
 }
 

@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "output/output_file.h"
 #include "output/sketch_folder_writer.h"
 #include "platform/file_bytes.h"
 #include "platform/file_system.h"
@@ -50,7 +49,7 @@ bool IsPagebitsSketch(std::string_view text) {
 }
 
 bool IsUsersSketch(const std::string& path) {
-  const std::string native = NativePath(path);
+  const std::string native = platform::NativePath(path);
   if (platform::InspectPath(native).kind != platform::PathKind::kRegularFile) return false;
   std::FILE* file = platform::OpenPictureFile(native);
   if (file == nullptr) return true;

@@ -14,13 +14,9 @@ namespace {
 constexpr std::array<std::string_view, 4> kLibraryNames = {"oled-i2c", "adafruit-ssd1306", "adafruit-pcd8544",
                                                            "u8g2"};
 
-struct DisplaySize {
-  int width;
-  int height;
-};
+}  // namespace
 
-// The display sizes each library's sketch is made for.
-std::vector<DisplaySize> Sizes(SketchLibrary library) {
+std::vector<DisplaySize> SketchSizes(SketchLibrary library) {
   switch (library) {
     case SketchLibrary::kOledI2c:
       return {{128, 64}};
@@ -33,6 +29,8 @@ std::vector<DisplaySize> Sizes(SketchLibrary library) {
   }
   return {{128, 64}, {128, 32}, {84, 48}};
 }
+
+namespace {
 
 std::string SizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
@@ -179,20 +177,20 @@ Layout SketchLayout(SketchLibrary library) {
   return Layout::kRowsLsb;
 }
 
-std::optional<std::string> SketchProblem(SketchLibrary library, int width, int height,
-                                         std::optional<Layout> chosen_layout) {
-  const std::string library_name(SketchLibraryName(library));
-  const std::vector<DisplaySize> sizes = Sizes(library);
-  if (std::none_of(sizes.begin(), sizes.end(), [&](DisplaySize s) { return s.width == width && s.height == height; })) {
-    std::string working;
-    for (const DisplaySize& s : sizes) working += (working.empty() ? "-s " : " or -s ") + SizeText(s.width, s.height);
-    return "--sketch " + library_name + " has no " + SizeText(width, height) + " display: use " + working;
+std::optional<SketchMismatch> FindSketchMismatch(SketchLibrary library, int width, int height,
+                                                 std::optional<Layout> chosen_layout) {
+  SketchMismatch mismatch;
+  mismatch.library = library;
+  mismatch.asked = {width, height};
+  mismatch.sizes = SketchSizes(library);
+  if (std::find(mismatch.sizes.begin(), mismatch.sizes.end(), mismatch.asked) == mismatch.sizes.end()) {
+    return mismatch;
   }
-  const Layout needed = SketchLayout(library);
-  if (chosen_layout && *chosen_layout != needed) {
-    return "--sketch " + library_name + " draws layout " + std::string(LayoutName(needed)) + ", not " +
-           std::string(LayoutName(*chosen_layout)) + ": leave out --layout or give --layout " +
-           std::string(LayoutName(needed));
+  mismatch.needed = SketchLayout(library);
+  if (chosen_layout && *chosen_layout != mismatch.needed) {
+    mismatch.kind = SketchMismatch::Kind::kLayout;
+    mismatch.chosen = *chosen_layout;
+    return mismatch;
   }
   return std::nullopt;
 }

@@ -40,12 +40,35 @@ Layout SketchLayout(SketchLibrary library);
 // The panel the library's display of that size is: an OLED or an LCD.
 PanelLook SketchPanelLook(SketchLibrary library, int width, int height);
 
-// The usage error for a sketch of that library: a display size it has no
-// display for, or a `chosen_layout` its draw call cannot read; each names
-// what would work. Nothing when it can be made. (The names a sketch uses are
-// refused with every --name: IsCIdentifier.)
-std::optional<std::string> SketchProblem(SketchLibrary library, int width, int height,
-                                         std::optional<Layout> chosen_layout);
+// A display size a sketch is made for.
+struct DisplaySize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const DisplaySize&) const = default;
+};
+
+// The display sizes the library's sketch is made for.
+std::vector<DisplaySize> SketchSizes(SketchLibrary library);
+
+// Why a sketch of a library cannot be made: the display size asked for is
+// not one of the library's (kSize), or a layout was chosen that its draw call
+// cannot read (kLayout). It says what would work; each program words it for
+// its own users (pagebits in its options, the studio in its controls).
+struct SketchMismatch {
+  enum class Kind { kSize, kLayout };
+  Kind kind = Kind::kSize;
+  SketchLibrary library = SketchLibrary::kOledI2c;
+  DisplaySize asked;               // the display size asked for
+  std::vector<DisplaySize> sizes;  // kSize: the sizes the library has
+  Layout chosen = Layout::kPages;  // kLayout: the layout asked for
+  Layout needed = Layout::kPages;  // kLayout: the layout the draw call reads
+};
+
+// What keeps a sketch of `library` from being made at that display size and
+// `chosen_layout` (nothing when no layout was chosen); nothing when it can be
+// made. (The names a sketch uses are refused with every array name: IsCIdentifier.)
+std::optional<SketchMismatch> FindSketchMismatch(SketchLibrary library, int width, int height,
+                                                 std::optional<Layout> chosen_layout);
 
 struct SketchInfo {
   std::string name = "logo";

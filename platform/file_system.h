@@ -5,12 +5,14 @@
 // in platform/file_bytes.h) is defined here too, for the same reason.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace pagebits::platform {
 
@@ -36,6 +38,9 @@ PathStatus InspectPath(const std::string& path);
 std::optional<FileIdentity> IdentifyFile(const std::string& path);
 // 0 when the file may be read, else the errno.
 int ReadAccessError(const std::string& path);
+// The path as the system's calls want it: on POSIX every backslash becomes a
+// slash (the editions' paths mix both); on Windows it is left as it is.
+std::string NativePath(std::string_view path);
 // Creates one folder level; 0 on success, else the errno (EEXIST when something is there).
 int MakeFolder(const std::string& path);
 // Creates (or truncates) a file for writing in binary mode: a descriptor, or
@@ -54,8 +59,14 @@ bool IsLink(const std::string& path);
 int RenameOver(const std::string& from, const std::string& to);
 // Removes the file `path`; 0 or the errno.
 int RemoveFile(const std::string& path);
+// Writes up to `size` bytes of `data` to `fd` (trying again when a signal
+// interrupts it): 0 with how many went out in `written` (more than 0), or the
+// errno (EIO when nothing went out and no error was given).
+int WriteToFile(int fd, const char* data, std::size_t size, std::size_t& written);
 // Sends what was written to `fd` down to the disk; 0 or the errno.
 int SyncFile(int fd);
+// Closes `fd`; 0 or the errno.
+int CloseFile(int fd);
 // std::fopen over a UTF-8 path.
 std::FILE* OpenFileStream(const std::string& path, const char* mode);
 // The path for std::filesystem.

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
@@ -32,6 +33,12 @@ std::optional<FileIdentity> IdentifyFile(const std::string& path) {
 }
 
 int ReadAccessError(const std::string& path) { return ::access(path.c_str(), R_OK) == 0 ? 0 : errno; }
+
+std::string NativePath(std::string_view path) {
+  std::string native(path);
+  std::replace(native.begin(), native.end(), '\\', '/');
+  return native;
+}
 
 int MakeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
 
@@ -83,12 +90,26 @@ int RenameOver(const std::string& from, const std::string& to) {
 
 int RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
+int WriteToFile(int fd, const char* data, std::size_t size, std::size_t& written) {
+  written = 0;
+  for (;;) {
+    const ssize_t result = ::write(fd, data, size);
+    if (result < 0 && errno == EINTR) continue;
+    if (result < 0) return errno;
+    if (result == 0) return EIO;
+    written = static_cast<std::size_t>(result);
+    return 0;
+  }
+}
+
 int SyncFile(int fd) {
   while (::fsync(fd) != 0) {
     if (errno != EINTR) return errno;
   }
   return 0;
 }
+
+int CloseFile(int fd) { return ::close(fd) == 0 ? 0 : errno; }
 
 std::FILE* OpenFileStream(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 

@@ -45,6 +45,9 @@ int ReadAccessError(const std::string& path) {
   return ::_waccess(WideFromUtf8(path).c_str(), 4) == 0 ? 0 : errno;
 }
 
+// Both separators work on Windows: the path stays as it is.
+std::string NativePath(std::string_view path) { return std::string(path); }
+
 int MakeFolder(const std::string& path) { return ::_wmkdir(WideFromUtf8(path).c_str()) == 0 ? 0 : errno; }
 
 int CreateFileForWriting(const std::string& path) {
@@ -122,7 +125,23 @@ int RenameOver(const std::string& from, const std::string& to) {
 
 int RemoveFile(const std::string& path) { return ::_wunlink(WideFromUtf8(path).c_str()) == 0 ? 0 : errno; }
 
+int WriteToFile(int fd, const char* data, std::size_t size, std::size_t& written) {
+  written = 0;
+  // The runtime writes at most an unsigned int at a time.
+  const auto chunk = static_cast<unsigned>(size < (1u << 30) ? size : (1u << 30));
+  for (;;) {
+    const int result = ::_write(fd, data, chunk);
+    if (result < 0 && errno == EINTR) continue;
+    if (result < 0) return errno;
+    if (result == 0) return EIO;
+    written = static_cast<std::size_t>(result);
+    return 0;
+  }
+}
+
 int SyncFile(int fd) { return ::_commit(fd) == 0 ? 0 : errno; }
+
+int CloseFile(int fd) { return ::_close(fd) == 0 ? 0 : errno; }
 
 std::FILE* OpenFileStream(const std::string& path, const char* mode) {
   return ::_wfopen(WideFromUtf8(path).c_str(), WideFromUtf8(mode).c_str());

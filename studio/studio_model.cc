@@ -234,10 +234,13 @@ void StudioModel::UpdateOutput() {
   files_.clear();
   code_text_.clear();
   problem_detail_.clear();
+  sketch_mismatch_.reset();
   problem_ = OutputProblem::kNone;
   const output::EncodeOptions encode = EffectiveEncodeOptions(options_);
   const int width = options_.conversion.picture.width;
   const int height = options_.conversion.picture.height;
+  const std::optional<output::SketchMismatch> mismatch =
+      options_.sketch ? output::FindSketchMismatch(*options_.sketch, width, height, std::nullopt) : std::nullopt;
   if (frames_.empty()) {
     problem_ = OutputProblem::kNoPicture;
   } else if (auto user = output::LibraryUserOf(encode.name)) {
@@ -245,12 +248,11 @@ void StudioModel::UpdateOutput() {
     problem_detail_ = output::NameUserText(*user);
   } else if (!output::IsCIdentifier(encode.name)) {
     problem_ = OutputProblem::kBadName;
-  } else if (options_.sketch && output::SketchProblem(*options_.sketch, width, height, std::nullopt)) {
+  } else if (mismatch) {
     problem_ = OutputProblem::kSketchSize;
-    problem_detail_ = *output::SketchProblem(*options_.sketch, width, height, std::nullopt);
-  } else if (auto problem = output::EncodeProblem(encode, frames_.size(), false)) {
+    sketch_mismatch_ = mismatch;
+  } else if (output::EncodeProblem(encode, frames_.size(), false)) {
     problem_ = OutputProblem::kXbmFrames;
-    problem_detail_ = std::move(*problem);
   }
   // The pictures could not be rendered at their options: that comes first.
   if (!frames_.empty() && render_problem_ != OutputProblem::kNone) {
@@ -332,23 +334,13 @@ bool StudioModel::SketchEditedByHand(const std::string& target) const {
   return options_.sketch && paths.size() == 2 && output::IsUsersSketch(paths[1]);
 }
 
-SaveOutcome StudioModel::Save(const std::string& target, output::OutputDisk& disk) const {
-  SaveOutcome outcome;
-  if (files_.empty() || target.empty()) return outcome;
+output::WriteResult StudioModel::Save(const std::string& target, output::OutputDisk& disk) const {
+  if (files_.empty() || target.empty()) return output::WriteResult::NoPicture();
   const std::vector<std::string> paths = SavePaths(target);
   std::vector<output::PlannedFile> files = files_;
   for (std::size_t i = 0; i < files.size(); ++i) files[i].path = paths[i];
   // All files or none: a failure leaves what was there as it was.
-  const output::WriteResult result = output::WriteOutputFiles(files, options_.sketch, WithSeparator(target), disk);
-  if (!result.ok()) {
-    outcome.status = SaveOutcome::Status::kFailed;
-    outcome.failed_path = result.failed_path;
-    outcome.error = result.error;
-    return outcome;
-  }
-  outcome.status = SaveOutcome::Status::kSaved;
-  outcome.written = paths;
-  return outcome;
+  return output::WriteOutputFiles(files, options_.sketch, WithSeparator(target), disk);
 }
 
 }  // namespace pagebits::studio

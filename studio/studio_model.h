@@ -12,6 +12,8 @@
 #include "conversion/conversion.h"
 #include "output/output_disk.h"
 #include "output/output_plan.h"
+#include "output/sketch_text.h"
+#include "output/write_result.h"
 #include "picture/bitmap.h"
 #include "picture/load_status.h"
 #include "studio/picture_set.h"
@@ -25,7 +27,7 @@ enum class OutputProblem {
   kNoPicture,    // nothing is loaded
   kBadName,      // the array name is not a C identifier the files can use
   kXbmFrames,    // an X bitmap holds one picture, and there are several frames
-  kSketchSize,   // the sketch's library has no display of this size
+  kSketchSize,   // the sketch's library has no display of this size (sketch_mismatch(): which it has)
   kTakenName,    // the Arduino core, avr-libc or a display library uses the array name (detail: which)
   kOutOfMemory,  // the picture steps ran out of memory
   kUnread,       // a picture streamed from its file could not be read again, or GIF frames need more
@@ -42,14 +44,6 @@ struct OpenFailure {
 struct PictureWarning {
   std::string path;
   std::string text;
-};
-
-struct SaveOutcome {
-  enum class Status { kSaved, kNothingToSave, kFailed };
-  Status status = Status::kNothingToSave;
-  std::vector<std::string> written;  // every file written, and only those
-  std::string failed_path;           // with kFailed: the first file or folder that could not be written
-  int error = 0;                     // with kFailed: the system's error number, when one is known
 };
 
 // The delay a frame shows for when its file gave none (as the sketches play it).
@@ -112,8 +106,10 @@ class StudioModel {
   int source_orientation(int frame) const;
 
   OutputProblem output_problem() const { return problem_; }
-  // With a problem from the encoders or the sketches, their words for it.
+  // With kTakenName who uses the name; with kUnread why the picture could not be read.
   const std::string& output_problem_detail() const { return problem_detail_; }
+  // With kSketchSize what the sketch's library has (the window words it).
+  const std::optional<output::SketchMismatch>& sketch_mismatch() const { return sketch_mismatch_; }
   // Every frame's bitmap at the current options; empty with a problem.
   const std::vector<picture::Frame>& bitmaps() const { return bitmaps_; }
   // The current frame as the bytes written give it back (so a layout fault
@@ -143,8 +139,9 @@ class StudioModel {
   // Whether a save to `target` would replace a sketch edited by hand (one
   // pagebits did not write as it is).
   bool SketchEditedByHand(const std::string& target) const;
-  // Writes every file of the output or, after a failure, none (through `disk`).
-  SaveOutcome Save(const std::string& target, output::OutputDisk& disk = output::SystemDisk()) const;
+  // Writes every file of the output or, after a failure, none (through
+  // `disk`); kNoPicture when there is nothing to save.
+  output::WriteResult Save(const std::string& target, output::OutputDisk& disk = output::SystemDisk()) const;
 
  private:
   struct FrameRef {
@@ -169,6 +166,7 @@ class StudioModel {
 
   OutputProblem problem_ = OutputProblem::kNoPicture;
   std::string problem_detail_;
+  std::optional<output::SketchMismatch> sketch_mismatch_;
   // Why the last rendering of the pictures failed, kNone when it did not.
   OutputProblem render_problem_ = OutputProblem::kNone;
   std::string render_problem_detail_;

@@ -35,7 +35,6 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
-#include <cstring>
 
 #include "conversion/option_table.h"
 #include "output/layout.h"
@@ -674,7 +673,6 @@ QString StudioWindow::LoadFailureText(const OpenFailure& failure) const {
 }
 
 QString StudioWindow::ProblemText() const {
-  const auto& picture = model_.options().conversion.picture;
   switch (model_.output_problem()) {
     case OutputProblem::kNone:
     case OutputProblem::kNoPicture:
@@ -687,10 +685,8 @@ QString StudioWindow::ProblemText() const {
       return tr("An X bitmap holds one picture, and there are %1 frames: choose another format.")
           .arg(model_.frame_count());
     case OutputProblem::kSketchSize:
-      return tr("The sketch's library has no %1 x %2 display (%3).")
-          .arg(picture.width)
-          .arg(picture.height)
-          .arg(FromUtf8(model_.output_problem_detail()));
+      if (model_.sketch_mismatch()) return SketchMismatchText(*model_.sketch_mismatch());
+      return {};
     case OutputProblem::kTakenName:
       return tr("The name '%1' is already used (by %2): choose another array name.")
           .arg(FromUtf8(model_.options().encode.name), FromUtf8(model_.output_problem_detail()));
@@ -700,6 +696,26 @@ QString StudioWindow::ProblemText() const {
       return tr("The picture cannot be converted with these options: %1.").arg(FromUtf8(model_.output_problem_detail()));
   }
   return {};
+}
+
+QString SketchMismatchText(const output::SketchMismatch& mismatch) {
+  auto size = [](output::DisplaySize s) {
+    return StudioWindow::tr("%1 x %2").arg(s.width).arg(s.height);
+  };
+  QStringList sizes;
+  for (const output::DisplaySize& s : mismatch.sizes) sizes << size(s);
+  // The studio makes a sketch in the layout its library reads: only the size can be wrong.
+  return StudioWindow::tr("%1 has no %2 display: choose %3.")
+      .arg(FromUtf8(std::string(output::SketchLibraryName(mismatch.library))), size(mismatch.asked),
+           sizes.join(StudioWindow::tr(" or ")));
+}
+
+QString SaveFailureText(const output::WriteResult& result) {
+  const auto reason = output::SystemReason(result);
+  const QString why = reason ? QString::fromLocal8Bit(reason->c_str()) : StudioWindow::tr("it cannot be written");
+  QString text = StudioWindow::tr("Could not write %1: %2.").arg(FromUtf8(result.failed_path), why);
+  for (const std::string& path : result.written) text += "\n" + StudioWindow::tr("%1 was written.").arg(FromUtf8(path));
+  return text;
 }
 
 void StudioWindow::ShowBanner() {
@@ -818,18 +834,16 @@ void StudioWindow::Save() {
     if (target.isEmpty()) return;
     settings_.setValue("window/save_folder", QFileInfo(target).absolutePath());
   }
-  const SaveOutcome outcome = model_.Save(ToUtf8(target));
-  if (outcome.status == SaveOutcome::Status::kSaved) {
+  const output::WriteResult result = model_.Save(ToUtf8(target));
+  if (result.status == output::WriteResult::Status::kNoPicture) return;
+  if (result.ok()) {
     QStringList names;
-    for (const std::string& path : outcome.written) names << FromUtf8(path);
+    for (const std::string& path : result.written) names << FromUtf8(path);
     statusBar()->showMessage(tr("Saved %1").arg(names.join(tr(" and "))), 10000);
     return;
   }
-  QString why = outcome.error != 0 ? QString::fromLocal8Bit(std::strerror(outcome.error)) : tr("it cannot be written");
-  QString text = tr("Could not write %1: %2.").arg(FromUtf8(outcome.failed_path), why);
-  if (!outcome.written.empty()) text += "\n" + tr("%1 was written.").arg(FromUtf8(outcome.written.front()));
   statusBar()->clearMessage();
-  QMessageBox::warning(this, tr("Not saved"), text);
+  QMessageBox::warning(this, tr("Not saved"), SaveFailureText(result));
 }
 
 void StudioWindow::CopyCode() {

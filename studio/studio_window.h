@@ -154,4 +154,11 @@ class StudioWindow final : public QMainWindow {
   QProgressBar* busy_ = nullptr;
 };
 
+// A sketch that cannot be made, in the window's words: "u8g2 has no 96 x 16
+// display: choose 128 x 64 or 128 x 32 or 84 x 48."
+QString SketchMismatchText(const output::SketchMismatch& mismatch);
+// A save that failed, in the window's words: "Could not write PATH: the
+// system's reason.", and each file it had written all the same.
+QString SaveFailureText(const output::WriteResult& result);
+
 }  // namespace pagebits::studio

@@ -609,8 +609,13 @@
     </message>
     <message>
         <location filename="../studio_window.cc" line="621"/>
-        <source>The sketch&apos;s library has no %1 x %2 display (%3).</source>
-        <translation>У библиотеки скетча нет дисплея %1 x %2 (%3).</translation>
+        <source>%1 has no %2 display: choose %3.</source>
+        <translation>У %1 нет дисплея %2: выберите %3.</translation>
+    </message>
+    <message>
+        <location filename="../studio_window.cc" line="622"/>
+        <source> or </source>
+        <translation> или </translation>
     </message>
     <message>
         <location filename="../studio_window.cc" line="626"/>

@@ -23,6 +23,7 @@
 #include "tests/support/icon_builder.h"
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/sketch_mismatch_wording.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tga_builder.h"
 #include "tests/support/tiff_writer.h"
@@ -266,6 +267,20 @@ TEST_F(PagebitsCliTest, UnreadablePicturesExitOneWithOneLine) {
     EXPECT_EQ(run.err.rfind("pagebits: " + input + ": ", 0), 0u) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(fs::exists(out));
+  }
+}
+
+// A sketch that cannot be made is told in pagebits' options, and nothing is written.
+TEST_F(PagebitsCliTest, ASketchMismatchNamesTheOptionsThatWork) {
+  for (const testing::SketchMismatchWording& c : testing::kSketchMismatchWordings) {
+    std::vector<std::string> args = {"--sketch", std::string(output::SketchLibraryName(c.library)), "-s",
+                                     std::to_string(c.width) + "x" + std::to_string(c.height)};
+    if (c.layout) args.insert(args.end(), {"-l", std::string(output::LayoutName(*c.layout))});
+    args.insert(args.end(), {"-o", dir_.File("out"), DisplaySizedBmp(c.width, c.height)});
+    const CliRun run = Pagebits(args);
+    EXPECT_EQ(run.exit_code, 2) << c.pagebits;
+    EXPECT_EQ(run.err, std::string("pagebits: --sketch: ") + c.pagebits + "\n");
+    EXPECT_FALSE(fs::exists(dir_.File("out")));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -113,6 +114,34 @@ class MainWindowTest : public ::testing::TestWithParam<const EditionProfile*> {
   FakeToolkit toolkit_;
   std::unique_ptr<MainWindow> window_;
 };
+
+// What Save's message box says of each result, in the editions' fixed texts.
+TEST(SaveResultMessageTest, EachResultHasItsFixedText) {
+  struct Case {
+    const char* what;
+    output::WriteResult result;
+    const EditionWindow& window;
+    std::string text;
+    MessageIcon icon;
+  };
+  const Case cases[] = {
+      {"128x64 saved", output::WriteResult{}, kWindow128x64, "Сохранено на столе в Папке\r\ndemo_graphics",
+       MessageIcon::kInformation},
+      {"84x48 saved", output::WriteResult{}, kWindow84x48, "Сохранено на столе\r\ngraphics.c",
+       MessageIcon::kInformation},
+      {"no picture", output::WriteResult::NoPicture(), kWindow128x64, "Нет картинки", MessageIcon::kWarning},
+      {"failed", output::WriteResult::Failure("C:\\Users\\u\\Desktop\\demo_graphics", EACCES), kWindow128x64,
+       "Не удалось сохранить\r\nC:\\Users\\u\\Desktop\\demo_graphics", MessageIcon::kWarning},
+      {"failed, no reason known", output::WriteResult::Failure("\\graphics.c", 0), kWindow84x48,
+       "Не удалось сохранить\r\n\\graphics.c", MessageIcon::kWarning},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SaveMessage message = SaveResultMessage(c.result, c.window);
+    EXPECT_EQ(message.text, c.text);
+    EXPECT_EQ(message.icon, c.icon);
+  }
+}
 
 TEST_P(MainWindowTest, StartUpBuildsTheWindowInOrderAndReadsNothing) {
   Start();

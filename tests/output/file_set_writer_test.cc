@@ -81,7 +81,11 @@ TEST(FileSetWriterTest, AnyFailingCallLeavesEveryOldFileAndNoTemporary) {
 
     // How many calls of each kind a whole run makes.
     FailingDisk counting;
-    ASSERT_TRUE(WritePlanned(files, output.sketch.has_value(), folder, counting).ok());
+    const WriteResult whole = WritePlanned(files, output.sketch.has_value(), folder, counting);
+    ASSERT_TRUE(whole.ok());
+    std::vector<std::string> paths;
+    for (const PlannedFile& file : files) paths.push_back(file.path);
+    EXPECT_EQ(whole.written, paths);
     ASSERT_EQ(counting.temporaries(), static_cast<int>(files.size()));
     for (const PlannedFile& file : files) {
       ASSERT_EQ(ReadFileText(file.path), file.text);
@@ -103,11 +107,86 @@ TEST(FileSetWriterTest, AnyFailingCallLeavesEveryOldFileAndNoTemporary) {
         const WriteResult result = WritePlanned(files, output.sketch.has_value(), folder, disk);
         EXPECT_EQ(result.status, WriteResult::Status::kFailed);
         EXPECT_EQ(result.error, ENOSPC);
+        EXPECT_TRUE(result.written.empty());
         for (const PlannedFile& file : files) EXPECT_EQ(ReadFileText(file.path), "old " + file.path);
         EXPECT_EQ(FilesBelow(dir.path()), before);
       }
     }
   }
+}
+
+// A rename the system refuses after others were done cannot be undone: the
+// result names the files it did replace, and only those.
+TEST(FileSetWriterTest, ARenameRefusedHalfWayReportsTheFilesAlreadyReplaced) {
+  TempDir dir;
+  dir.Write("a.c", std::string("old a"));
+  const PlannedFile files[] = {{dir.File("a.c"), "new a"}, {dir.File("b.c"), "new b"}, {dir.File("c.c"), "new c"}};
+  FailingDisk disk(Call::kReplace, 2, EIO);
+  const WriteResult result = WriteFileSet(files, disk);
+  EXPECT_EQ(result.status, WriteResult::Status::kFailed);
+  EXPECT_EQ(result.failed_path, dir.File("b.c"));
+  EXPECT_EQ(result.error, EIO);
+  EXPECT_EQ(result.written, std::vector<std::string>{dir.File("a.c")});
+  EXPECT_EQ(ReadFileText(dir.File("a.c")), "new a");
+  EXPECT_EQ(FilesBelow(dir.path()), (std::set<std::string>{"a.c"}));
+}
+
+// The one way output folders are made: one level, or with the folders above.
+TEST(FileSetWriterTest, CreateFolderMakesTheLevelsAskedForAndNamesThePathWhenItCannot) {
+  struct Case {
+    const char* what;
+    const char* path;  // below the test's folder, which holds the file "plain"
+    FolderParents parents;
+    int error;                   // 0: made (or there already)
+    const char* made = nullptr;  // a folder there afterwards
+  };
+  const Case cases[] = {
+      {"one level", "one", FolderParents::kMustExist, 0, "one"},
+      {"one level, there already", "there", FolderParents::kMustExist, 0, "there"},
+      {"one level, its parent missing", "two/three", FolderParents::kMustExist, ENOENT},
+      {"one level, a file in its place", "plain", FolderParents::kMustExist, EEXIST},
+      {"with parents", "a/b/c", FolderParents::kMadeToo, 0, "a/b/c"},
+      {"with parents, a separator at the end", "d/e/", FolderParents::kMadeToo, 0, "d/e"},
+      {"with parents, there already", "there", FolderParents::kMadeToo, 0, "there"},
+      {"with parents, a file in its place", "plain", FolderParents::kMadeToo, ENOTDIR},
+      {"with parents, a file above it", "plain/sub", FolderParents::kMadeToo, ENOTDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.Write("plain", std::string("file"));
+    fs::create_directory(dir.path() / "there");
+    const std::string path = dir.File(c.path);
+    const WriteResult result = CreateFolder(path, c.parents);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(result.ok(), c.error == 0);
+    EXPECT_EQ(result.failed_path, c.error == 0 ? "" : path);
+    if (c.made != nullptr) {
+      EXPECT_TRUE(fs::is_directory(dir.path() / c.made));
+    }
+    EXPECT_EQ(ReadFileText(dir.File("plain")), "file");
+  }
+  EXPECT_TRUE(CreateFolder("", FolderParents::kMadeToo).ok());  // the current folder
+}
+
+// Each level goes through the disk: a refused one names the path asked for
+// with the errno of the level that failed, and nothing below it is made.
+TEST(FileSetWriterTest, AFolderLevelTheDiskRefusesFailsTheFolder) {
+  for (int nth = 1; nth <= 3; ++nth) {
+    SCOPED_TRACE(nth);
+    TempDir dir;
+    FailingDisk disk(Call::kMakeFolder, nth, EACCES);
+    const WriteResult result = CreateFolder(dir.File("a/b"), FolderParents::kMadeToo, disk);
+    // Calls: a/b (missing parent), a, a/b again.
+    EXPECT_EQ(result.failed_path, dir.File("a/b"));
+    EXPECT_EQ(result.error, EACCES);
+    EXPECT_EQ(fs::exists(dir.path() / "a"), nth == 3);
+    EXPECT_FALSE(fs::exists(dir.path() / "a" / "b"));
+  }
+  FailingDisk counting;
+  TempDir dir;
+  EXPECT_TRUE(CreateFolder(dir.File("a/b"), FolderParents::kMadeToo, counting).ok());
+  EXPECT_EQ(counting.folders(), 3);
 }
 
 TEST(FileSetWriterTest, ANewRunLeavesNothingButItsFiles) {
@@ -174,6 +253,7 @@ TEST(FileSetWriterTest, InPlaceFilesWaitUntilEveryTemporaryIsComplete) {
     int Close(int fd) override { return SystemDisk().Close(fd); }
     int Replace(const std::string& from, const std::string& to) override { return SystemDisk().Replace(from, to); }
     int Remove(const std::string& path) override { return SystemDisk().Remove(path); }
+    int MakeFolder(const std::string& path) override { return SystemDisk().MakeFolder(path); }
   } disk;
   EXPECT_FALSE(WriteFileSet(files, disk).ok());
   EXPECT_EQ(ReadFileText(dir.File("a.c")), "old a");

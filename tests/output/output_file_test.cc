@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace pagebits::output {
@@ -45,9 +46,9 @@ TEST(OutputFileTest, BackslashesBecomeSlashes) {
   std::filesystem::create_directory(dir.path() / "sub");
   const std::string windows_style = dir.path().string() + "\\sub\\file.c";
 #ifdef _WIN32
-  EXPECT_EQ(NativePath(windows_style), windows_style);  // the system's own separator
+  EXPECT_EQ(platform::NativePath(windows_style), windows_style);  // the system's own separator
 #else
-  EXPECT_EQ(NativePath(windows_style), dir.path().string() + "/sub/file.c");
+  EXPECT_EQ(platform::NativePath(windows_style), dir.path().string() + "/sub/file.c");
 #endif
   OutputFile out;
   ASSERT_TRUE(out.Create(windows_style));
@@ -81,15 +82,6 @@ TEST(OutputFileTest, AFullDiskIsNoSuccess) {
   EXPECT_FALSE(large.Write(std::string(5000, 'z')));
   EXPECT_FALSE(large.Write("more"));
   EXPECT_FALSE(large.Close());
-}
-
-TEST(OutputFileTest, CreateFolderMakesOneLevelAndAcceptsAnExistingOne) {
-  TempDir dir;
-  EXPECT_TRUE(CreateFolder(dir.File("one")));
-  EXPECT_TRUE(CreateFolder(dir.File("one")));
-  EXPECT_FALSE(CreateFolder(dir.File("two/three")));
-  dir.Write("plain", std::string("file"));
-  EXPECT_FALSE(CreateFolder(dir.File("plain")));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -60,7 +61,10 @@ class SketchFolderTest : public ::testing::Test {
 };
 
 TEST_F(SketchFolderTest, WritesTheFolderAndExactlyTwoFiles) {
-  ASSERT_TRUE(Save(Desktop()).ok());
+  const WriteResult result = Save(Desktop());
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result.written, (std::vector<std::string>{Desktop() + std::string(kProfile128x64.ArrayFilePath),
+                                                      Desktop() + std::string(kProfile128x64.SketchFilePath)}));
   int files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_.path() / "demo_graphics")) ++files;
   EXPECT_EQ(files, 2);
@@ -90,7 +94,19 @@ TEST_F(SketchFolderTest, AFolderThatCannotBeMadeIsReported) {
   const WriteResult result = Save(missing);
   EXPECT_EQ(result.status, WriteResult::Status::kFailed);
   EXPECT_EQ(result.failed_path, (dir_.path() / "absent").string() + "\\demo_graphics");
+  EXPECT_EQ(result.error, ENOENT);
   EXPECT_FALSE(fs::exists(dir_.path() / "absent"));
+
+  // The disk refusing the folder: named, with its reason, and no file written.
+  FailingDisk refusing(FailingDisk::Call::kMakeFolder, 1, EACCES);
+  const WriteResult refused = WriteEditionFiles(bitmap_, kProfile128x64, Desktop(), refusing);
+  EXPECT_EQ(refused.status, WriteResult::Status::kFailed);
+  EXPECT_EQ(refused.failed_path, Desktop() + "demo_graphics");
+  EXPECT_EQ(refused.error, EACCES);
+  EXPECT_TRUE(refused.written.empty());
+  EXPECT_FALSE(fs::exists(dir_.path() / "demo_graphics"));
+  // Only one level is made, never the desktop folder itself.
+  EXPECT_EQ(refusing.folders(), 1);
 }
 
 TEST_F(SketchFolderTest, AFileInTheWayOfTheSketchIsReported) {

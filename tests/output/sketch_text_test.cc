@@ -37,41 +37,53 @@ TEST(SketchTextTest, NamesAndLayouts) {
 }
 
 TEST(SketchTextTest, SizesAndLayoutsEachLibraryTakes) {
+  using Kind = SketchMismatch::Kind;
   struct Case {
     SketchLibrary library;
     int width, height;
     std::optional<Layout> layout;
-    const char* problem;  // text the message contains, nullptr for none
+    std::optional<Kind> mismatch;  // nothing: the sketch can be made
+    Layout needed = Layout::kPages;  // with kLayout
   };
   const Case cases[] = {
-      {SketchLibrary::kOledI2c, 128, 64, std::nullopt, nullptr},
-      {SketchLibrary::kOledI2c, 128, 64, Layout::kPages, nullptr},
-      {SketchLibrary::kOledI2c, 128, 32, std::nullopt, "no 128x32 display: use -s 128x64"},
-      {SketchLibrary::kOledI2c, 128, 64, Layout::kRows, "leave out --layout or give --layout pages"},
-      {SketchLibrary::kAdafruitSsd1306, 128, 64, Layout::kRows, nullptr},
-      {SketchLibrary::kAdafruitSsd1306, 128, 32, std::nullopt, nullptr},
-      {SketchLibrary::kAdafruitSsd1306, 84, 48, std::nullopt, "use -s 128x64 or -s 128x32"},
-      {SketchLibrary::kAdafruitSsd1306, 128, 64, Layout::kRowsLsb, "give --layout rows"},
-      {SketchLibrary::kAdafruitPcd8544, 84, 48, std::nullopt, nullptr},
-      {SketchLibrary::kAdafruitPcd8544, 128, 64, std::nullopt, "use -s 84x48"},
-      {SketchLibrary::kAdafruitPcd8544, 84, 48, Layout::kPages, "draws layout rows, not pages"},
-      {SketchLibrary::kU8g2, 128, 64, Layout::kRowsLsb, nullptr},
-      {SketchLibrary::kU8g2, 128, 32, std::nullopt, nullptr},
-      {SketchLibrary::kU8g2, 84, 48, std::nullopt, nullptr},
-      {SketchLibrary::kU8g2, 9, 5, std::nullopt, "use -s 128x64 or -s 128x32 or -s 84x48"},
-      {SketchLibrary::kU8g2, 128, 64, Layout::kRows, "give --layout rows-lsb"},
+      {SketchLibrary::kOledI2c, 128, 64, std::nullopt, std::nullopt},
+      {SketchLibrary::kOledI2c, 128, 64, Layout::kPages, std::nullopt},
+      {SketchLibrary::kOledI2c, 128, 32, std::nullopt, Kind::kSize},
+      {SketchLibrary::kOledI2c, 128, 32, Layout::kRows, Kind::kSize},  // the size is told first
+      {SketchLibrary::kOledI2c, 128, 64, Layout::kRows, Kind::kLayout, Layout::kPages},
+      {SketchLibrary::kAdafruitSsd1306, 128, 64, Layout::kRows, std::nullopt},
+      {SketchLibrary::kAdafruitSsd1306, 128, 32, std::nullopt, std::nullopt},
+      {SketchLibrary::kAdafruitSsd1306, 84, 48, std::nullopt, Kind::kSize},
+      {SketchLibrary::kAdafruitSsd1306, 128, 64, Layout::kRowsLsb, Kind::kLayout, Layout::kRows},
+      {SketchLibrary::kAdafruitPcd8544, 84, 48, std::nullopt, std::nullopt},
+      {SketchLibrary::kAdafruitPcd8544, 128, 64, std::nullopt, Kind::kSize},
+      {SketchLibrary::kAdafruitPcd8544, 84, 48, Layout::kPages, Kind::kLayout, Layout::kRows},
+      {SketchLibrary::kU8g2, 128, 64, Layout::kRowsLsb, std::nullopt},
+      {SketchLibrary::kU8g2, 128, 32, std::nullopt, std::nullopt},
+      {SketchLibrary::kU8g2, 84, 48, std::nullopt, std::nullopt},
+      {SketchLibrary::kU8g2, 9, 5, std::nullopt, Kind::kSize},
+      {SketchLibrary::kU8g2, 128, 64, Layout::kRows, Kind::kLayout, Layout::kRowsLsb},
   };
   for (const Case& c : cases) {
-    const auto problem = SketchProblem(c.library, c.width, c.height, c.layout);
-    const std::string what = std::string(SketchLibraryName(c.library)) + " " + std::to_string(c.width) + "x" +
-                             std::to_string(c.height);
-    if (c.problem == nullptr) {
-      EXPECT_FALSE(problem.has_value()) << what << ": " << problem.value_or("");
-    } else {
-      ASSERT_TRUE(problem.has_value()) << what;
-      EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
+    SCOPED_TRACE(std::string(SketchLibraryName(c.library)) + " " + std::to_string(c.width) + "x" +
+                 std::to_string(c.height));
+    const auto mismatch = FindSketchMismatch(c.library, c.width, c.height, c.layout);
+    ASSERT_EQ(mismatch.has_value(), c.mismatch.has_value());
+    if (!mismatch) continue;
+    EXPECT_EQ(mismatch->kind, *c.mismatch);
+    EXPECT_EQ(mismatch->library, c.library);
+    EXPECT_EQ(mismatch->asked, (DisplaySize{c.width, c.height}));
+    EXPECT_EQ(mismatch->sizes, SketchSizes(c.library));
+    if (*c.mismatch == Kind::kLayout) {
+      EXPECT_EQ(mismatch->chosen, *c.layout);
+      EXPECT_EQ(mismatch->needed, c.needed);
     }
   }
+  // The sizes each library has, in the order its messages name them.
+  EXPECT_EQ(SketchSizes(SketchLibrary::kOledI2c), (std::vector<DisplaySize>{{128, 64}}));
+  EXPECT_EQ(SketchSizes(SketchLibrary::kAdafruitSsd1306), (std::vector<DisplaySize>{{128, 64}, {128, 32}}));
+  EXPECT_EQ(SketchSizes(SketchLibrary::kAdafruitPcd8544), (std::vector<DisplaySize>{{84, 48}}));
+  EXPECT_EQ(SketchSizes(SketchLibrary::kU8g2), (std::vector<DisplaySize>{{128, 64}, {128, 32}, {84, 48}}));
 }
 
 TEST(SketchTextTest, OledI2cWithTheEditionsChoicesIsTheEditionsSketch) {

@@ -231,12 +231,15 @@ TEST_F(StudioModelTest, SketchesWriteTheirFolderInTheirLayout) {
   // A library without a display of the size, or an array name the sketch uses.
   model.SetSize(96, 16);
   EXPECT_EQ(model.output_problem(), OutputProblem::kSketchSize);
-  EXPECT_NE(model.output_problem_detail().find("128x64"), std::string::npos);
+  ASSERT_TRUE(model.sketch_mismatch().has_value());
+  EXPECT_EQ(model.sketch_mismatch()->asked, (output::DisplaySize{96, 16}));
+  EXPECT_EQ(model.sketch_mismatch()->sizes, output::SketchSizes(output::SketchLibrary::kU8g2));
   EXPECT_TRUE(model.files().empty());
   EXPECT_TRUE(model.code_text().empty());
   EXPECT_TRUE(model.preview().empty());
   model.SetSize(128, 32);
   EXPECT_EQ(model.output_problem(), OutputProblem::kNone);
+  EXPECT_FALSE(model.sketch_mismatch().has_value());
   model.SetName("u8g2");
   EXPECT_EQ(model.output_problem(), OutputProblem::kTakenName);
   EXPECT_EQ(model.output_problem_detail(), "the sketches pagebits writes");
@@ -268,12 +271,12 @@ TEST_F(StudioModelTest, ProblemsLeaveNothingToSave) {
     EXPECT_EQ(model.output_problem(), c.problem);
     EXPECT_TRUE(model.files().empty());
     const std::string target = dir_.File("out.c");
-    EXPECT_EQ(model.Save(target).status, SaveOutcome::Status::kNothingToSave);
+    EXPECT_EQ(model.Save(target).status, output::WriteResult::Status::kNoPicture);
     EXPECT_FALSE(fs::exists(target));
   }
   StudioModel empty;
   EXPECT_EQ(empty.output_problem(), OutputProblem::kNoPicture);
-  EXPECT_EQ(empty.Save(dir_.File("none.c")).status, SaveOutcome::Status::kNothingToSave);
+  EXPECT_EQ(empty.Save(dir_.File("none.c")).status, output::WriteResult::Status::kNoPicture);
 }
 
 TEST_F(StudioModelTest, SeveralPicturesAreFramesOfOneArray) {
@@ -424,8 +427,8 @@ TEST_F(StudioModelTest, SaveWritesWhatTheTextShows) {
   model.SetFormat(output::Format::kHeader);
   const std::string target = dir_.File("logo.h");
   EXPECT_TRUE(model.ExistingSavePaths(target).empty());
-  const SaveOutcome outcome = model.Save(target);
-  ASSERT_EQ(outcome.status, SaveOutcome::Status::kSaved);
+  const output::WriteResult outcome = model.Save(target);
+  ASSERT_EQ(outcome.status, output::WriteResult::Status::kWritten);
   EXPECT_EQ(outcome.written, std::vector<std::string>{target});
   EXPECT_EQ(ReadFileText(target), model.code_text());
   EXPECT_EQ(model.ExistingSavePaths(target), std::vector<std::string>{target});
@@ -434,8 +437,8 @@ TEST_F(StudioModelTest, SaveWritesWhatTheTextShows) {
   model.SetSketch(output::SketchLibrary::kOledI2c);
   const std::string folder = dir_.File("sketches");
   fs::create_directory(folder);
-  const SaveOutcome sketch = model.Save(folder);
-  ASSERT_EQ(sketch.status, SaveOutcome::Status::kSaved);
+  const output::WriteResult sketch = model.Save(folder);
+  ASSERT_EQ(sketch.status, output::WriteResult::Status::kWritten);
   const std::vector<std::string> expected = {folder + "/demo_graphics/graphics.c",
                                              folder + "/demo_graphics/demo_graphics.ino"};
   EXPECT_EQ(sketch.written, expected);
@@ -448,8 +451,8 @@ TEST_F(StudioModelTest, FailedSaveSaysWhatAndWhy) {
   StudioModel& model = OpenAt(Ramp(), 8, 3);
   // Into a folder that is not there.
   const std::string nowhere = dir_.File("no/such/folder/graphics.c");
-  SaveOutcome outcome = model.Save(nowhere);
-  EXPECT_EQ(outcome.status, SaveOutcome::Status::kFailed);
+  output::WriteResult outcome = model.Save(nowhere);
+  EXPECT_EQ(outcome.status, output::WriteResult::Status::kFailed);
   EXPECT_EQ(outcome.failed_path, nowhere);
   EXPECT_EQ(outcome.error, ENOENT);
   EXPECT_TRUE(outcome.written.empty());
@@ -461,10 +464,20 @@ TEST_F(StudioModelTest, FailedSaveSaysWhatAndWhy) {
   fs::create_directory(parent);
   dir_.Write("blocked/demo_graphics", std::string("a file"));
   outcome = model.Save(parent);
-  EXPECT_EQ(outcome.status, SaveOutcome::Status::kFailed);
+  EXPECT_EQ(outcome.status, output::WriteResult::Status::kFailed);
   EXPECT_EQ(outcome.failed_path, parent + "/demo_graphics");
   EXPECT_TRUE(outcome.written.empty());
   EXPECT_EQ(ReadFileText(parent + "/demo_graphics"), "a file");
+
+  // A disk that refuses the sketch's folder.
+  const std::string fresh = dir_.File("fresh");
+  fs::create_directory(fresh);
+  testing::FailingDisk refusing(testing::FailingDisk::Call::kMakeFolder, 1, EACCES);
+  outcome = model.Save(fresh, refusing);
+  EXPECT_EQ(outcome.status, output::WriteResult::Status::kFailed);
+  EXPECT_EQ(outcome.failed_path, fresh + "/demo_graphics");
+  EXPECT_EQ(outcome.error, EACCES);
+  EXPECT_FALSE(fs::exists(fresh + "/demo_graphics"));
 }
 
 // A save that fails on the way, a full disk at any write, leaves every old file.
@@ -472,8 +485,8 @@ TEST_F(StudioModelTest, AFailedSaveLeavesTheOldFiles) {
   StudioModel& model = OpenAt(Ramp(), 128, 32);
   const std::string file = dir_.Write("logo.c", std::string("old file"));
   testing::FailingDisk full(testing::FailingDisk::Call::kWrite, 1);
-  SaveOutcome outcome = model.Save(file, full);
-  EXPECT_EQ(outcome.status, SaveOutcome::Status::kFailed);
+  output::WriteResult outcome = model.Save(file, full);
+  EXPECT_EQ(outcome.status, output::WriteResult::Status::kFailed);
   EXPECT_EQ(outcome.error, ENOSPC);
   EXPECT_EQ(ReadFileText(file), "old file");
 
@@ -485,7 +498,7 @@ TEST_F(StudioModelTest, AFailedSaveLeavesTheOldFiles) {
   for (int nth = 1; nth <= 2; ++nth) {
     testing::FailingDisk failing(testing::FailingDisk::Call::kWrite, nth);
     outcome = model.Save(folder, failing);
-    EXPECT_EQ(outcome.status, SaveOutcome::Status::kFailed);
+    EXPECT_EQ(outcome.status, output::WriteResult::Status::kFailed);
     EXPECT_TRUE(outcome.written.empty());
     EXPECT_EQ(ReadFileText(folder + "/demo_graphics/graphics.c"), "old array");
     EXPECT_EQ(ReadFileText(folder + "/demo_graphics/demo_graphics.ino"), "old sketch");
@@ -499,7 +512,7 @@ TEST_F(StudioModelTest, ASketchEditedByHandIsToldFromOneSavedAsItIs) {
   const std::string folder = dir_.File("sketches");
   fs::create_directory(folder);
   EXPECT_FALSE(model.SketchEditedByHand(folder));
-  ASSERT_EQ(model.Save(folder).status, SaveOutcome::Status::kSaved);
+  ASSERT_EQ(model.Save(folder).status, output::WriteResult::Status::kWritten);
   EXPECT_FALSE(model.SketchEditedByHand(folder));
   const std::string ino = folder + "/demo_graphics/demo_graphics.ino";
   std::ofstream(ino, std::ios::app) << "// wired to other pins\n";
@@ -523,7 +536,7 @@ void ExpectSavedAsPagebitsWrites(const StudioModel& model, const TempDir& dir, i
   const std::string theirs = dir.File("pagebits" + std::to_string(n));
   fs::create_directory(ours);
   const bool sketch = model.options().sketch.has_value();
-  ASSERT_EQ(model.Save(sketch ? ours : ours + "/" + files[0]).status, SaveOutcome::Status::kSaved);
+  ASSERT_EQ(model.Save(sketch ? ours : ours + "/" + files[0]).status, output::WriteResult::Status::kWritten);
   std::string command = Quote(PAGEBITS_EXE) + " -q --rotate auto -o " + Quote(theirs);
   for (const std::string& arg : args) command += " " + Quote(arg);
   command += " " + Quote(picture);

@@ -40,6 +40,7 @@
 #include "tests/support/bitmap_text.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/qt_modal.h"
+#include "tests/support/sketch_mismatch_wording.h"
 #include "tests/support/temp_dir.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
@@ -175,6 +176,21 @@ TEST_F(StudioWindowTest, SketchFixesFormatAndLayout) {
   EXPECT_TRUE(window->BannerText().contains("96 x 16")) << window->BannerText().toStdString();
   EXPECT_TRUE(Code(*window).isEmpty());
   EXPECT_FALSE(Find<QPushButton>(*window, "copy")->isEnabled());
+}
+
+// The studio words a sketch that cannot be made in its own controls (the
+// sizes it offers), not in pagebits' options.
+TEST_F(StudioWindowTest, ASketchMismatchNamesTheSizesToChoose) {
+  for (const testing::SketchMismatchWording& c : testing::kSketchMismatchWordings) {
+    if (c.studio == nullptr) continue;
+    const auto mismatch = output::FindSketchMismatch(c.library, c.width, c.height, std::nullopt);
+    ASSERT_TRUE(mismatch.has_value()) << c.studio;
+    EXPECT_EQ(SketchMismatchText(*mismatch).toStdString(), c.studio);
+  }
+  auto window = OpenRamp();
+  Choose(*window, "size", "96 x 16");
+  Choose(*window, "sketch", "U8g2");
+  EXPECT_EQ(window->BannerText().toStdString(), "u8g2 has no 96 x 16 display: choose 128 x 64 or 128 x 32 or 84 x 48.");
 }
 
 TEST_F(StudioWindowTest, ViewControlsChangeOnlyTheDrawing) {
@@ -397,6 +413,9 @@ TEST_F(StudioWindowTest, RussianComesFromTheBuiltInTranslation) {
     EXPECT_EQ(window.menuBar()->actions().front()->text(), QString::fromUtf8("&Файл"));
     EXPECT_EQ(Find<QComboBox>(window, "dither")->itemText(2), QString::fromUtf8("Аткинсон"));
     EXPECT_EQ(Find<QCheckBox>(window, "invert")->text(), QString::fromUtf8("Инв&ертировать"));
+    const auto mismatch = output::FindSketchMismatch(output::SketchLibrary::kAdafruitSsd1306, 84, 48, std::nullopt);
+    EXPECT_EQ(SketchMismatchText(*mismatch),
+              QString::fromUtf8("У adafruit-ssd1306 нет дисплея 84 x 48: выберите 128 x 64 или 128 x 32."));
   }
   QCoreApplication::removeTranslator(&translator);
 }

@@ -12,7 +12,7 @@ namespace pagebits::testing {
 
 class FailingDisk final : public output::OutputDisk {
  public:
-  enum class Call { kNone, kCreateTemporary, kCreateInPlace, kWrite, kSync, kClose, kReplace };
+  enum class Call { kNone, kCreateTemporary, kCreateInPlace, kWrite, kSync, kClose, kReplace, kMakeFolder };
 
   FailingDisk() = default;
   FailingDisk(Call call, int nth, int error = ENOSPC) : fail_call_(call), fail_nth_(nth), error_(error) {}
@@ -39,11 +39,15 @@ class FailingDisk final : public output::OutputDisk {
     return Fails(Call::kReplace, replaces_) ? error_ : system_.Replace(from, to);
   }
   int Remove(const std::string& path) override { return system_.Remove(path); }
+  int MakeFolder(const std::string& path) override {
+    return Fails(Call::kMakeFolder, folders_) ? error_ : system_.MakeFolder(path);
+  }
 
   int writes() const { return writes_; }
   int temporaries() const { return temporaries_; }
   int in_place() const { return in_place_; }
   int replaces() const { return replaces_; }
+  int folders() const { return folders_; }
 
  private:
   bool Fails(Call call, int& count) {
@@ -55,7 +59,7 @@ class FailingDisk final : public output::OutputDisk {
   Call fail_call_ = Call::kNone;
   int fail_nth_ = 0;
   int error_ = ENOSPC;
-  int temporaries_ = 0, in_place_ = 0, writes_ = 0, syncs_ = 0, closes_ = 0, replaces_ = 0;
+  int temporaries_ = 0, in_place_ = 0, writes_ = 0, syncs_ = 0, closes_ = 0, replaces_ = 0, folders_ = 0;
 };
 
 }  // namespace pagebits::testing

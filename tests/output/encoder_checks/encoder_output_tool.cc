@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   constexpr Picture kDisplays[] = {{"128x64", 128, 64}, {"128x32", 128, 32}, {"84x48", 84, 48}};
   for (const SketchLibrary library : kLibraries) {
     for (const Picture& display : kDisplays) {
-      if (SketchProblem(library, display.width, display.height, std::nullopt)) continue;
+      if (FindSketchMismatch(library, display.width, display.height, std::nullopt)) continue;
       for (const FrameCase frame_case : {FrameCase{1, false}, FrameCase{3, false}, FrameCase{3, true}}) {
         for (const Target target : {Target::kAvr, Target::kPlain}) {
           for (const char* name : {"logo", "art"}) {
