@@ -62,6 +62,14 @@ std::size_t PackedByteCount(int width, int height, Layout layout) {
   return ((Side(width) + 7) / 8) * Side(height);
 }
 
+std::vector<std::uint8_t> PackPixels(const picture::Bitmap& bitmap, Layout layout) {
+  switch (bitmap.kind()) {
+    case picture::PixelKind::kMono:
+      return PackBitmap(bitmap, layout);
+  }
+  return {};
+}
+
 std::vector<std::uint8_t> PackBitmap(const picture::Bitmap& bitmap, Layout layout) {
   std::vector<std::uint8_t> bytes(PackedByteCount(bitmap.width(), bitmap.height(), layout), 0);
   const Placer placer(bitmap.width(), layout);

@@ -248,7 +248,10 @@ void StudioModel::UpdateOutput() {
   } else if (options_.sketch && output::SketchProblem(*options_.sketch, width, height, std::nullopt)) {
     problem_ = OutputProblem::kSketchSize;
     problem_detail_ = *output::SketchProblem(*options_.sketch, width, height, std::nullopt);
-  } else if (auto problem = output::EncodeProblem(encode, frames_.size(), false)) {
+  } else if (!output::FormatHolds(encode.format, options_.conversion.pixel_kind)) {
+    problem_ = OutputProblem::kPixelKind;
+    problem_detail_ = *output::EncodeProblem(encode, options_.conversion.pixel_kind, frames_.size(), false);
+  } else if (auto problem = output::EncodeProblem(encode, options_.conversion.pixel_kind, frames_.size(), false)) {
     problem_ = OutputProblem::kXbmFrames;
     problem_detail_ = std::move(*problem);
   }
