@@ -191,7 +191,7 @@ std::optional<Problem> CombinationProblem(const CliOptions& options) {
   }
   // A sketch's array is format c, whose layout is free: the chosen format and
   // layout are what is checked.
-  if (auto problem = output::EncodeProblem(options.encode, 1, options.layout_chosen)) {
+  if (auto problem = output::EncodeProblem(options.encode, options.conversion.pixel_kind, 1, options.layout_chosen)) {
     return Problem{options.layout_chosen ? "-l" : "-f", *problem};
   }
   return std::nullopt;
@@ -271,7 +271,8 @@ int RunPagebits(int argc, char** argv) {
   for (const Output& output : outputs) {
     output::EncodeOptions encode = effective;
     encode.name = output.name;
-    if (auto problem = output::EncodeProblem(encode, output.frames.size(), options.layout_chosen)) {
+    if (auto problem = output::EncodeProblem(encode, options.conversion.pixel_kind, output.frames.size(),
+                                                 options.layout_chosen)) {
       return Fail(kExitUsage, options.each ? output.name : "-f", *problem);
     }
   }

@@ -165,9 +165,16 @@ class ConversionRows final : public readers::LoadRowSink {
 }  // namespace
 
 picture::Bitmap BitmapOfGrey(const steps::GreyImage& grey, const ConversionOptions& options) {
-  picture::Bitmap bitmap = steps::Binarise(grey, options.threshold, options.dither);
-  if (options.invert) steps::InvertBitmap(bitmap);
-  return bitmap;
+  switch (options.pixel_kind) {
+    case picture::PixelKind::kMono: {
+      picture::Bitmap bitmap = steps::Binarise(grey, options.threshold, options.dither);
+      if (options.invert) steps::InvertBitmap(bitmap);
+      return bitmap;
+    }
+  }
+  // A value that names no kind has no step to make it: a blank picture of it,
+  // which EncodeProblem refuses for every format.
+  return picture::Bitmap(grey.width, grey.height, options.pixel_kind);
 }
 
 Conversion::Conversion() {

@@ -1,7 +1,8 @@
 // The one home of a conversion, shared by the editions, pagebits, the
 // benchmarks and the fuzzers:
 //
-//   load -> orient -> fit -> background -> grey -> binarise -> invert -> bitmap
+//   load -> orient -> fit -> background -> grey -> pixels of the chosen kind -> bitmap
+//                                                  (mono: binarise -> invert)
 //
 // A Conversion owns the picture store and the decoder table. Load reads a
 // file once; the picture steps up to grey are worked out once for each set of
@@ -19,6 +20,7 @@
 #include "picture/bitmap.h"
 #include "picture/image_store.h"
 #include "picture/load_status.h"
+#include "picture/pixel_kind.h"
 #include "readers/decoder_registry.h"
 #include "steps/background.h"
 #include "steps/dither.h"
@@ -46,6 +48,8 @@ struct PictureOptions {
 
 struct ConversionOptions {
   PictureOptions picture;
+  // What a pixel of the bitmap holds; the encoders pack it by this kind.
+  picture::PixelKind pixel_kind = picture::PixelKind::kMono;
   int threshold = steps::kInitialThreshold;
   steps::Dither dither = steps::Dither::kNone;
   bool invert = false;
@@ -110,7 +114,7 @@ class Conversion {
   // loaded, the picture is no longer kept for new options, its steps would
   // take more memory than the budget (WithinBudget), or memory ran out.
   const steps::GreyImage* Grey(const PictureOptions& options, int frame = 0);
-  // The bitmap of one frame, or nullopt as for Grey.
+  // The bitmap of one frame, of options.pixel_kind, or nullopt as for Grey.
   std::optional<picture::Bitmap> Render(const ConversionOptions& options, int frame = 0);
 
   // Slot 2 of the store becomes `bitmap` as a 24-bit picture, lit pixels
@@ -161,7 +165,7 @@ std::optional<std::uint64_t> GreyOfPictureBytes(int width, int height, int depth
 // The last two of those steps on a picture already fitted: background, grey.
 std::optional<steps::GreyImage> GreyOfFitted(picture::Picture& fitted, steps::Background background);
 
-// Binarise and invert.
+// The bitmap of options.pixel_kind made from the grey picture; mono: binarise and invert.
 picture::Bitmap BitmapOfGrey(const steps::GreyImage& grey, const ConversionOptions& options);
 
 }  // namespace pagebits::conversion

@@ -24,15 +24,27 @@ PackedFrames Pack(std::span<const picture::Frame> frames, Layout layout) {
   PackedFrames packed;
   packed.width = frames.front().bitmap.width();
   packed.height = frames.front().bitmap.height();
+  packed.kind = frames.front().bitmap.kind();
   packed.layout = layout;
-  packed.frame_bytes = PackedByteCount(packed.width, packed.height, layout);
   const bool any_delay =
       std::any_of(frames.begin(), frames.end(), [](const picture::Frame& f) { return f.delay_ms != 0; });
   for (const picture::Frame& frame : frames) {
-    packed.bytes.push_back(PackBitmap(frame.bitmap, layout));
+    packed.bytes.push_back(PackPixels(frame.bitmap, layout));
     if (any_delay) packed.delays.push_back(frame.delay_ms);
   }
+  packed.frame_bytes = packed.bytes.front().size();
   return packed;
+}
+
+// "c, header, pbm": the formats that hold `kind`, or nothing.
+std::string FormatsHolding(picture::PixelKind kind) {
+  std::string list;
+  for (std::size_t i = 0; i < kFormatNames.size(); ++i) {
+    if (!FormatHolds(static_cast<Format>(i), kind)) continue;
+    if (!list.empty()) list += ", ";
+    list += kFormatNames[i];
+  }
+  return list;
 }
 
 }  // namespace
@@ -44,9 +56,23 @@ std::string_view TargetName(Target target) { return kTargetNames[static_cast<std
 std::span<const std::string_view> FormatNames() { return kFormatNames; }
 std::span<const std::string_view> TargetNames() { return kTargetNames; }
 
-std::optional<std::string> EncodeProblem(const EncodeOptions& options, std::size_t frame_count, bool layout_chosen) {
+bool FormatHolds(Format, picture::PixelKind kind) {
+  switch (kind) {
+    case picture::PixelKind::kMono:
+      return true;
+  }
+  return false;
+}
+
+std::optional<std::string> EncodeProblem(const EncodeOptions& options, picture::PixelKind kind, std::size_t frame_count,
+                                         bool layout_chosen) {
   if (auto problem = NameProblem(options.name)) return "--name: " + *problem + ": give another name";
   if (frame_count == 0) return std::string("no picture to encode");
+  if (!FormatHolds(options.format, kind)) {
+    const std::string holding = FormatsHolding(kind);
+    return "-f " + std::string(FormatName(options.format)) + " cannot hold " + std::string(picture::PixelKindName(kind)) +
+           " pixels: " + (holding.empty() ? std::string("no format can") : "use -f " + holding);
+  }
   if (options.format == Format::kXbm) {
     if (frame_count > 1) {
       return "-f xbm holds one picture, not " + std::to_string(frame_count) +
@@ -69,8 +95,7 @@ Layout EffectiveLayout(const EncodeOptions& options) {
 }
 
 std::string EncodeFrames(std::span<const picture::Frame> frames, const EncodeOptions& options) {
-  if (frames.empty()) return {};
-  if (options.format == Format::kPbm) return PbmBytes(frames);
+  if (frames.empty() || !FormatHolds(options.format, frames.front().bitmap.kind())) return {};
   const PackedFrames packed = Pack(frames, EffectiveLayout(options));
   switch (options.format) {
     case Format::kC:
@@ -80,6 +105,7 @@ std::string EncodeFrames(std::span<const picture::Frame> frames, const EncodeOpt
     case Format::kXbm:
       return XbmText(packed, options);
     case Format::kPbm:
+      return PbmBytes(packed);
     case Format::kBin:
       break;
   }

@@ -1,5 +1,6 @@
 // The encoders: one or more bitmaps become the text or bytes of one output
-// file, in a format and a byte layout. They read only the Bitmap.
+// file, in a format and a byte layout. They read only the Bitmap, packed by
+// its pixel kind (PackPixels); every format holds mono bitmaps.
 //   c       graphics.c, the editions' text (`const uint8_t logo[] PROGMEM={`,
 //           sixteen entries a line, each line closed by a byte-count comment, no
 //           line end after "};"); another name, size or layout changes only
@@ -44,15 +45,21 @@ struct EncodeOptions {
   std::string name = "logo";
 };
 
-// The usage error these options give for `frame_count` frames, or nothing when
-// they can be encoded. `layout_chosen`: the layout was asked for, not defaulted.
-std::optional<std::string> EncodeProblem(const EncodeOptions& options, std::size_t frame_count, bool layout_chosen);
+// Whether `format`'s encoder writes bitmaps of `kind`.
+bool FormatHolds(Format format, picture::PixelKind kind);
+
+// The usage error these options give for `frame_count` frames of pixels of
+// `kind`, or nothing when they can be encoded. `layout_chosen`: the layout was
+// asked for, not defaulted.
+std::optional<std::string> EncodeProblem(const EncodeOptions& options, picture::PixelKind kind, std::size_t frame_count,
+                                         bool layout_chosen);
 
 // The layout the bytes are in: options.layout, except xbm (always rows-lsb) and
 // pbm (rows, with PBM's own polarity).
 Layout EffectiveLayout(const EncodeOptions& options);
 
-// The whole file. Frames all have one size; EncodeProblem has found nothing.
+// The whole file. Frames all have one size and one pixel kind; EncodeProblem
+// has found nothing for that kind (a kind the format does not hold gives no text).
 std::string EncodeFrames(std::span<const picture::Frame> frames, const EncodeOptions& options);
 
 // "graphics.c" for c; NAME.h, NAME.xbm, NAME.pbm, NAME.bin for the others.

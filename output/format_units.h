@@ -1,5 +1,5 @@
-// What the format units share: the frames already packed in the output's
-// layout, and the pieces of C text more than one of them writes.
+// What the format units share: the frames already packed (PackPixels) in the
+// output's layout, and the pieces of C text more than one of them writes.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +16,9 @@ namespace pagebits::output {
 struct PackedFrames {
   int width = 0;
   int height = 0;
+  picture::PixelKind kind = picture::PixelKind::kMono;
   Layout layout = Layout::kPages;
-  std::size_t frame_bytes = 0;                   // PackedByteCount(width, height, layout)
+  std::size_t frame_bytes = 0;                   // PackPixels' bytes of one frame
   std::vector<std::vector<std::uint8_t>> bytes;  // one entry per frame
   std::vector<int> delays;                       // one per frame, or empty when no frame has a delay
 
@@ -28,7 +29,7 @@ struct PackedFrames {
 std::string CText(const PackedFrames& frames, const EncodeOptions& options);
 std::string HeaderText(const PackedFrames& frames, const EncodeOptions& options);
 std::string XbmText(const PackedFrames& frames, const EncodeOptions& options);
-std::string PbmBytes(std::span<const picture::Frame> frames);
+std::string PbmBytes(const PackedFrames& frames);
 std::string BinBytes(const PackedFrames& frames);
 
 // "0xAB" (upper-case digits) or "0xab".

@@ -44,6 +44,43 @@ class Placer {
   Layout layout_;
 };
 
+// Up to eight mono pixels as the bits of one byte, the first in bit 7
+// (kFirstHigh) or bit 0; a lit pixel is any sample but 0.
+template <bool kFirstHigh>
+std::uint8_t ByteOfPixels(const std::uint8_t* pixels, std::size_t count) {
+  unsigned byte = 0;
+  for (std::size_t i = 0; i < count; ++i) byte |= static_cast<unsigned>(pixels[i] != 0) << (kFirstHigh ? 7 - i : i);
+  return static_cast<std::uint8_t>(byte);
+}
+
+// The rows layouts: each row's bytes made eight pixels at a time.
+template <bool kFirstHigh>
+void PackRows(const picture::Bitmap& bitmap, std::vector<std::uint8_t>& bytes) {
+  const std::size_t width = Side(bitmap.width());
+  const std::uint8_t* row = bitmap.pixels().data();
+  std::uint8_t* out = bytes.data();
+  for (int y = 0; y < bitmap.height(); ++y, row += width) {
+    std::size_t x = 0;
+    for (; x + 8 <= width; x += 8) *out++ = ByteOfPixels<kFirstHigh>(row + x, 8);
+    if (x < width) *out++ = ByteOfPixels<kFirstHigh>(row + x, width - x);
+  }
+}
+
+// The pages layouts: each row sets its one bit in every byte of its page.
+template <bool kTopHigh>
+void PackPages(const picture::Bitmap& bitmap, std::vector<std::uint8_t>& bytes) {
+  const std::size_t width = Side(bitmap.width());
+  const std::uint8_t* row = bitmap.pixels().data();
+  for (int y = 0; y < bitmap.height(); ++y, row += width) {
+    const unsigned bit = static_cast<unsigned>(y % 8);
+    const auto mask = static_cast<std::uint8_t>(kTopHigh ? 0x80u >> bit : 1u << bit);
+    std::uint8_t* page = bytes.data() + Side(y / 8) * width;
+    for (std::size_t x = 0; x < width; ++x) {
+      page[x] = static_cast<std::uint8_t>(page[x] | (row[x] != 0 ? mask : 0));
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<Layout> ParseLayout(std::string_view text) {
@@ -62,16 +99,30 @@ std::size_t PackedByteCount(int width, int height, Layout layout) {
   return ((Side(width) + 7) / 8) * Side(height);
 }
 
+std::vector<std::uint8_t> PackPixels(const picture::Bitmap& bitmap, Layout layout) {
+  switch (bitmap.kind()) {
+    case picture::PixelKind::kMono:
+      return PackBitmap(bitmap, layout);
+  }
+  return {};
+}
+
 std::vector<std::uint8_t> PackBitmap(const picture::Bitmap& bitmap, Layout layout) {
   std::vector<std::uint8_t> bytes(PackedByteCount(bitmap.width(), bitmap.height(), layout), 0);
-  const Placer placer(bitmap.width(), layout);
-  const std::uint8_t* pixel = bitmap.pixels().data();
-  for (int y = 0; y < bitmap.height(); ++y) {
-    for (int x = 0; x < bitmap.width(); ++x, ++pixel) {
-      if (*pixel == 0) continue;
-      const BitPlace place = placer.At(x, y);
-      bytes[place.index] = static_cast<std::uint8_t>(bytes[place.index] | place.mask);
-    }
+  if (bytes.empty()) return bytes;
+  switch (layout) {
+    case Layout::kPages:
+      PackPages<false>(bitmap, bytes);
+      break;
+    case Layout::kPagesMsb:
+      PackPages<true>(bitmap, bytes);
+      break;
+    case Layout::kRows:
+      PackRows<true>(bitmap, bytes);
+      break;
+    case Layout::kRowsLsb:
+      PackRows<false>(bitmap, bytes);
+      break;
   }
   return bytes;
 }

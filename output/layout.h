@@ -1,4 +1,5 @@
-// How a bitmap becomes bytes. A set bit is a lit pixel in every layout.
+// How a bitmap becomes bytes: PackPixels, by the bitmap's pixel kind. Mono
+// pixels pack one bit each in one of these layouts, a set bit a lit pixel:
 //   pages     byte i holds column i % W of page i / W (rows 8p..8p+7), bit 0 the
 //             top row; the last page's missing rows are 0 bits. The editions'.
 //   pages-msb as pages, bit 7 the top row.
@@ -26,13 +27,18 @@ std::string_view LayoutName(Layout layout);
 // The names, in the order of the enumeration.
 std::span<const std::string_view> LayoutNames();
 
-// The bytes one W x H bitmap takes in `layout` (sides 1..kMaxDisplaySide).
+// The bytes one W x H mono bitmap takes in `layout` (sides 1..kMaxDisplaySide).
 std::size_t PackedByteCount(int width, int height, Layout layout);
 
-// Exactly PackedByteCount(bitmap.width(), bitmap.height(), layout) bytes.
+// The one step from a bitmap's pixels to an output's bytes, which every
+// encoder packs through: a mono bitmap is PackBitmap's bytes. A kind that
+// nothing here packs gives no bytes (EncodeProblem refuses it first).
+std::vector<std::uint8_t> PackPixels(const picture::Bitmap& bitmap, Layout layout);
+
+// A mono bitmap's bits: exactly PackedByteCount(bitmap.width(), bitmap.height(), layout) bytes.
 std::vector<std::uint8_t> PackBitmap(const picture::Bitmap& bitmap, Layout layout);
 
-// The inverse of PackBitmap. Bytes beyond the packed count are ignored; those
+// The inverse of PackBitmap: a mono bitmap. Bytes beyond the packed count are ignored; those
 // missing read as 0 (unlit), so a short span never reads outside itself.
 picture::Bitmap UnpackBitmap(std::span<const std::uint8_t> bytes, int width, int height, Layout layout);
 

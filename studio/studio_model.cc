@@ -251,7 +251,11 @@ void StudioModel::UpdateOutput() {
   } else if (mismatch) {
     problem_ = OutputProblem::kSketchSize;
     sketch_mismatch_ = mismatch;
-  } else if (output::EncodeProblem(encode, frames_.size(), false)) {
+  } else if (!output::FormatHolds(encode.format, options_.conversion.pixel_kind)) {
+    problem_ = OutputProblem::kPixelKind;
+    problem_detail_ = std::string(output::FormatName(encode.format)) + " cannot hold " +
+                      std::string(picture::PixelKindName(options_.conversion.pixel_kind)) + " pixels";
+  } else if (output::EncodeProblem(encode, options_.conversion.pixel_kind, frames_.size(), false)) {
     problem_ = OutputProblem::kXbmFrames;
   }
   // The pictures could not be rendered at their options: that comes first.

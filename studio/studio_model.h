@@ -27,6 +27,7 @@ enum class OutputProblem {
   kNoPicture,    // nothing is loaded
   kBadName,      // the array name is not a C identifier the files can use
   kXbmFrames,    // an X bitmap holds one picture, and there are several frames
+  kPixelKind,    // the format holds no pixels of the conversion's kind (detail: why)
   kSketchSize,   // the sketch's library has no display of this size (sketch_mismatch(): which it has)
   kTakenName,    // the Arduino core, avr-libc or a display library uses the array name (detail: which)
   kOutOfMemory,  // the picture steps ran out of memory

@@ -693,6 +693,7 @@ QString StudioWindow::ProblemText() const {
     case OutputProblem::kOutOfMemory:
       return tr("There is not enough memory to convert the picture at this size.");
     case OutputProblem::kUnread:
+    case OutputProblem::kPixelKind:
       return tr("The picture cannot be converted with these options: %1.").arg(FromUtf8(model_.output_problem_detail()));
   }
   return {};

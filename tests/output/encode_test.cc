@@ -228,7 +228,7 @@ TEST(EncodeTest, Problems) {
       {Options(Format::kHeader), 0, false, "no picture"},
   };
   for (const Case& c : cases) {
-    const auto problem = EncodeProblem(c.options, c.frames, c.layout_chosen);
+    const auto problem = EncodeProblem(c.options, picture::PixelKind::kMono, c.frames, c.layout_chosen);
     const std::string what = std::string(FormatName(c.options.format)) + " " + c.options.name;
     if (c.problem == nullptr) {
       EXPECT_FALSE(problem.has_value()) << what << ": " << problem.value_or("");
@@ -237,6 +237,29 @@ TEST(EncodeTest, Problems) {
       EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
     }
   }
+}
+
+// A picture whose pixels no encoder was written for (as a new kind is before
+// its packing is): refused by every format with a problem saying so, and
+// never packed into a file of some other kind's bytes.
+TEST(EncodeTest, PixelsNoFormatHoldsAreRefused) {
+  const auto unheld = static_cast<picture::PixelKind>(99);
+  const std::vector<picture::Frame> frames = {{picture::Bitmap(9, 3, unheld), 0}};
+  for (std::size_t i = 0; i < FormatNames().size(); ++i) {
+    const auto format = static_cast<Format>(i);
+    SCOPED_TRACE(std::string(FormatName(format)));
+    EXPECT_TRUE(FormatHolds(format, picture::PixelKind::kMono));
+    EXPECT_FALSE(FormatHolds(format, unheld));
+    EXPECT_FALSE(EncodeProblem(Options(format), picture::PixelKind::kMono, 1, false).has_value());
+    const auto problem = EncodeProblem(Options(format), unheld, 1, false);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(*problem, "-f " + std::string(FormatName(format)) + " cannot hold unknown pixels: no format can");
+    EXPECT_EQ(Encode(frames, Options(format)), "");
+  }
+  EXPECT_TRUE(PackPixels(frames.front().bitmap, Layout::kPages).empty());
+  // The name is still checked first.
+  EXPECT_NE(EncodeProblem(Options(Format::kC, Layout::kPages, Target::kAvr, "int"), unheld, 1, false)->find("keyword"),
+            std::string::npos);
 }
 
 TEST(EncodeTest, NamesOfFormatsTargetsAndFiles) {

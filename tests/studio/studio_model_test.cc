@@ -261,6 +261,13 @@ TEST_F(StudioModelTest, ProblemsLeaveNothingToSave) {
       {"a register", [](StudioModel& m) { m.SetName("TWBR"); }, OutputProblem::kTakenName},
       {"empty", [](StudioModel& m) { m.SetName(""); }, OutputProblem::kBadName},
       {"xbm of two frames", [](StudioModel& m) { m.SetFormat(output::Format::kXbm); }, OutputProblem::kXbmFrames},
+      {"pixels no format holds",
+       [](StudioModel& m) {
+         StudioOptions options = m.options();
+         options.conversion.pixel_kind = static_cast<picture::PixelKind>(99);
+         m.SetOptions(options);
+       },
+       OutputProblem::kPixelKind},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
