@@ -136,6 +136,35 @@ std::string SketchMismatchText(const output::SketchMismatch& mismatch) {
          ": leave out --layout or give --layout " + needed;
 }
 
+// Options that cannot encode their frames, in pagebits' options: "-f xbm
+// holds one picture, not 3: use -f c, header, pbm or bin for frames, or
+// --each for one file per picture".
+std::string EncodeMismatchText(const output::EncodeMismatch& mismatch) {
+  const std::string format = "-f " + std::string(output::FormatName(mismatch.format));
+  switch (mismatch.kind) {
+    case output::EncodeMismatch::Kind::kBadName:
+      return "--name: " + mismatch.name_problem + ": give another name";
+    case output::EncodeMismatch::Kind::kNoPicture:
+      return "no picture to encode";
+    case output::EncodeMismatch::Kind::kPixelsNotHeld: {
+      std::string holding;
+      for (output::Format f : output::FormatsHolding(mismatch.pixels)) {
+        holding += (holding.empty() ? "" : ", ") + std::string(output::FormatName(f));
+      }
+      return format + " cannot hold " + std::string(picture::PixelKindName(mismatch.pixels)) +
+             " pixels: " + (holding.empty() ? std::string("no format can") : "use -f " + holding);
+    }
+    case output::EncodeMismatch::Kind::kXbmFrames:
+      return format + " holds one picture, not " + std::to_string(mismatch.frame_count) +
+             ": use -f c, header, pbm or bin for frames, or --each for one file per picture";
+    case output::EncodeMismatch::Kind::kXbmLayout:
+      return format + " is always rows-lsb: leave out --layout or give --layout rows-lsb";
+    case output::EncodeMismatch::Kind::kPbmLayout:
+      break;
+  }
+  return format + " has its own rows (bit 7 the leftmost pixel): leave out --layout or give --layout rows";
+}
+
 // What pagebits was doing when a write failed.
 enum class WriteStep { kOutputFolder, kPreviewFolder, kFiles, kStandardOutput };
 
@@ -191,8 +220,9 @@ std::optional<Problem> CombinationProblem(const CliOptions& options) {
   }
   // A sketch's array is format c, whose layout is free: the chosen format and
   // layout are what is checked.
-  if (auto problem = output::EncodeProblem(options.encode, options.conversion.pixel_kind, 1, options.layout_chosen)) {
-    return Problem{options.layout_chosen ? "-l" : "-f", *problem};
+  if (auto mismatch =
+          output::FindEncodeMismatch(options.encode, options.conversion.pixel_kind, 1, options.layout_chosen)) {
+    return Problem{options.layout_chosen ? "-l" : "-f", EncodeMismatchText(*mismatch)};
   }
   return std::nullopt;
 }
@@ -271,9 +301,9 @@ int RunPagebits(int argc, char** argv) {
   for (const Output& output : outputs) {
     output::EncodeOptions encode = effective;
     encode.name = output.name;
-    if (auto problem = output::EncodeProblem(encode, options.conversion.pixel_kind, output.frames.size(),
-                                                 options.layout_chosen)) {
-      return Fail(kExitUsage, options.each ? output.name : "-f", *problem);
+    if (auto mismatch = output::FindEncodeMismatch(encode, options.conversion.pixel_kind, output.frames.size(),
+                                                   options.layout_chosen)) {
+      return Fail(kExitUsage, options.each ? output.name : "-f", EncodeMismatchText(*mismatch));
     }
   }
 

@@ -173,7 +173,7 @@ picture::Bitmap BitmapOfGrey(const steps::GreyImage& grey, const ConversionOptio
     }
   }
   // A value that names no kind has no step to make it: a blank picture of it,
-  // which EncodeProblem refuses for every format.
+  // which FindEncodeMismatch refuses for every format.
   return picture::Bitmap(grey.width, grey.height, options.pixel_kind);
 }
 

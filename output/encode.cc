@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "output/c_identifier.h"
 #include "output/format_units.h"
@@ -37,16 +38,6 @@ PackedFrames Pack(std::span<const picture::Frame> frames, Layout layout) {
 }
 
 // "c, header, pbm": the formats that hold `kind`, or nothing.
-std::string FormatsHolding(picture::PixelKind kind) {
-  std::string list;
-  for (std::size_t i = 0; i < kFormatNames.size(); ++i) {
-    if (!FormatHolds(static_cast<Format>(i), kind)) continue;
-    if (!list.empty()) list += ", ";
-    list += kFormatNames[i];
-  }
-  return list;
-}
-
 }  // namespace
 
 std::optional<Format> ParseFormat(std::string_view text) { return FindName<Format>(kFormatNames, text); }
@@ -64,26 +55,36 @@ bool FormatHolds(Format, picture::PixelKind kind) {
   return false;
 }
 
-std::optional<std::string> EncodeProblem(const EncodeOptions& options, picture::PixelKind kind, std::size_t frame_count,
-                                         bool layout_chosen) {
-  if (auto problem = NameProblem(options.name)) return "--name: " + *problem + ": give another name";
-  if (frame_count == 0) return std::string("no picture to encode");
-  if (!FormatHolds(options.format, kind)) {
-    const std::string holding = FormatsHolding(kind);
-    return "-f " + std::string(FormatName(options.format)) + " cannot hold " + std::string(picture::PixelKindName(kind)) +
-           " pixels: " + (holding.empty() ? std::string("no format can") : "use -f " + holding);
+std::vector<Format> FormatsHolding(picture::PixelKind kind) {
+  std::vector<Format> formats;
+  for (std::size_t i = 0; i < kFormatNames.size(); ++i) {
+    if (FormatHolds(static_cast<Format>(i), kind)) formats.push_back(static_cast<Format>(i));
   }
+  return formats;
+}
+
+std::optional<EncodeMismatch> FindEncodeMismatch(const EncodeOptions& options, picture::PixelKind kind,
+                                                 std::size_t frame_count, bool layout_chosen) {
+  EncodeMismatch mismatch;
+  mismatch.format = options.format;
+  mismatch.frame_count = frame_count;
+  mismatch.pixels = kind;
+  const auto found = [&](EncodeMismatch::Kind what) {
+    mismatch.kind = what;
+    return std::optional<EncodeMismatch>(mismatch);
+  };
+  if (auto problem = NameProblem(options.name)) {
+    mismatch.name_problem = std::move(*problem);
+    return found(EncodeMismatch::Kind::kBadName);
+  }
+  if (frame_count == 0) return found(EncodeMismatch::Kind::kNoPicture);
+  if (!FormatHolds(options.format, kind)) return found(EncodeMismatch::Kind::kPixelsNotHeld);
   if (options.format == Format::kXbm) {
-    if (frame_count > 1) {
-      return "-f xbm holds one picture, not " + std::to_string(frame_count) +
-             ": use -f c, header, pbm or bin for frames, or --each for one file per picture";
-    }
-    if (layout_chosen && options.layout != Layout::kRowsLsb) {
-      return "-f xbm is always rows-lsb: leave out --layout or give --layout rows-lsb";
-    }
+    if (frame_count > 1) return found(EncodeMismatch::Kind::kXbmFrames);
+    if (layout_chosen && options.layout != Layout::kRowsLsb) return found(EncodeMismatch::Kind::kXbmLayout);
   }
   if (options.format == Format::kPbm && layout_chosen && options.layout != Layout::kRows) {
-    return "-f pbm has its own rows (bit 7 the leftmost pixel): leave out --layout or give --layout rows";
+    return found(EncodeMismatch::Kind::kPbmLayout);
   }
   return std::nullopt;
 }

@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "output/layout.h"
 #include "picture/bitmap.h"
@@ -48,17 +49,38 @@ struct EncodeOptions {
 // Whether `format`'s encoder writes bitmaps of `kind`.
 bool FormatHolds(Format format, picture::PixelKind kind);
 
-// The usage error these options give for `frame_count` frames of pixels of
+// Why `options` cannot encode `frame_count` frames of pixels of `kind`: what
+// is wrong, which each program words for its users (pagebits in its options).
+struct EncodeMismatch {
+  enum class Kind {
+    kBadName,         // the array name cannot be used (name_problem says why)
+    kNoPicture,       // no frames
+    kPixelsNotHeld,   // the format holds no pixels of `pixels`
+    kXbmFrames,       // an X bitmap holds one picture, not frame_count
+    kXbmLayout,       // an X bitmap is always rows-lsb, and another layout was chosen
+    kPbmLayout,       // PBM has its own rows, and another layout was chosen
+  };
+  Kind kind = Kind::kNoPicture;
+  Format format = Format::kC;
+  std::string name_problem;  // kBadName: NameProblem's words
+  std::size_t frame_count = 0;
+  picture::PixelKind pixels = picture::PixelKind::kMono;
+};
+
+// What keeps these options from encoding `frame_count` frames of pixels of
 // `kind`, or nothing when they can be encoded. `layout_chosen`: the layout was
-// asked for, not defaulted.
-std::optional<std::string> EncodeProblem(const EncodeOptions& options, picture::PixelKind kind, std::size_t frame_count,
-                                         bool layout_chosen);
+// asked for, not defaulted. The name is checked first.
+std::optional<EncodeMismatch> FindEncodeMismatch(const EncodeOptions& options, picture::PixelKind kind,
+                                                 std::size_t frame_count, bool layout_chosen);
+
+// The formats that hold pixels of `kind`, in the order of Format.
+std::vector<Format> FormatsHolding(picture::PixelKind kind);
 
 // The layout the bytes are in: options.layout, except xbm (always rows-lsb) and
 // pbm (rows, with PBM's own polarity).
 Layout EffectiveLayout(const EncodeOptions& options);
 
-// The whole file. Frames all have one size and one pixel kind; EncodeProblem
+// The whole file. Frames all have one size and one pixel kind; FindEncodeMismatch
 // has found nothing for that kind (a kind the format does not hold gives no text).
 std::string EncodeFrames(std::span<const picture::Frame> frames, const EncodeOptions& options);
 

@@ -32,7 +32,7 @@ std::size_t PackedByteCount(int width, int height, Layout layout);
 
 // The one step from a bitmap's pixels to an output's bytes, which every
 // encoder packs through: a mono bitmap is PackBitmap's bytes. A kind that
-// nothing here packs gives no bytes (EncodeProblem refuses it first).
+// nothing here packs gives no bytes (FindEncodeMismatch refuses it first).
 std::vector<std::uint8_t> PackPixels(const picture::Bitmap& bitmap, Layout layout);
 
 // A mono bitmap's bits: exactly PackedByteCount(bitmap.width(), bitmap.height(), layout) bytes.

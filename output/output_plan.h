@@ -31,7 +31,7 @@ EncodeOptions EffectiveEncodeOptions(const EncodeOptions& chosen, std::optional<
 // With a sketch: demo_graphics/graphics.c and demo_graphics/demo_graphics.ino.
 // Otherwise the format's file, OutputFileName's; `named_after_output` makes
 // format c's file NAME.c instead of graphics.c (one output of several).
-// `frames` is not empty and EncodeProblem has found nothing in `encode`.
+// `frames` is not empty and FindEncodeMismatch has found nothing in `encode`.
 std::vector<PlannedFile> PlanOutputFiles(std::span<const picture::Frame> frames, const EncodeOptions& encode,
                                          std::optional<SketchLibrary> sketch, std::string_view folder,
                                          bool named_after_output = false);

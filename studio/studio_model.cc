@@ -251,12 +251,17 @@ void StudioModel::UpdateOutput() {
   } else if (mismatch) {
     problem_ = OutputProblem::kSketchSize;
     sketch_mismatch_ = mismatch;
-  } else if (!output::FormatHolds(encode.format, options_.conversion.pixel_kind)) {
-    problem_ = OutputProblem::kPixelKind;
-    problem_detail_ = std::string(output::FormatName(encode.format)) + " cannot hold " +
-                      std::string(picture::PixelKindName(options_.conversion.pixel_kind)) + " pixels";
-  } else if (output::EncodeProblem(encode, options_.conversion.pixel_kind, frames_.size(), false)) {
-    problem_ = OutputProblem::kXbmFrames;
+  } else if (const auto encode_mismatch =
+                 output::FindEncodeMismatch(encode, options_.conversion.pixel_kind, frames_.size(), false)) {
+    // The name was checked above, no layout is chosen apart from the format,
+    // and with no frames there is no picture: what is left is the format.
+    if (encode_mismatch->kind == output::EncodeMismatch::Kind::kPixelsNotHeld) {
+      problem_ = OutputProblem::kPixelKind;
+      problem_detail_ = std::string(output::FormatName(encode.format)) + " cannot hold " +
+                        std::string(picture::PixelKindName(options_.conversion.pixel_kind)) + " pixels";
+    } else {
+      problem_ = OutputProblem::kXbmFrames;
+    }
   }
   // The pictures could not be rendered at their options: that comes first.
   if (!frames_.empty() && render_problem_ != OutputProblem::kNone) {

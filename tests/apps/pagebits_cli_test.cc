@@ -678,6 +678,35 @@ TEST_F(PagebitsCliTest, AnAnimatedGifGivesItsFramesAndDelays) {
   ASSERT_GE(entries.size(), 16u * 6);
   EXPECT_EQ(entries.substr(0, 6), "0x00, ");
   EXPECT_EQ(entries.substr(8 * 6, 6), "0xFF, ");
+  // An X bitmap holds one of them.
+  const CliRun xbm = Pagebits({"-s", "8x8", "-f", "xbm", "-o", dir_.File("out"), path});
+  EXPECT_EQ(xbm.exit_code, 2);
+  EXPECT_EQ(xbm.err,
+            "pagebits: -f: -f xbm holds one picture, not 2: use -f c, header, pbm or bin for frames, "
+            "or --each for one file per picture\n");
+  EXPECT_FALSE(fs::exists(dir_.File("out")));
+}
+
+// A format that writes its own layout, given another, says so in the options.
+TEST_F(PagebitsCliTest, AFormatWithItsOwnLayoutRefusesAnother) {
+  const std::string picture = DisplaySizedBmp(128, 64);
+  const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {{"-f", "xbm", "-l", "pages"},
+       "pagebits: -l: -f xbm is always rows-lsb: leave out --layout or give --layout rows-lsb\n"},
+      {{"-f", "pbm", "-l", "pages-msb"},
+       "pagebits: -l: -f pbm has its own rows (bit 7 the leftmost pixel): leave out --layout or give --layout rows\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", dir_.File("out"), picture});
+    const CliRun run = Pagebits(args);
+    EXPECT_EQ(run.exit_code, 2) << c.err;
+    EXPECT_EQ(run.err, c.err);
+  }
+  EXPECT_FALSE(fs::exists(dir_.File("out")));
 }
 
 TEST_F(PagebitsCliTest, EachFormatHasItsFileName) {

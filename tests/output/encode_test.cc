@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -198,44 +199,51 @@ TEST(EncodeTest, EveryTextEndsWithALineEndButTheEditionsShape) {
   }
 }
 
-TEST(EncodeTest, Problems) {
+TEST(EncodeTest, Mismatches) {
+  using Kind = EncodeMismatch::Kind;
   struct Case {
     EncodeOptions options;
     std::size_t frames;
     bool layout_chosen;
-    const char* problem;  // text the message contains, or nullptr for none
+    std::optional<Kind> mismatch;
+    const char* name_problem = "";  // kBadName: text NameProblem's words contain
   };
   const Case cases[] = {
-      {Options(Format::kC), 1, false, nullptr},
-      {Options(Format::kC, Layout::kRows), 5, true, nullptr},
-      {Options(Format::kXbm, Layout::kPages), 1, false, nullptr},
-      {Options(Format::kXbm, Layout::kRowsLsb), 1, true, nullptr},
-      {Options(Format::kXbm, Layout::kPages), 1, true, "always rows-lsb"},
-      {Options(Format::kXbm), 2, false, "not 2"},
-      {Options(Format::kPbm, Layout::kRows), 3, true, nullptr},
-      {Options(Format::kPbm, Layout::kPagesMsb), 1, true, "own rows"},
-      {Options(Format::kBin, Layout::kPagesMsb), 4, true, nullptr},
-      {Options(Format::kC, Layout::kPages, Target::kAvr, "2logo"), 1, false, "not a C identifier"},
-      {Options(Format::kC, Layout::kPages, Target::kAvr, "my-logo"), 1, false, "not a C identifier"},
-      {Options(Format::kC, Layout::kPages, Target::kAvr, "static"), 1, false, "keyword"},
-      {Options(Format::kC, Layout::kPages, Target::kAvr, "uint8_t"), 1, false, "the generated files use"},
-      {Options(Format::kC, Layout::kPages, Target::kAvr, "PROGMEM"), 1, false, "the generated files use"},
-      {Options(Format::kC, Layout::kPages, Target::kAvr, "__x"), 1, false, "C keeps for itself"},
-      {Options(Format::kC, Layout::kPages, Target::kAvr, "_X"), 1, false, "C keeps for itself"},
-      {Options(Format::kC, Layout::kPages, Target::kPlain, "clock"), 1, false, "the C library already uses"},
-      {Options(Format::kC, Layout::kPages, Target::kAvr, ""), 1, false, "not a C identifier"},
-      {Options(Format::kC, Layout::kPages, Target::kAvr, "_x1"), 1, false, nullptr},
-      {Options(Format::kHeader), 0, false, "no picture"},
+      {Options(Format::kC), 1, false, std::nullopt},
+      {Options(Format::kC, Layout::kRows), 5, true, std::nullopt},
+      {Options(Format::kXbm, Layout::kPages), 1, false, std::nullopt},
+      {Options(Format::kXbm, Layout::kRowsLsb), 1, true, std::nullopt},
+      {Options(Format::kXbm, Layout::kPages), 1, true, Kind::kXbmLayout},
+      {Options(Format::kXbm), 2, false, Kind::kXbmFrames},
+      {Options(Format::kPbm, Layout::kRows), 3, true, std::nullopt},
+      {Options(Format::kPbm, Layout::kPagesMsb), 1, true, Kind::kPbmLayout},
+      {Options(Format::kBin, Layout::kPagesMsb), 4, true, std::nullopt},
+      {Options(Format::kC, Layout::kPages, Target::kAvr, "2logo"), 1, false, Kind::kBadName, "not a C identifier"},
+      {Options(Format::kC, Layout::kPages, Target::kAvr, "my-logo"), 1, false, Kind::kBadName, "not a C identifier"},
+      {Options(Format::kC, Layout::kPages, Target::kAvr, "static"), 1, false, Kind::kBadName, "keyword"},
+      {Options(Format::kC, Layout::kPages, Target::kAvr, "uint8_t"), 1, false, Kind::kBadName,
+       "the generated files use"},
+      {Options(Format::kC, Layout::kPages, Target::kAvr, "PROGMEM"), 1, false, Kind::kBadName,
+       "the generated files use"},
+      {Options(Format::kC, Layout::kPages, Target::kAvr, "__x"), 1, false, Kind::kBadName, "C keeps for itself"},
+      {Options(Format::kC, Layout::kPages, Target::kAvr, "_X"), 1, false, Kind::kBadName, "C keeps for itself"},
+      {Options(Format::kC, Layout::kPages, Target::kPlain, "clock"), 1, false, Kind::kBadName,
+       "the C library already uses"},
+      {Options(Format::kC, Layout::kPages, Target::kAvr, ""), 1, false, Kind::kBadName, "not a C identifier"},
+      {Options(Format::kC, Layout::kPages, Target::kAvr, "_x1"), 1, false, std::nullopt},
+      {Options(Format::kHeader), 0, false, Kind::kNoPicture},
+      // The name comes first: a bad name with no frames is the name.
+      {Options(Format::kXbm, Layout::kPages, Target::kAvr, "int"), 0, true, Kind::kBadName, "keyword"},
   };
   for (const Case& c : cases) {
-    const auto problem = EncodeProblem(c.options, picture::PixelKind::kMono, c.frames, c.layout_chosen);
+    const auto mismatch = FindEncodeMismatch(c.options, picture::PixelKind::kMono, c.frames, c.layout_chosen);
     const std::string what = std::string(FormatName(c.options.format)) + " " + c.options.name;
-    if (c.problem == nullptr) {
-      EXPECT_FALSE(problem.has_value()) << what << ": " << problem.value_or("");
-    } else {
-      ASSERT_TRUE(problem.has_value()) << what;
-      EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
-    }
+    ASSERT_EQ(mismatch.has_value(), c.mismatch.has_value()) << what;
+    if (!mismatch) continue;
+    EXPECT_EQ(mismatch->kind, *c.mismatch) << what;
+    EXPECT_EQ(mismatch->format, c.options.format) << what;
+    EXPECT_EQ(mismatch->frame_count, c.frames) << what;
+    EXPECT_NE(mismatch->name_problem.find(c.name_problem), std::string::npos) << mismatch->name_problem;
   }
 }
 
@@ -245,21 +253,24 @@ TEST(EncodeTest, Problems) {
 TEST(EncodeTest, PixelsNoFormatHoldsAreRefused) {
   const auto unheld = static_cast<picture::PixelKind>(99);
   const std::vector<picture::Frame> frames = {{picture::Bitmap(9, 3, unheld), 0}};
+  EXPECT_EQ(FormatsHolding(picture::PixelKind::kMono).size(), FormatNames().size());
+  EXPECT_TRUE(FormatsHolding(unheld).empty());
   for (std::size_t i = 0; i < FormatNames().size(); ++i) {
     const auto format = static_cast<Format>(i);
     SCOPED_TRACE(std::string(FormatName(format)));
     EXPECT_TRUE(FormatHolds(format, picture::PixelKind::kMono));
     EXPECT_FALSE(FormatHolds(format, unheld));
-    EXPECT_FALSE(EncodeProblem(Options(format), picture::PixelKind::kMono, 1, false).has_value());
-    const auto problem = EncodeProblem(Options(format), unheld, 1, false);
-    ASSERT_TRUE(problem.has_value());
-    EXPECT_EQ(*problem, "-f " + std::string(FormatName(format)) + " cannot hold unknown pixels: no format can");
+    EXPECT_FALSE(FindEncodeMismatch(Options(format), picture::PixelKind::kMono, 1, false).has_value());
+    const auto mismatch = FindEncodeMismatch(Options(format), unheld, 1, false);
+    ASSERT_TRUE(mismatch.has_value());
+    EXPECT_EQ(mismatch->kind, EncodeMismatch::Kind::kPixelsNotHeld);
+    EXPECT_EQ(mismatch->pixels, unheld);
     EXPECT_EQ(Encode(frames, Options(format)), "");
   }
   EXPECT_TRUE(PackPixels(frames.front().bitmap, Layout::kPages).empty());
   // The name is still checked first.
-  EXPECT_NE(EncodeProblem(Options(Format::kC, Layout::kPages, Target::kAvr, "int"), unheld, 1, false)->find("keyword"),
-            std::string::npos);
+  EXPECT_EQ(FindEncodeMismatch(Options(Format::kC, Layout::kPages, Target::kAvr, "int"), unheld, 1, false)->kind,
+            EncodeMismatch::Kind::kBadName);
 }
 
 TEST(EncodeTest, NamesOfFormatsTargetsAndFiles) {
