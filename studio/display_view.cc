@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "studio/picture_image.h"
@@ -48,17 +49,22 @@ void DisplayView::Refresh() {
   update();
 }
 
-int DisplayView::ShownZoom() const {
+double DisplayView::ShownZoom() const {
   if (bitmap_.empty()) return 1;
   if (zoom_ > 0) return zoom_;
-  const int across = (width() - 2 * kMargin) / bitmap_.width();
-  const int down = (height() - 2 * kMargin) / bitmap_.height();
-  return std::clamp(std::min(across, down), 1, kMaxZoom);
+  const double across = static_cast<double>(std::max(1, width() - 2 * kMargin)) / bitmap_.width();
+  const double down = static_cast<double>(std::max(1, height() - 2 * kMargin)) / bitmap_.height();
+  const double fits = std::min(across, down);
+  // Whole zooms keep every display pixel the same size; only a display
+  // larger than the pane is shrunk, by as much as it takes.
+  if (fits >= 1) return std::min(std::floor(fits), static_cast<double>(kMaxZoom));
+  return fits;
 }
 
 QRect DisplayView::DisplayRect() const {
-  const int zoom = ShownZoom();
-  const QSize size(bitmap_.width() * zoom, bitmap_.height() * zoom);
+  const double zoom = ShownZoom();
+  const QSize size(std::max(1, static_cast<int>(bitmap_.width() * zoom)),
+                   std::max(1, static_cast<int>(bitmap_.height() * zoom)));
   return QRect(QPoint(std::max(0, (width() - size.width()) / 2), std::max(0, (height() - size.height()) / 2)), size);
 }
 
@@ -80,10 +86,13 @@ void DisplayView::paintEvent(QPaintEvent*) {
   const QRect target = DisplayRect();
   // A bezel, as the glass of a module has.
   painter.fillRect(target.adjusted(-4, -4, 4, 4), QColor(0x20, 0x22, 0x28));
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  // Shrunk, neighbouring pixels are blended so that thin lines stay visible;
+  // enlarged, each pixel stays a sharp square.
+  const double scale = ShownZoom();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, scale < 1);
   painter.drawImage(target, image_);
-  const int zoom = ShownZoom();
-  if (!grid_ || zoom < kMinGridZoom) return;
+  if (!grid_ || scale < kMinGridZoom) return;
+  const int zoom = static_cast<int>(scale);
   const QColor unlit = QColor::fromRgb(LookColours(look_, 0).unlit);
   painter.setPen(QPen(unlit.lightness() > 128 ? unlit.darker(120) : unlit.lighter(180), 1));
   for (int x = 0; x <= bitmap_.width(); ++x) {

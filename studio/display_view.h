@@ -1,5 +1,6 @@
-// The display preview: the output bits at an integer zoom (or the largest
-// that fits), in a display look, with an optional pixel grid.
+// The display preview: the output bits at an integer zoom, or in Fit the
+// largest whole zoom that fits (a fraction of 1 when even 1x does not fit a
+// large display in the pane), in a display look, with an optional pixel grid.
 #pragma once
 
 #include <QImage>
@@ -21,8 +22,9 @@ class DisplayView final : public QWidget {
   // 0: the largest zoom that fits; else 1..kMaxZoom.
   void SetZoom(int zoom);
   int zoom() const { return zoom_; }
-  // The zoom the bitmap is drawn at now.
-  int ShownZoom() const;
+  // The scale the bitmap is drawn at now: a whole number from 1, or below 1
+  // when Fit has to shrink it.
+  double ShownZoom() const;
   void SetLook(DisplayLook look);
   DisplayLook look() const { return look_; }
   void SetGrid(bool grid);

@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
@@ -906,7 +907,7 @@ void StudioWindow::ReadSettings() {
   model_.SetOptions(ReadOptions(store));
   recent_ = ReadRecentFiles(store);
   UpdateRecentMenu();
-  if (!restoreGeometry(settings_.value("window/geometry").toByteArray())) resize(1260, 780);
+  if (!restoreGeometry(settings_.value("window/geometry").toByteArray())) SizeForScreen();
   main_splitter_->restoreState(settings_.value("window/main_splitter").toByteArray());
   left_splitter_->restoreState(settings_.value("window/left_splitter").toByteArray());
   zoom_->setCurrentIndex(std::max(0, zoom_->findData(settings_.value("view/zoom", 0).toInt())));
@@ -917,6 +918,40 @@ void StudioWindow::ReadSettings() {
   display_->SetLook(look);
   grid_->setChecked(settings_.value("view/grid", false).toBool());
   display_->SetGrid(grid_->isChecked());
+}
+
+QRect WithinArea(const QRect& window, const QRect& area) {
+  QRect fitted(window.topLeft(), window.size().boundedTo(area.size()));
+  if (fitted.right() > area.right()) fitted.moveRight(area.right());
+  if (fitted.bottom() > area.bottom()) fitted.moveBottom(area.bottom());
+  if (fitted.left() < area.left()) fitted.moveLeft(area.left());
+  if (fitted.top() < area.top()) fitted.moveTop(area.top());
+  return fitted;
+}
+
+// On the first start the window is as large as it likes, within the
+// screen's free area with room for a window manager's frame.
+void StudioWindow::SizeForScreen() {
+  const QScreen* shown_on = screen();
+  const QSize wanted(1260, 780);
+  if (shown_on == nullptr) {
+    resize(wanted);
+    return;
+  }
+  resize(wanted.boundedTo(shown_on->availableGeometry().size() - QSize(16, 48)));
+}
+
+// A geometry saved on a larger screen, or on one no longer there, is brought
+// within this screen's free area once the window shows.
+void StudioWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (placed_ || screen() == nullptr) return;
+  placed_ = true;
+  const QRect fitted = WithinArea(frameGeometry(), screen()->availableGeometry());
+  if (fitted == frameGeometry()) return;
+  const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                       frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+  setGeometry(fitted - frame);
 }
 
 void StudioWindow::WriteSettings() {

@@ -54,6 +54,7 @@ class StudioWindow final : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -79,6 +80,7 @@ class StudioWindow final : public QMainWindow {
   void ShowOptions();
   void ReadSettings();
   void WriteSettings();
+  void SizeForScreen();
 
   void Open();
   void Save();
@@ -108,6 +110,7 @@ class StudioWindow final : public QMainWindow {
   std::vector<QFutureWatcher<LoadResult>*> loads_;
   QTimer play_timer_;
   QElapsedTimer play_clock_;
+  bool placed_ = false;  // brought within the screen at its first showing
   bool showing_ = false;  // while controls are set from the model, their signals are not commands
 
   QAction* open_action_ = nullptr;
@@ -157,6 +160,9 @@ class StudioWindow final : public QMainWindow {
 // A sketch that cannot be made, in the window's words: "u8g2 has no 96 x 16
 // display: choose 128 x 64 or 128 x 32 or 84 x 48."
 QString SketchMismatchText(const output::SketchMismatch& mismatch);
+// The window's rectangle `window` moved and, where it is larger, shrunk so
+// that all of it lies in `area` (a screen's part free of panels).
+QRect WithinArea(const QRect& window, const QRect& area);
 // A save that failed, in the window's words: "Could not write PATH: the
 // system's reason.", and each file it had written all the same.
 QString SaveFailureText(const output::WriteResult& result);

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
@@ -30,6 +31,7 @@
 #include <QTranslator>
 #include <QUrl>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,7 +58,17 @@ QApplication& Application() {
   static int argc = 1;
   static char name[] = "studio_window_test";
   static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Offscreen, on a small laptop's screen, 1024x600, that a window must fit.
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform.isEmpty() || platform == "offscreen") {
+    static const std::string screen = [] {
+      const std::string path = std::filesystem::temp_directory_path() / "studio_window_test_screen.json";
+      std::ofstream(path) << R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024, "height": 600,)"
+                             R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+      return path;
+    }();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).c_str());
+  }
   static QApplication* application = new QApplication(argc, argv);
   return *application;
 }
@@ -210,6 +222,88 @@ TEST_F(StudioWindowTest, ViewControlsChangeOnlyTheDrawing) {
   const QRect rect = window->display_view().DisplayRect();
   EXPECT_EQ(shot.pixel(rect.left() + 2, rect.top() + 2) & 0xFFFFFF, 0x1E2A14u);
   EXPECT_EQ(shot.pixel(rect.left() + 7 * 5 + 2, rect.top() + 2) & 0xFFFFFF, 0x9DBB3Cu);
+}
+
+// Fit draws whole zooms while the display fits, and shrinks a display larger
+// than the pane until all of it shows; a chosen zoom is kept as it is.
+TEST(DisplayViewTest, FitShowsTheWholeDisplay) {
+  Application();
+  struct Case {
+    int width, height;  // the display's
+    int zoom;
+    QSize pane;
+    double shown;
+  };
+  const Case cases[] = {
+      {1024, 1024, 0, QSize(600, 400), 384.0 / 1024},  // below 1x: the height limits
+      {1024, 16, 0, QSize(600, 400), 584.0 / 1024},    // below 1x: the width limits
+      {128, 64, 0, QSize(600, 400), 4},                // the largest whole zoom, not 4.56
+      {84, 48, 0, QSize(1000, 1000), kMaxZoom},        // no more than the largest zoom
+      {128, 64, 0, QSize(144, 80), 1},                 // just fits at 1x, with its margins
+      {1024, 1024, 2, QSize(600, 400), 2},             // a chosen zoom, even larger than the pane
+  };
+  for (const Case& c : cases) {
+    DisplayView view;
+    view.resize(c.pane);
+    view.SetBitmap(picture::Bitmap(c.width, c.height));
+    view.SetZoom(c.zoom);
+    EXPECT_DOUBLE_EQ(view.ShownZoom(), c.shown) << c.width << "x" << c.height << " in " << c.pane.width();
+    const QRect rect = view.DisplayRect();
+    EXPECT_EQ(rect.width(), static_cast<int>(c.width * c.shown)) << c.width << "x" << c.height;
+    if (c.zoom == 0) {
+      EXPECT_TRUE(QRect(QPoint(0, 0), c.pane).contains(rect)) << c.width << "x" << c.height;
+    }
+  }
+}
+
+// A 1024 x 1024 display in Fit lies whole inside the visible part of its pane.
+TEST_F(StudioWindowTest, FitShowsALargeDisplayWhole) {
+  auto window = OpenRamp();
+  Find<QSpinBox>(*window, "width")->setValue(1024);
+  Find<QSpinBox>(*window, "height")->setValue(1024);
+  Choose(*window, "zoom", "Fit");
+  QApplication::processEvents();
+  const auto* display = Find<DisplayView>(*window, "display");
+  const QWidget* viewport = display->parentWidget();
+  EXPECT_LT(display->ShownZoom(), 1);
+  const QRect shown(display->mapTo(viewport, display->DisplayRect().topLeft()), display->DisplayRect().size());
+  EXPECT_TRUE(viewport->rect().contains(shown)) << shown.width() << "x" << shown.height() << " in "
+                                                << viewport->width() << "x" << viewport->height();
+  EXPECT_GT(shown.width(), 0);
+}
+
+TEST(WithinAreaTest, MovesAndShrinksIntoTheArea) {
+  const QRect area(0, 30, 1024, 570);  // a 1024x600 screen under a 30 pixel panel
+  struct Case {
+    QRect window, expected;
+  };
+  const Case cases[] = {
+      {QRect(100, 100, 400, 300), QRect(100, 100, 400, 300)},  // inside: as it is
+      {QRect(0, 0, 1260, 780), QRect(0, 30, 1024, 570)},       // larger: shrunk to the area
+      {QRect(900, 500, 400, 300), QRect(624, 300, 400, 300)},  // over the right and bottom edges
+      {QRect(-50, 0, 400, 300), QRect(0, 30, 400, 300)},       // over the left edge and the panel
+      {QRect(2000, 100, 1200, 200), QRect(0, 100, 1024, 200)}, // on a screen no longer there
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithinArea(c.window, area), c.expected) << c.window.x() << "," << c.window.y();
+}
+
+// On a 1024x600 screen a first start and a geometry saved on a larger screen
+// both open within it.
+TEST_F(StudioWindowTest, TheWindowOpensWithinTheScreen) {
+  {
+    StudioWindow first(settings_);
+    const QRect area = first.screen()->availableGeometry();
+    ASSERT_LT(area.width(), 1260);
+    EXPECT_TRUE(area.contains(QRect(first.pos(), first.size()))) << first.width() << "x" << first.height();
+    first.show();
+    first.setGeometry(QRect(300, 200, 1260, 780));
+    first.close();
+  }
+  StudioWindow next(settings_);
+  next.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(next.screen()->availableGeometry().contains(next.geometry()))
+      << next.x() << "," << next.y() << " " << next.width() << "x" << next.height();
 }
 
 TEST_F(StudioWindowTest, CopyPutsTheCodeOnTheClipboard) {
