@@ -746,13 +746,15 @@ void StudioWindow::OpenFiles(const QStringList& paths) {
   const int ticket = model_.BeginOpen();
   auto* watcher = new QFutureWatcher<LoadResult>(this);
   loads_.push_back(watcher);
+  // Kept whole, so that Open Recent finds them from wherever the studio starts next.
+  QStringList absolute;
+  for (const QString& path : paths) absolute << QFileInfo(path).absoluteFilePath();
   connect(watcher, &QFutureWatcher<LoadResult>::finished, this,
-          [this, ticket, watcher] { LoadFinished(ticket, watcher); });
+          [this, ticket, watcher, absolute] { LoadFinished(ticket, watcher, absolute); });
   const conversion::PictureOptions picture = model_.options().conversion.picture;
   const std::uint64_t budget = model_.options().memory_budget;
   watcher->setFuture(QtConcurrent::run([files, picture, budget] { return LoadInBackground(files, picture, budget); }));
   UpdateBusy();
-  AddRecent(paths);
 }
 
 QImage StudioWindow::ImageForPane(const picture::Picture* picture) {
@@ -777,14 +779,17 @@ StudioWindow::LoadResult StudioWindow::LoadInBackground(const std::vector<std::s
   return work;
 }
 
-void StudioWindow::LoadFinished(int ticket, QFutureWatcher<LoadResult>* watcher) {
+void StudioWindow::LoadFinished(int ticket, QFutureWatcher<LoadResult>* watcher, const QStringList& paths) {
   loads_.erase(std::remove(loads_.begin(), loads_.end(), watcher), loads_.end());
   LoadResult result = watcher->result();
   watcher->deleteLater();
   const bool opened = result->pictures.ok();
   const bool newest = model_.FinishOpen(ticket, std::move(result->pictures));
   if (!newest) return;  // a newer Open replaced this one
-  if (opened) source_images_ = std::move(result->images);
+  if (opened) {
+    source_images_ = std::move(result->images);
+    AddRecent(paths);  // only pictures that opened
+  }
   statusBar()->clearMessage();
   UpdateBusy();
   play_timer_.stop();

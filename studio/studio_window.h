@@ -85,7 +85,7 @@ class StudioWindow final : public QMainWindow {
   void Open();
   void Save();
   void CopyCode();
-  void LoadFinished(int ticket, QFutureWatcher<LoadResult>* watcher);
+  void LoadFinished(int ticket, QFutureWatcher<LoadResult>* watcher, const QStringList& paths);
   void UpdateRecentMenu();
   void AddRecent(const QStringList& paths);
 

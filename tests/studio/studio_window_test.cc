@@ -9,12 +9,14 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -334,6 +336,33 @@ TEST_F(StudioWindowTest, OptionsAndViewComeBackInTheNextRun) {
   EXPECT_EQ(next.display_view().zoom(), 4);
   EXPECT_EQ(next.display_view().look(), DisplayLook::kYellowBlue);
   // The picture opened is the first recent file.
+  EXPECT_EQ(settings_.value("recent/files").toString().toStdString(), dir_.File("ramp.bmp"));
+}
+
+// A picture opened by a relative path is remembered by its whole path; one
+// that did not open is not remembered, and Open Recent offers what is.
+TEST_F(StudioWindowTest, OpenRecentHoldsWholePathsOfPicturesThatOpened) {
+  Ramp();
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir_.path().string())));
+  {
+    StudioWindow window(settings_);
+    window.show();
+    window.OpenFiles({"ramp.bmp"});
+    window.WaitForLoad();
+    window.OpenFiles({"missing.png"});
+    window.WaitForLoad();
+    window.OpenFiles({QString::fromStdString(dir_.File("missing.png"))});
+    window.WaitForLoad();
+    ASSERT_TRUE(window.BannerText().contains("missing.png"));
+    QStringList recent;
+    for (QAction* action : window.menuBar()->actions().front()->menu()->actions()) {
+      if (action->menu() == nullptr) continue;
+      for (const QAction* file : action->menu()->actions()) recent << file->toolTip();
+    }
+    EXPECT_EQ(recent, QStringList{QString::fromStdString(dir_.File("ramp.bmp"))});
+  }
+  ASSERT_TRUE(QDir::setCurrent(before));
   EXPECT_EQ(settings_.value("recent/files").toString().toStdString(), dir_.File("ramp.bmp"));
 }
 
