@@ -6,6 +6,7 @@ set -eu
 PACKAGES="g++ cmake ninja-build pkg-config libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev zlib1g-dev
 qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth
 g++-mingw-w64-x86-64 xdotool libx11-dev gcc-avr avr-libc arduino-core-avr imagemagick qt6-l10n-tools qt6-tools-dev
+qt6-translations-l10n
 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev googletest wine wine64 dpkg-dev zip"
 
 missing=""

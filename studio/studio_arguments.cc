@@ -68,6 +68,7 @@ StudioArguments ParseStudioArguments(int argc, char** argv) {
 
 std::string_view StudioUsage() { return kUsage; }
 
-std::string StudioVersionLine() { return std::string("pagebits-studio ") + PAGEBITS_VERSION; }
+std::string StudioVersion() { return PAGEBITS_VERSION; }
+std::string StudioVersionLine() { return "pagebits-studio " + StudioVersion(); }
 
 }  // namespace pagebits::studio

@@ -28,7 +28,8 @@ StudioArguments ParseStudioArguments(int argc, char** argv);
 // The text --help prints.
 std::string_view StudioUsage();
 
-// "pagebits-studio 1.2.3"
+// The version ("1.2.3") and the line --version prints ("pagebits-studio 1.2.3").
+std::string StudioVersion();
 std::string StudioVersionLine();
 
 }  // namespace pagebits::studio

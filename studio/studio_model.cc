@@ -281,7 +281,11 @@ void StudioModel::UpdateOutput() {
 
 void StudioModel::UpdatePreview() {
   preview_ = picture::Bitmap();
-  if (files_.empty() || bitmaps_.empty()) return;
+  // A name or a sketch that cannot be used keeps only the code from being
+  // made: the display still shows the picture, packed as it would be.
+  const bool code_only = problem_ == OutputProblem::kBadName || problem_ == OutputProblem::kTakenName ||
+                         problem_ == OutputProblem::kSketchSize || problem_ == OutputProblem::kXbmFrames;
+  if ((files_.empty() && !code_only) || bitmaps_.empty() || bitmaps_.size() != frames_.size()) return;
   const picture::Bitmap& bitmap = bitmaps_[static_cast<std::size_t>(current_frame_)].bitmap;
   const output::Layout layout = EffectiveEncodeOptions(options_).layout;
   preview_ = output::UnpackBitmap(output::PackBitmap(bitmap, layout), bitmap.width(), bitmap.height(), layout);

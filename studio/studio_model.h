@@ -114,7 +114,8 @@ class StudioModel {
   // Every frame's bitmap at the current options; empty with a problem.
   const std::vector<picture::Frame>& bitmaps() const { return bitmaps_; }
   // The current frame as the bytes written give it back (so a layout fault
-  // would show); empty with a problem.
+  // would show); empty when there is no picture or it cannot be converted
+  // (a name, a sketch or a format that cannot be used keeps it).
   const picture::Bitmap& preview() const { return preview_; }
   // What Save writes, paths relative to where it is saved; empty with a problem.
   const std::vector<output::PlannedFile>& files() const { return files_; }

@@ -30,8 +30,15 @@ void WriteOptions(const StudioOptions& options, SettingsStore& store, const conv
   }
 }
 
-StudioOptions ReadOptions(const SettingsStore& store, const conversion::OptionTable& table) {
+StudioOptions FirstStartOptions() {
   StudioOptions options;
+  options.conversion.picture.fit = steps::Fit::kContain;
+  options.conversion.dither = steps::Dither::kFloydSteinberg;
+  return options;
+}
+
+StudioOptions ReadOptions(const SettingsStore& store, const conversion::OptionTable& table) {
+  StudioOptions options = FirstStartOptions();
   for (const conversion::OptionRow& row : table) {
     if (!KeptByTheStudio(row)) continue;
     if (const auto word = store.Value(row.settings_key)) SetOptionWord(options, row, *word);

@@ -40,7 +40,13 @@ inline constexpr std::size_t kMaxRecentFiles = 8;
 // Each under the settings key its row of `table` names.
 void WriteOptions(const StudioOptions& options, SettingsStore& store,
                   const conversion::OptionTable& table = conversion::StandardOptionTable());
-// Every value that is missing or not one the option can have keeps its default.
+// The options of a first start: pagebits' own, but with the picture turned as
+// its file says, fitted whole with its aspect kept (contain) and dithered
+// (Floyd-Steinberg), so that a photo first shows as its likeness. pagebits and
+// the editions keep their defaults.
+StudioOptions FirstStartOptions();
+// Every value that is missing or not one the option can have keeps its
+// first-start value.
 StudioOptions ReadOptions(const SettingsStore& store,
                           const conversion::OptionTable& table = conversion::StandardOptionTable());
 

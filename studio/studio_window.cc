@@ -31,6 +31,8 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -47,6 +49,7 @@
 #include "studio/picture_image.h"
 #include "studio/qt_settings_store.h"
 #include "studio/shown_picture.h"
+#include "studio/studio_arguments.h"
 #include "studio/studio_option_words.h"
 #include "studio/studio_settings.h"
 
@@ -161,6 +164,9 @@ void SelectWord(QComboBox* combo, const std::optional<std::string>& word) {
 }
 
 constexpr int kCustomSize = -1;
+// The look item that follows the chosen display's panel, and its word in the settings.
+constexpr int kPanelsLook = -1;
+constexpr const char* kPanelsLookWord = "panel";
 
 // The label of a control, with its mnemonic, as the control's buddy.
 QLabel* Label(const QString& text, QWidget* buddy) {
@@ -214,7 +220,45 @@ void StudioWindow::BuildActions() {
     action->setShortcutContext(Qt::ApplicationShortcut);
   }
   file->setToolTipsVisible(true);
+
+  QToolBar* tools = addToolBar(tr("File"));
+  tools->setObjectName("file_tools");
+  tools->setMovable(false);
+  tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  open_action_->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+  save_action_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  tools->addAction(open_action_);
+  tools->addAction(save_action_);
+
+  QMenu* help = menuBar()->addMenu(tr("&Help"));
+  QAction* keys = help->addAction(tr("&Keyboard Shortcuts"), this, &StudioWindow::ShowShortcuts);
+  keys->setObjectName("shortcuts_action");
+  QAction* about = help->addAction(tr("&About pagebits studio"), this, &StudioWindow::ShowAbout);
+  about->setObjectName("about_action");
 }
+
+QString StudioWindow::ShortcutsText() {
+  return tr("<table>"
+            "<tr><td>Ctrl+O</td><td>Open pictures</td></tr>"
+            "<tr><td>Ctrl+S</td><td>Save</td></tr>"
+            "<tr><td>Ctrl+Shift+C</td><td>Copy the code</td></tr>"
+            "<tr><td>Ctrl+Q</td><td>Quit</td></tr>"
+            "<tr><td>Alt+underlined letter</td><td>Go to that option</td></tr>"
+            "<tr><td>Up, Down</td><td>Choose in a list, or change a number</td></tr>"
+            "<tr><td>Tab, Shift+Tab</td><td>Next or previous control</td></tr>"
+            "</table>");
+}
+
+QString StudioWindow::AboutText() {
+  return tr("<p><b>pagebits studio %1</b></p>"
+            "<p>Turns pictures into bitmaps for small monochrome displays, and shows them as the display will.</p>"
+            "<p>Released under the MIT licence.</p>")
+      .arg(QString::fromUtf8(StudioVersion().c_str()));
+}
+
+void StudioWindow::ShowShortcuts() { QMessageBox::information(this, tr("Keyboard Shortcuts"), ShortcutsText()); }
+
+void StudioWindow::ShowAbout() { QMessageBox::about(this, tr("About pagebits studio"), AboutText()); }
 
 void StudioWindow::BuildWidgets() {
   auto* central = new QWidget;
@@ -260,11 +304,13 @@ void StudioWindow::BuildWidgets() {
   zoom_->setToolTip(tr("Each display pixel drawn as this many screen pixels, or as many as fit"));
   look_ = new QComboBox;
   look_->setObjectName("look");
+  look_->addItem(tr("As the display's panel"), kPanelsLook);
   look_->addItem(tr("White on black OLED"), static_cast<int>(DisplayLook::kWhiteOnBlack));
   look_->addItem(tr("Blue OLED"), static_cast<int>(DisplayLook::kBlue));
   look_->addItem(tr("Yellow and blue OLED"), static_cast<int>(DisplayLook::kYellowBlue));
   look_->addItem(tr("Black on green LCD"), static_cast<int>(DisplayLook::kGreenLcd));
-  look_->setToolTip(tr("The colours of the display module (only the preview; the bits stay the same)"));
+  look_->setToolTip(tr("The colours of the display module (only the preview; the bits stay the same); as the "
+                       "panel: the green LCD for 84 x 48 and the PCD8544, else the white OLED"));
   grid_ = new QCheckBox(tr("&Grid"));
   grid_->setObjectName("grid");
   grid_->setToolTip(tr("Lines between the display's pixels, from 3x zoom"));
@@ -299,7 +345,7 @@ void StudioWindow::BuildWidgets() {
   frame_strip_->setWrapping(false);
   frame_strip_->setMovement(QListView::Static);
   frame_strip_->setIconSize(QSize(64, 32));
-  frame_strip_->setFixedHeight(78);
+  frame_strip_->setFixedHeight(84);
   frame_strip_->setToolTip(tr("Every frame as the display shows it; choose one to see it"));
   frames_layout->addWidget(play_);
   frames_layout->addWidget(frame_strip_, 1);
@@ -310,6 +356,7 @@ void StudioWindow::BuildWidgets() {
   auto* code_layout = new QVBoxLayout(code_box);
   auto* code_row = new QHBoxLayout;
   code_title_ = new QLabel;
+  code_title_->setObjectName("code_title");
   copy_ = new QPushButton(tr("&Copy"));
   copy_->setObjectName("copy");
   copy_->setToolTip(tr("Copy the generated text to the clipboard (Ctrl+Shift+C)"));
@@ -514,7 +561,7 @@ void StudioWindow::ConnectControls() {
 
   connect(zoom_, &QComboBox::currentIndexChanged, this, [this] { display_->SetZoom(zoom_->currentData().toInt()); });
   connect(look_, &QComboBox::currentIndexChanged, this, [this] {
-    display_->SetLook(DataOf<DisplayLook>(look_));
+    display_->SetLook(ShownLook());
     ShowFrames();
   });
   connect(grid_, &QCheckBox::toggled, display_, &DisplayView::SetGrid);
@@ -571,6 +618,9 @@ void StudioWindow::ShowOptions() {
       options.sketch || options.encode.format == output::Format::kXbm || options.encode.format == output::Format::kPbm;
   layout_->setEnabled(!fixed_layout);
   format_->setEnabled(!options.sketch);
+  // Only C text can keep an array in flash: the other formats hold the bits alone.
+  const output::Format format = options.encode.format;
+  target_->setEnabled(options.sketch || format == output::Format::kC || format == output::Format::kHeader);
   showing_ = false;
 }
 
@@ -591,13 +641,15 @@ void StudioWindow::ShowModel() {
     const auto bytes =
         output::PackedByteCount(model_.options().conversion.picture.width, model_.options().conversion.picture.height,
                                 EffectiveEncodeOptions(model_.options()).layout);
-    title = tr("%1 (%2 bytes a frame)").arg(title).arg(bytes);
+    title = bytes == 1 ? tr("%1 (%n byte a frame)", nullptr, 1).arg(title)
+                       : tr("%1 (%n bytes a frame)", nullptr, static_cast<int>(bytes)).arg(title);
   }
   code_title_->setText(title);
   const bool has_output = !files.empty();
   save_action_->setEnabled(has_output);
   copy_action_->setEnabled(has_output);
   copy_->setEnabled(has_output);
+  if (!has_output && statusBar()->currentMessage() == CopiedText()) statusBar()->clearMessage();
 }
 
 void StudioWindow::ShowPicture() {
@@ -617,7 +669,7 @@ void StudioWindow::ShowPicture() {
                      .arg(name)
                      .arg(size.width)
                      .arg(size.height)
-                     .arg(size.depth == 32 ? tr("colour with transparency") : tr("colour"));
+                     .arg(KindText(size, source_->image()));
   if (model_.source_orientation(frame) > 1) info += tr(", orientation tag %1").arg(model_.source_orientation(frame));
   if (model_.source_streamed(frame)) {
     info += tr(", shown reduced: too large to keep whole in the memory allowed, it is read from its file again "
@@ -625,6 +677,13 @@ void StudioWindow::ShowPicture() {
   }
   source_info_->setText(info);
   source_info_->setToolTip(FromUtf8(model_.source_path(frame)));
+}
+
+QString StudioWindow::KindText(const SourceSize& size, const QImage& image) {
+  // The pane's image has every colour of the picture, reduced at most.
+  const bool grey = !image.isNull() && image.allGray();
+  if (size.depth == 32) return grey ? tr("grey with transparency") : tr("colour with transparency");
+  return grey ? tr("grey") : tr("colour");
 }
 
 void StudioWindow::ShowFrames() {
@@ -641,7 +700,7 @@ void StudioWindow::ShowFrames() {
     frame_strip_->clear();
     for (int i = 0; i < count; ++i) frame_strip_->addItem(new QListWidgetItem(QString::number(i + 1)));
   }
-  const DisplayLook look = DataOf<DisplayLook>(look_);
+  const DisplayLook look = ShownLook();
   for (int i = 0; i < count; ++i) {
     QListWidgetItem* item = frame_strip_->item(i);
     if (static_cast<std::size_t>(i) < bitmaps.size()) {
@@ -649,6 +708,8 @@ void StudioWindow::ShowFrames() {
       item->setIcon(QIcon(QPixmap::fromImage(image.scaled(frame_strip_->iconSize(), Qt::KeepAspectRatio))));
     }
     const int delay = model_.frame_delay_ms(i);
+    // The delay it plays for: its own, or the one frames without a delay get.
+    item->setText(tr("%1: %2 ms").arg(i + 1).arg(delay > 0 ? delay : kDefaultFrameDelayMs));
     item->setToolTip(delay > 0 ? tr("Frame %1: %2 ms").arg(i + 1).arg(delay) : tr("Frame %1").arg(i + 1));
   }
   frame_strip_->setCurrentRow(model_.current_frame());
@@ -656,7 +717,22 @@ void StudioWindow::ShowFrames() {
   showing_ = false;
 }
 
+DisplayLook StudioWindow::ShownLook() const {
+  if (look_->currentData().toInt() != kPanelsLook) return DataOf<DisplayLook>(look_);
+  const auto& picture = model_.options().conversion.picture;
+  return LookOfPanel(model_.options().sketch, picture.width, picture.height);
+}
+
+DisplayLook LookOfPanel(std::optional<output::SketchLibrary> sketch, int width, int height) {
+  // Without a sketch the size tells: 84 x 48 is the Nokia LCD's (PCD8544), the others OLEDs'.
+  const output::PanelLook panel = sketch ? output::SketchPanelLook(*sketch, width, height)
+                                  : width == 84 && height == 48 ? output::PanelLook::kLcd
+                                                                : output::PanelLook::kOled;
+  return panel == output::PanelLook::kLcd ? DisplayLook::kGreenLcd : DisplayLook::kWhiteOnBlack;
+}
+
 void StudioWindow::ShowPreview() {
+  if (display_->look() != ShownLook()) display_->SetLook(ShownLook());
   display_->SetBitmap(model_.preview());
   const auto& picture = model_.options().conversion.picture;
   display_info_->setText(model_.loaded() ? tr("%1 x %2 display, frame %3 of %4")
@@ -856,8 +932,10 @@ void StudioWindow::Save() {
 void StudioWindow::CopyCode() {
   if (model_.code_text().empty()) return;
   QApplication::clipboard()->setText(FromUtf8(model_.code_text()));
-  statusBar()->showMessage(tr("The code is on the clipboard"), 5000);
+  statusBar()->showMessage(CopiedText(), 5000);
 }
+
+QString StudioWindow::CopiedText() { return tr("The code is on the clipboard"); }
 
 void StudioWindow::TogglePlay() {
   model_.SetPlaying(!model_.playing());
@@ -918,9 +996,12 @@ void StudioWindow::ReadSettings() {
   zoom_->setCurrentIndex(std::max(0, zoom_->findData(settings_.value("view/zoom", 0).toInt())));
   display_->SetZoom(zoom_->currentData().toInt());
   DisplayLook look = DisplayLook::kWhiteOnBlack;
-  ParseDisplayLook(settings_.value("view/look", "white").toString().toUtf8().constData(), look);
-  SelectData(look_, look);
-  display_->SetLook(look);
+  if (ParseDisplayLook(settings_.value("view/look", kPanelsLookWord).toString().toUtf8().constData(), look)) {
+    SelectData(look_, look);
+  } else {
+    look_->setCurrentIndex(look_->findData(kPanelsLook));
+  }
+  display_->SetLook(ShownLook());
   grid_->setChecked(settings_.value("view/grid", false).toBool());
   display_->SetGrid(grid_->isChecked());
 }
@@ -967,7 +1048,9 @@ void StudioWindow::WriteSettings() {
   settings_.setValue("window/main_splitter", main_splitter_->saveState());
   settings_.setValue("window/left_splitter", left_splitter_->saveState());
   settings_.setValue("view/zoom", zoom_->currentData().toInt());
-  settings_.setValue("view/look", DisplayLookName(DataOf<DisplayLook>(look_)));
+  settings_.setValue("view/look", look_->currentData().toInt() == kPanelsLook
+                                      ? QString(kPanelsLookWord)
+                                      : QString(DisplayLookName(DataOf<DisplayLook>(look_))));
   settings_.setValue("view/grid", grid_->isChecked());
   settings_.sync();
 }

@@ -101,6 +101,19 @@ class StudioWindow final : public QMainWindow {
   void PlayStep();
 
   QString ProblemText() const;
+  static QString CopiedText();
+  DisplayLook ShownLook() const;
+  // "colour", "grey", with transparency or not: the picture's kind in words.
+  static QString KindText(const SourceSize& size, const QImage& image);
+  void ShowShortcuts();
+  void ShowAbout();
+
+ public:
+  // The Help menu's texts.
+  static QString ShortcutsText();
+  static QString AboutText();
+
+ private:
   QString LoadFailureText(const OpenFailure& failure) const;
 
   QSettings& settings_;
@@ -160,6 +173,9 @@ class StudioWindow final : public QMainWindow {
 // A sketch that cannot be made, in the window's words: "u8g2 has no 96 x 16
 // display: choose 128 x 64 or 128 x 32 or 84 x 48."
 QString SketchMismatchText(const output::SketchMismatch& mismatch);
+// The look of the panel a display of that size, or the sketch's library's,
+// is: the green LCD for the PCD8544 (84 x 48), else the white OLED.
+DisplayLook LookOfPanel(std::optional<output::SketchLibrary> sketch, int width, int height);
 // The window's rectangle `window` moved and, where it is larger, shrunk so
 // that all of it lies in `area` (a screen's part free of panels).
 QRect WithinArea(const QRect& window, const QRect& area);

@@ -236,7 +236,7 @@ TEST_F(StudioModelTest, SketchesWriteTheirFolderInTheirLayout) {
   EXPECT_EQ(model.sketch_mismatch()->sizes, output::SketchSizes(output::SketchLibrary::kU8g2));
   EXPECT_TRUE(model.files().empty());
   EXPECT_TRUE(model.code_text().empty());
-  EXPECT_TRUE(model.preview().empty());
+  EXPECT_EQ(model.preview().width(), 96);
   model.SetSize(128, 32);
   EXPECT_EQ(model.output_problem(), OutputProblem::kNone);
   EXPECT_FALSE(model.sketch_mismatch().has_value());
@@ -248,26 +248,31 @@ TEST_F(StudioModelTest, SketchesWriteTheirFolderInTheirLayout) {
   EXPECT_EQ(model.files()[0].path, "graphics.c");
 }
 
+// A problem leaves nothing to save; one of the name, the sketch or the format
+// leaves the display showing the picture all the same.
 TEST_F(StudioModelTest, ProblemsLeaveNothingToSave) {
   struct Case {
     const char* what;
     std::function<void(StudioModel&)> change;
     OutputProblem problem;
+    bool shows_picture;
   };
   const std::vector<Case> cases = {
-      {"digit first", [](StudioModel& m) { m.SetName("9lives"); }, OutputProblem::kBadName},
-      {"keyword", [](StudioModel& m) { m.SetName("int"); }, OutputProblem::kBadName},
-      {"an Arduino function", [](StudioModel& m) { m.SetName("init"); }, OutputProblem::kTakenName},
-      {"a register", [](StudioModel& m) { m.SetName("TWBR"); }, OutputProblem::kTakenName},
-      {"empty", [](StudioModel& m) { m.SetName(""); }, OutputProblem::kBadName},
-      {"xbm of two frames", [](StudioModel& m) { m.SetFormat(output::Format::kXbm); }, OutputProblem::kXbmFrames},
+      {"digit first", [](StudioModel& m) { m.SetName("9lives"); }, OutputProblem::kBadName, true},
+      {"keyword", [](StudioModel& m) { m.SetName("int"); }, OutputProblem::kBadName, true},
+      {"an Arduino function", [](StudioModel& m) { m.SetName("init"); }, OutputProblem::kTakenName, true},
+      {"a register", [](StudioModel& m) { m.SetName("TWBR"); }, OutputProblem::kTakenName, true},
+      {"empty", [](StudioModel& m) { m.SetName(""); }, OutputProblem::kBadName, true},
+      {"a sketch without the size",
+       [](StudioModel& m) { m.SetSketch(output::SketchLibrary::kAdafruitPcd8544); }, OutputProblem::kSketchSize, true},
+      {"xbm of two frames", [](StudioModel& m) { m.SetFormat(output::Format::kXbm); }, OutputProblem::kXbmFrames, true},
       {"pixels no format holds",
        [](StudioModel& m) {
          StudioOptions options = m.options();
          options.conversion.pixel_kind = static_cast<picture::PixelKind>(99);
          m.SetOptions(options);
        },
-       OutputProblem::kPixelKind},
+       OutputProblem::kPixelKind, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -277,6 +282,9 @@ TEST_F(StudioModelTest, ProblemsLeaveNothingToSave) {
     c.change(model);
     EXPECT_EQ(model.output_problem(), c.problem);
     EXPECT_TRUE(model.files().empty());
+    EXPECT_TRUE(model.code_text().empty());
+    EXPECT_EQ(Rows(model.preview()),
+              c.shows_picture ? std::vector<std::string>(3, "....####") : std::vector<std::string>{});
     const std::string target = dir_.File("out.c");
     EXPECT_EQ(model.Save(target).status, output::WriteResult::Status::kNoPicture);
     EXPECT_FALSE(fs::exists(target));

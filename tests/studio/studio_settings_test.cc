@@ -49,7 +49,12 @@ TEST(StudioSettingsTest, OptionsComeBackAsWritten) {
 
 TEST(StudioSettingsTest, NothingStoredGivesTheDefaults) {
   const StudioOptions options = ReadOptions(MemorySettings{});
-  EXPECT_EQ(options, StudioOptions{});
+  EXPECT_EQ(options, FirstStartOptions());
+  // A photo's first view: whole and dithered, where pagebits stretches and cuts.
+  EXPECT_EQ(options.conversion.picture.fit, steps::Fit::kContain);
+  EXPECT_EQ(options.conversion.dither, steps::Dither::kFloydSteinberg);
+  EXPECT_EQ(StudioOptions{}.conversion.picture.fit, steps::Fit::kStretch);
+  EXPECT_EQ(StudioOptions{}.conversion.dither, steps::Dither::kNone);
   EXPECT_TRUE(options.conversion.picture.auto_orientation);
   EXPECT_EQ(options.conversion.picture.width, 128);
   EXPECT_EQ(options.conversion.picture.height, 64);
@@ -74,7 +79,7 @@ TEST(StudioSettingsTest, UnreadableValuesKeepTheDefault) {
     WriteOptions(Unusual(), store);
     store.SetValue(key, value);
     StudioOptions expected = Unusual();
-    const StudioOptions defaults;
+    const StudioOptions defaults = FirstStartOptions();
     if (key == "picture/size") {
       expected.conversion.picture.width = defaults.conversion.picture.width;
       expected.conversion.picture.height = defaults.conversion.picture.height;

@@ -29,6 +29,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTranslator>
 #include <QUrl>
@@ -41,6 +42,7 @@
 
 #include "picture/image_store.h"
 #include "studio/studio_app.h"
+#include "studio/studio_arguments.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/qt_modal.h"
@@ -64,7 +66,8 @@ QApplication& Application() {
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
   if (platform.isEmpty() || platform == "offscreen") {
     static const std::string screen = [] {
-      const std::string path = std::filesystem::temp_directory_path() / "studio_window_test_screen.json";
+      const std::string path = std::filesystem::temp_directory_path() /
+                               ("studio_window_test_screen_" + std::to_string(QCoreApplication::applicationPid()) + ".json");
       std::ofstream(path) << R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024, "height": 600,)"
                              R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
       return path;
@@ -97,8 +100,16 @@ void Choose(QWidget& window, const char* combo_name, const QString& text) {
 
 class StudioWindowTest : public ::testing::Test {
  protected:
+  // The picture options start as pagebits', not as a first start's (contain,
+  // dithered), so that the rows below can be worked out by hand.
   StudioWindowTest() : settings_(QString::fromStdString(dir_.File("studio.ini")), QSettings::IniFormat) {
     Application();
+    StartAsPagebits();
+  }
+  void StartAsPagebits() {
+    settings_.clear();
+    settings_.setValue("picture/fit", "stretch");
+    settings_.setValue("picture/dither", "none");
   }
 
   // An 8x3 ramp: column x has grey level 32x + 16.
@@ -159,7 +170,7 @@ TEST_F(StudioWindowTest, EachControlChangesThePreviewOrTheText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    settings_.clear();
+    StartAsPagebits();
     auto window = OpenRamp();
     const QString before = Code(*window);
     ASSERT_FALSE(before.isEmpty());
@@ -308,6 +319,106 @@ TEST_F(StudioWindowTest, TheWindowOpensWithinTheScreen) {
       << next.x() << "," << next.y() << " " << next.width() << "x" << next.height();
 }
 
+// What the window says of the picture and the output, in its own words.
+TEST_F(StudioWindowTest, TheWindowDescribesWhatItShows) {
+  auto window = OpenRamp();
+  auto* title_of_code = Find<QLabel>(*window, "code_title");
+  struct Case {
+    int width, height;
+    const char* bytes;
+  };
+  for (const Case& c : {Case{1, 8, "(1 byte a frame)"}, Case{8, 3, "(8 bytes a frame)"},
+                        Case{16, 9, "(32 bytes a frame)"}}) {
+    Find<QSpinBox>(*window, "width")->setValue(c.width);
+    Find<QSpinBox>(*window, "height")->setValue(c.height);
+    EXPECT_TRUE(title_of_code->text().endsWith(c.bytes)) << title_of_code->text().toStdString();
+  }
+  Find<QSpinBox>(*window, "width")->setValue(8);
+  Find<QSpinBox>(*window, "height")->setValue(3);
+  const auto* info = Find<QLabel>(*window, "source_info");
+  EXPECT_TRUE(info->text().endsWith("8 x 3 pixels, grey")) << info->text().toStdString();
+  const std::string red = dir_.Write("red.bmp", testing::MakeBmp24(8, 3, [](int x, int) {
+    return x == 0 ? picture::MakeColour(200, 0, 0) : Grey(40);
+  }));
+  window->OpenFiles({QString::fromStdString(red)});
+  window->WaitForLoad();
+  EXPECT_TRUE(info->text().endsWith("8 x 3 pixels, colour")) << info->text().toStdString();
+}
+
+// Options that change nothing for the chosen output cannot be chosen.
+TEST_F(StudioWindowTest, OnlyOptionsThatChangeTheOutputAreOpen) {
+  auto window = OpenRamp();
+  struct Case {
+    const char* format;
+    bool target, layout;
+  };
+  const Case cases[] = {
+      {"C source", true, true}, {"C header", true, true}, {"X bitmap", false, false},
+      {"PBM", false, false},    {"Raw bytes", false, true},
+  };
+  for (const Case& c : cases) {
+    Choose(*window, "format", c.format);
+    EXPECT_EQ(Find<QComboBox>(*window, "target")->isEnabled(), c.target) << c.format;
+    EXPECT_EQ(Find<QComboBox>(*window, "layout")->isEnabled(), c.layout) << c.format;
+  }
+}
+
+// Once there is no code to copy, the status bar no longer says it was copied.
+TEST_F(StudioWindowTest, TheCopiedNoteGoesWithTheCode) {
+  auto window = OpenRamp();
+  Find<QPushButton>(*window, "copy")->click();
+  EXPECT_FALSE(window->statusBar()->currentMessage().isEmpty());
+  auto* name = Find<QLineEdit>(*window, "name");
+  name->setText("9lives");
+  emit name->textEdited(name->text());
+  EXPECT_FALSE(Find<QPushButton>(*window, "copy")->isEnabled());
+  EXPECT_EQ(window->statusBar()->currentMessage(), QString());
+  EXPECT_EQ(Rows(window->display_view().bitmap()), std::vector<std::string>(3, "....####"));
+}
+
+// Open and Save are on the toolbar; Help tells the version and the licence.
+TEST_F(StudioWindowTest, ToolbarAndHelp) {
+  StudioWindow window(settings_);
+  const auto* tools = Find<QToolBar>(window, "file_tools");
+  ASSERT_NE(tools, nullptr);
+  EXPECT_TRUE(tools->actions().contains(Find<QAction>(window, "open_action")));
+  EXPECT_TRUE(tools->actions().contains(Find<QAction>(window, "save_action")));
+  EXPECT_NE(Find<QAction>(window, "shortcuts_action"), nullptr);
+  EXPECT_TRUE(StudioWindow::AboutText().contains(QString::fromStdString(StudioVersion())));
+  EXPECT_TRUE(StudioWindow::AboutText().contains("MIT"));
+  EXPECT_TRUE(StudioWindow::ShortcutsText().contains("Ctrl+S"));
+}
+
+TEST(LookOfPanelTest, TheLcdForThePcd8544AndOledsElse) {
+  using output::SketchLibrary;
+  struct Case {
+    std::optional<SketchLibrary> sketch;
+    int width, height;
+    DisplayLook look;
+  };
+  const Case cases[] = {
+      {std::nullopt, 84, 48, DisplayLook::kGreenLcd},     {std::nullopt, 128, 64, DisplayLook::kWhiteOnBlack},
+      {std::nullopt, 48, 84, DisplayLook::kWhiteOnBlack}, {SketchLibrary::kAdafruitPcd8544, 84, 48, DisplayLook::kGreenLcd},
+      {SketchLibrary::kU8g2, 84, 48, DisplayLook::kGreenLcd}, {SketchLibrary::kU8g2, 128, 64, DisplayLook::kWhiteOnBlack},
+      {SketchLibrary::kAdafruitSsd1306, 128, 32, DisplayLook::kWhiteOnBlack},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LookOfPanel(c.sketch, c.width, c.height), c.look) << c.width << "x" << c.height;
+}
+
+// Until a look is chosen the display follows its panel; a chosen look stays.
+TEST_F(StudioWindowTest, TheLookFollowsThePanelUntilOneIsChosen) {
+  auto window = OpenRamp();
+  EXPECT_EQ(window->display_view().look(), DisplayLook::kWhiteOnBlack);
+  Choose(*window, "size", "84 x 48");
+  EXPECT_EQ(window->display_view().look(), DisplayLook::kGreenLcd);
+  Choose(*window, "size", "128 x 64");
+  Choose(*window, "sketch", "PCD8544");
+  EXPECT_EQ(window->display_view().look(), DisplayLook::kGreenLcd);
+  Choose(*window, "look", "Blue");
+  Choose(*window, "size", "84 x 48");
+  EXPECT_EQ(window->display_view().look(), DisplayLook::kBlue);
+}
+
 TEST_F(StudioWindowTest, CopyPutsTheCodeOnTheClipboard) {
   auto window = OpenRamp();
   QApplication::clipboard()->clear();
@@ -425,6 +536,8 @@ TEST_F(StudioWindowTest, FramesShowInTheStrip) {
   EXPECT_EQ(window->model().current_frame(), 1);
   EXPECT_EQ(Rows(window->display_view().bitmap()), std::vector<std::string>(3, "........"));
   EXPECT_TRUE(Find<QLabel>(*window, "source_info")->text().contains("black.bmp"));
+  // BMP frames carry no delay: each plays for the default one.
+  EXPECT_EQ(strip->item(0)->text(), "1: 100 ms");
   Find<QToolButton>(*window, "play")->click();
   EXPECT_TRUE(window->model().playing());
   EXPECT_TRUE(Find<QToolButton>(*window, "play")->text().contains("Pause"));

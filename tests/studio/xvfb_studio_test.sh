@@ -38,7 +38,8 @@ done
 case "$(xdotool getwindowname "$window")" in picture.bmp*) ;; *) fail "title '$(xdotool getwindowname "$window")'" ;; esac
 xdotool windowfocus --sync "$window"
 
-# Dither: Alt+D gives the dither box the focus, Down picks Floyd-Steinberg.
+# A first start fits the picture whole (contain) and dithers it with Floyd-Steinberg.
+# Dither: Alt+D gives the dither box the focus, Down picks Atkinson.
 # Size: Alt+S gives the size box the focus, Down picks 128 x 32.
 xdotool key --delay 50 alt+d Down alt+s Down
 sleep 0.3
@@ -52,11 +53,11 @@ answer_file_dialog "$dialog" "$saved" replace
 for _ in $(seq 100); do [ -s "$saved" ] && break; sleep 0.05; done
 [ -s "$saved" ] || fail "nothing was saved at $saved"
 
-"$pagebits" -q -s 128x32 -d floyd-steinberg --rotate auto -o "$work/reference" "$picture"
-cmp "$saved" "$work/reference/graphics.c" || fail "the saved file differs from pagebits -s 128x32 -d floyd-steinberg"
-"$pagebits" -q -s 128x32 --rotate auto -o "$work/undithered" "$picture"
-cmp -s "$saved" "$work/undithered/graphics.c" && fail "the dither did not reach the saved file"
-echo "saved file equals pagebits -s 128x32 -d floyd-steinberg"
+"$pagebits" -q -s 128x32 -d atkinson --fit contain --rotate auto -o "$work/reference" "$picture"
+cmp "$saved" "$work/reference/graphics.c" || fail "the saved file differs from pagebits -s 128x32 -d atkinson --fit contain"
+"$pagebits" -q -s 128x32 -d floyd-steinberg --fit contain --rotate auto -o "$work/first" "$picture"
+cmp -s "$saved" "$work/first/graphics.c" && fail "the chosen dither did not reach the saved file"
+echo "saved file equals pagebits -s 128x32 -d atkinson --fit contain"
 
 # Ctrl+Q ends the program with exit code 0, and the options are remembered.
 xdotool windowfocus --sync "$window" key ctrl+q
@@ -65,7 +66,7 @@ wait "$app_pid" || status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "exit code $status"
 config="$HOME/.config/pagebits/pagebits-studio.conf"
-grep -q '^dither=floyd-steinberg' "$config" || fail "the dither is not remembered in $config"
+grep -q '^dither=atkinson' "$config" || fail "the dither is not remembered in $config"
 grep -q '^size=128x32' "$config" || fail "the size is not remembered in $config"
 grep -q 'max_mib' "$config" && fail "a memory budget was written to $config"
 
