@@ -21,6 +21,11 @@ bool InstallTranslation(QTranslator& translator) {
   return QCoreApplication::installTranslator(&translator);
 }
 
+bool InstallQtTranslation(QTranslator& translator) {
+  if (!translator.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return false;
+  return QCoreApplication::installTranslator(&translator);
+}
+
 int RunStudio(int argc, char** argv) {
   const StudioArguments arguments = ParseStudioArguments(argc, argv);
   switch (arguments.action) {
@@ -47,9 +52,7 @@ int RunStudio(int argc, char** argv) {
   QTranslator translator;
   InstallTranslation(translator);
   QTranslator qt_translator;
-  if (qt_translator.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QCoreApplication::installTranslator(&qt_translator);
-  }
+  InstallQtTranslation(qt_translator);
 
   QSettings settings;  // ~/.config/pagebits/pagebits-studio.conf
   StudioWindow window(settings);

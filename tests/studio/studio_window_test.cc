@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -653,6 +654,27 @@ TEST_F(StudioWindowTest, RussianComesFromTheBuiltInTranslation) {
     EXPECT_EQ(SketchMismatchText(*mismatch),
               QString::fromUtf8("У adafruit-ssd1306 нет дисплея 84 x 48: выберите 128 x 64 или 128 x 32."));
   }
+  // The plural of the bytes a frame, as Russian has it.
+  struct Case {
+    int bytes;
+    const char* text;
+  };
+  for (const Case& c : {Case{2, "x (2 байта на кадр)"}, Case{5, "x (5 байт на кадр)"}, Case{21, "x (21 байт на кадр)"},
+                        Case{1024, "x (1024 байта на кадр)"}}) {
+    EXPECT_EQ(StudioWindow::tr("%1 (%n bytes a frame)", nullptr, c.bytes).arg("x"), QString::fromUtf8(c.text));
+  }
+  QCoreApplication::removeTranslator(&translator);
+}
+
+// Qt's own dialogs speak Russian too, from Qt's translations.
+TEST_F(StudioWindowTest, QtsOwnTextsAreTranslated) {
+  Application();
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  QTranslator translator;
+  const bool installed = InstallQtTranslation(translator);
+  QLocale::setDefault(QLocale::c());
+  ASSERT_TRUE(installed) << "no qtbase_ru.qm in Qt's translations folder";
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("Отмена"));
   QCoreApplication::removeTranslator(&translator);
 }
 
