@@ -1,5 +1,7 @@
 #include "studio/picture_image.h"
 
+#include <QTransform>
+
 namespace pagebits::studio {
 
 QImage ImageOfPicture(const picture::Picture& picture) {
@@ -28,6 +30,19 @@ QImage ImageOfBitmap(const picture::Bitmap& bitmap, DisplayLook look) {
     for (int x = 0; x < bitmap.width(); ++x) out[x] = bitmap.Lit(x, y) ? lit : unlit;
   }
   return image;
+}
+
+QImage TurnedImage(const QImage& image, steps::Orientation orientation) {
+  if (image.isNull()) return image;
+  QImage turned = image;
+  if (orientation.rotation != steps::Rotation::k0) {
+    const int degrees = orientation.rotation == steps::Rotation::k90    ? 90
+                        : orientation.rotation == steps::Rotation::k180 ? 180
+                                                                        : 270;
+    turned = turned.transformed(QTransform().rotate(degrees));
+  }
+  if (orientation.flip == steps::Flip::kNone) return turned;
+  return turned.mirrored(orientation.flip == steps::Flip::kHorizontal, orientation.flip == steps::Flip::kVertical);
 }
 
 }  // namespace pagebits::studio

@@ -278,6 +278,7 @@ void StudioWindow::BuildWidgets() {
   auto* source_box = new QGroupBox(tr("Picture"));
   auto* source_layout = new QVBoxLayout(source_box);
   source_ = new SourceView;
+  source_->setObjectName("source");
   source_->setToolTip(tr("The picture as loaded, fitted to this pane; drop a picture file here to open it"));
   source_info_ = new QLabel(tr("No picture"));
   source_info_->setObjectName("source_info");
@@ -661,7 +662,10 @@ void StudioWindow::ShowPicture() {
     return;
   }
   const auto index = static_cast<std::size_t>(frame);
-  source_->SetImage(index < source_images_.size() ? source_images_[index] : ImageForPane(model_.shown(frame)));
+  // Turned as the display's picture is: the file's own orientation when Rotate is auto, then Rotate and Flip.
+  const steps::Orientation turn = conversion::TurnOf(model_.options().conversion.picture, model_.source_orientation(frame));
+  source_->SetImage(
+      TurnedImage(index < source_images_.size() ? source_images_[index] : ImageForPane(model_.shown(frame)), turn));
   const QString name = QFileInfo(FromUtf8(model_.source_path(frame))).fileName();
   setWindowTitle(name);  // the application's name follows it
   const SourceSize size = model_.source_size(frame);

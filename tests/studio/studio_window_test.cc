@@ -43,9 +43,13 @@
 
 #include "picture/image_store.h"
 #include "studio/studio_app.h"
+#include "steps/orientation.h"
+#include "studio/picture_image.h"
 #include "studio/studio_arguments.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/jpeg_writer.h"
+#include "tests/support/picture_fill.h"
 #include "tests/support/qt_modal.h"
 #include "tests/support/sketch_mismatch_wording.h"
 #include "tests/support/temp_dir.h"
@@ -418,6 +422,46 @@ TEST_F(StudioWindowTest, TheLookFollowsThePanelUntilOneIsChosen) {
   Choose(*window, "look", "Blue");
   Choose(*window, "size", "84 x 48");
   EXPECT_EQ(window->display_view().look(), DisplayLook::kBlue);
+}
+
+// The pane's image is turned as the picture steps turn the picture itself,
+// for every rotation and flip.
+TEST(TurnedImageTest, TurnsAsThePictureSteps) {
+  const auto picture = testing::MakePicture(3, 2, 24, [](int x, int y) { return testing::Bgra{40 * x, 100 * y, 7, 255}; });
+  const QImage image = ImageOfPicture(*picture);
+  for (const steps::Rotation rotation :
+       {steps::Rotation::k0, steps::Rotation::k90, steps::Rotation::k180, steps::Rotation::k270}) {
+    for (const steps::Flip flip : {steps::Flip::kNone, steps::Flip::kHorizontal, steps::Flip::kVertical}) {
+      const steps::Orientation orientation{rotation, flip};
+      const auto oriented = steps::OrientPicture(*picture, orientation);
+      ASSERT_NE(oriented, nullptr);
+      EXPECT_EQ(TurnedImage(image, orientation), ImageOfPicture(*oriented)) << steps::OrientationOptions(orientation);
+    }
+  }
+}
+
+// A picture whose file says to turn it shows turned in the Picture pane too,
+// as on the display; with Rotate None as it is stored.
+TEST_F(StudioWindowTest, ThePicturePaneTurnsAsTheDisplay) {
+  const auto jpeg_path = [this](int orientation) {
+    testing::JpegWriteOptions options;
+    options.width = 4;
+    options.height = 2;
+    std::vector<std::uint8_t> jpeg = testing::WriteJpeg(options, [](int x, int, int) { return x < 2 ? 0 : 255; });
+    testing::AddExifOrientation(jpeg, orientation);
+    return QString::fromStdString(dir_.Write("turned.jpg", jpeg));
+  };
+  auto window = std::make_unique<StudioWindow>(settings_);
+  window->show();
+  window->OpenFiles({jpeg_path(6)});  // stored turned a quarter anticlockwise: shown 2 wide, 4 high
+  window->WaitForLoad();
+  const auto* pane = Find<SourceView>(*window, "source");
+  ASSERT_NE(pane, nullptr);
+  ASSERT_EQ(window->BannerText(), QString());
+  EXPECT_EQ(window->model().source_orientation(0), 6);
+  EXPECT_EQ(pane->image().size(), QSize(2, 4));
+  Choose(*window, "rotate", "None");
+  EXPECT_EQ(pane->image().size(), QSize(4, 2));
 }
 
 TEST_F(StudioWindowTest, CopyPutsTheCodeOnTheClipboard) {
