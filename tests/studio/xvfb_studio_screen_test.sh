@@ -6,6 +6,7 @@
 # a square).
 #
 #   xvfb_studio_screen_test.sh STUDIO X11_TEST_TOOL
+# With SCREEN_SHOT=PATH the screen with the large display is kept there (PPM).
 set -euo pipefail
 
 studio=$1 tool=$2
