@@ -79,6 +79,8 @@ void Choose(QWidget& window, const char* combo_name, const QString& text) {
   const int index = combo->findText(text, Qt::MatchContains);
   ASSERT_GE(index, 0) << combo_name << ": " << text.toStdString();
   combo->setCurrentIndex(index);
+  // The window recomputes on another thread: the checks that follow see its result.
+  if (auto* studio = qobject_cast<StudioWindow*>(&window)) studio->WaitForLoad();
 }
 
 class StudioWindowTest : public ::testing::Test {
@@ -102,6 +104,7 @@ class StudioWindowTest : public ::testing::Test {
     window->WaitForLoad();
     Find<QSpinBox>(*window, "width")->setValue(8);
     Find<QSpinBox>(*window, "height")->setValue(3);
+    window->WaitForLoad();
     return window;
   }
 
@@ -150,6 +153,7 @@ TEST_F(StudioWindowTest, EachControlChangesThePreviewOrTheText) {
     const QString before = Code(*window);
     ASSERT_FALSE(before.isEmpty());
     c.change(*window);
+    window->WaitForLoad();
     if (!c.preview.empty()) {
       EXPECT_EQ(Rows(window->display_view().bitmap()), c.preview);
     }
@@ -275,8 +279,10 @@ TEST_F(StudioWindowTest, APictureOverTheBudgetIsShownReduced) {
   EXPECT_TRUE(window.BannerText().isEmpty()) << window.BannerText().toStdString();
   Find<QSpinBox>(window, "width")->setValue(4);
   Find<QSpinBox>(window, "height")->setValue(1);
+  window.WaitForLoad();
   EXPECT_EQ(Rows(window.display_view().bitmap()), std::vector<std::string>{"..##"});
   Choose(window, "rotate", "180");
+  window.WaitForLoad();
   EXPECT_EQ(Rows(window.display_view().bitmap()), std::vector<std::string>{"##.."});
 }
 
