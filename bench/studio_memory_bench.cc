@@ -1,6 +1,6 @@
 // The memory the studio's view model takes to open a large picture and to
 // follow a change of a picture option, each run in a child process of its own:
-// a 25000x25000 1-bit grey PNG (76 KB of file, 1.9 GB as a 24-bit picture)
+// a 30000x30000 1-bit grey PNG (a small file, 2.7 GB as a 24-bit picture)
 // and a 6000x4000 JPEG photo, both made here.
 //
 //   pagebits_studio_memory_bench
@@ -119,8 +119,8 @@ const std::filesystem::path& Folder() {
 std::string GreyPng() {
   const std::string path = (Folder() / "squares.png").string();
   if (!std::filesystem::exists(path)) {
-    testing::WriteGreyPngRows(path, 25000, 25000, 1, [](int y, std::uint8_t* samples) {
-      for (int x = 0; x < 25000; ++x) samples[x] = static_cast<std::uint8_t>((x / 500 + y / 500) % 2);
+    testing::WriteGreyPngRows(path, 30000, 30000, 1, [](int y, std::uint8_t* samples) {
+      for (int x = 0; x < 30000; ++x) samples[x] = static_cast<std::uint8_t>((x / 500 + y / 500) % 2);
     });
   }
   return path;
@@ -167,7 +167,7 @@ void BM_Open(benchmark::State& state, const std::function<std::string()>& fixtur
   }
 }
 
-BENCHMARK_CAPTURE(BM_Open, grey_png_25000x25000, GreyPng)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Open, grey_png_30000x30000, GreyPng)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Open, jpeg_6000x4000, Photo)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
