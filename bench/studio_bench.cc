@@ -12,16 +12,14 @@
 
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "picture/image_store.h"
+#include "bench/photo_jpeg.h"
 #include "studio/studio_model.h"
-#include "tests/support/jpeg_writer.h"
 
 namespace {
 
@@ -30,26 +28,12 @@ using namespace pagebits;
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 
-// Smooth shades with fine grain, as a photo has, so resampling and dithering see real work.
-std::vector<std::uint8_t> PhotoJpeg() {
-  testing::JpegWriteOptions options;
-  options.width = kWidth;
-  options.height = kHeight;
-  std::uint32_t grain = 12345;
-  return testing::WriteJpeg(options, [&grain](int x, int y, int c) {
-    if (c == 0) grain = grain * 1664525u + 1013904223u;
-    const double shade = 0.5 + 0.5 * std::sin(x * 0.002) * std::cos(y * 0.003);
-    const int level = static_cast<int>(shade * (200 + 20 * c)) + static_cast<int>(grain >> 28) - 8;
-    return static_cast<std::uint8_t>(level < 0 ? 0 : (level > 255 ? 255 : level));
-  });
-}
-
 // One model with the photo open, shared by every benchmark of the run.
 studio::StudioModel& LoadedModel() {
   static studio::StudioModel* model = [] {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("pagebits-studio-bench-" + std::to_string(getpid()) + ".jpg");
-    const std::vector<std::uint8_t> file = PhotoJpeg();
+    const std::vector<std::uint8_t> file = bench::PhotoJpeg(kWidth, kHeight);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
                                                  static_cast<std::streamsize>(file.size()));
     auto* m = new studio::StudioModel;

@@ -16,15 +16,14 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "bench/photo_jpeg.h"
 #include "studio/studio_model.h"
-#include "tests/support/jpeg_writer.h"
 #include "tests/support/png_writer.h"
 
 namespace {
@@ -126,20 +125,11 @@ std::string GreyPng() {
   return path;
 }
 
-// Smooth shades with fine grain, as a photo has.
+// The photo of bench/photo_jpeg.h.
 std::string Photo() {
   const std::string path = (Folder() / "photo.jpg").string();
   if (!std::filesystem::exists(path)) {
-    testing::JpegWriteOptions options;
-    options.width = 6000;
-    options.height = 4000;
-    std::uint32_t grain = 12345;
-    const std::vector<std::uint8_t> file = testing::WriteJpeg(options, [&grain](int x, int y, int c) {
-      if (c == 0) grain = grain * 1664525u + 1013904223u;
-      const double shade = 0.5 + 0.5 * std::sin(x * 0.002) * std::cos(y * 0.003);
-      const int level = static_cast<int>(shade * (200 + 20 * c)) + static_cast<int>(grain >> 28) - 8;
-      return static_cast<std::uint8_t>(level < 0 ? 0 : (level > 255 ? 255 : level));
-    });
+    const std::vector<std::uint8_t> file = bench::PhotoJpeg(6000, 4000);
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (out != nullptr) {
       std::fwrite(file.data(), 1, file.size(), out);
