@@ -1,54 +1,39 @@
-// Timings of the studio's view model with a 12-megapixel photo open (a
-// 4000x3000 24-bit BMP file made here): how long one option change takes
-// until the preview and the text are ready again.
+// Timings of the studio's view model with a 24-megapixel photo open (a
+// 6000x4000 JPEG file made here), at a 128x64 display and at a 1024x1024 one
+// (Floyd-Steinberg): how long one option change takes until the preview and
+// the text are ready again.
 //
 //   pagebits_studio_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
-// Targets: a threshold, dither, invert, layout or format change within 5 ms;
-// a size, fit or rotation change (the fitted grey picture made anew from the
-// photo) within 100 ms.
+// Targets: at 128x64 every change within 100 ms, a threshold, dither,
+// invert, layout or format change within 16 ms; at 1024x1024 every change
+// within 150 ms.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "picture/image_store.h"
+#include "bench/photo_jpeg.h"
 #include "studio/studio_model.h"
-#include "tests/support/bmp_builder.h"
 
 namespace {
 
 using namespace pagebits;
 
-constexpr int kWidth = 4000;
-constexpr int kHeight = 3000;
-
-// Smooth shades with fine grain, as a photo has, so resampling and dithering see real work.
-std::uint32_t PhotoColour(int x, int y) {
-  std::uint32_t grain = static_cast<std::uint32_t>(y * kWidth + x) * 2654435761u;
-  grain ^= grain >> 15;
-  const double shade = 0.5 + 0.5 * std::sin(x * 0.003) * std::cos(y * 0.004);
-  const int noise = static_cast<int>(grain >> 28) - 8;
-  int level[3];
-  for (int c = 0; c < 3; ++c) {
-    const int value = static_cast<int>(shade * (200 + 20 * c)) + noise;
-    level[c] = value < 0 ? 0 : (value > 255 ? 255 : value);
-  }
-  return picture::MakeColour(level[2], level[1], level[0]);
-}
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
 
 // One model with the photo open, shared by every benchmark of the run.
 studio::StudioModel& LoadedModel() {
   static studio::StudioModel* model = [] {
     const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("pagebits-studio-bench-" + std::to_string(getpid()) + ".bmp");
-    const std::vector<std::uint8_t> file = testing::MakeBmp24(kWidth, kHeight, PhotoColour);
+        std::filesystem::temp_directory_path() / ("pagebits-studio-bench-" + std::to_string(getpid()) + ".jpg");
+    const std::vector<std::uint8_t> file = bench::PhotoJpeg(kWidth, kHeight);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
                                                  static_cast<std::streamsize>(file.size()));
     auto* m = new studio::StudioModel;
@@ -59,11 +44,21 @@ studio::StudioModel& LoadedModel() {
   return *model;
 }
 
+// The options a run starts from: the display of state.range(0) x state.range(1),
+// with Floyd-Steinberg at the large one.
+studio::StudioOptions StartOptions(const benchmark::State& state) {
+  studio::StudioOptions options;
+  options.conversion.picture.width = static_cast<int>(state.range(0));
+  options.conversion.picture.height = static_cast<int>(state.range(1));
+  if (options.conversion.picture.width > 128) options.conversion.dither = steps::Dither::kFloydSteinberg;
+  return options;
+}
+
 // Runs `change` with two alternating values, so every iteration really changes the option.
 template <typename Change>
 void Alternating(benchmark::State& state, Change change) {
   studio::StudioModel& model = LoadedModel();
-  model.SetOptions(studio::StudioOptions{});
+  model.SetOptions(StartOptions(state));
   bool flip = false;
   for (auto _ : state) {
     change(model, flip);
@@ -94,7 +89,9 @@ void BM_Format(benchmark::State& state) {
               [](studio::StudioModel& m, bool f) { m.SetFormat(f ? output::Format::kHeader : output::Format::kC); });
 }
 void BM_Size(benchmark::State& state) {
-  Alternating(state, [](studio::StudioModel& m, bool f) { m.SetSize(128, f ? 32 : 64); });
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  Alternating(state, [width, height](studio::StudioModel& m, bool f) { m.SetSize(width, f ? height / 2 : height); });
 }
 void BM_Fit(benchmark::State& state) {
   Alternating(state, [](studio::StudioModel& m, bool f) { m.SetFit(f ? steps::Fit::kContain : steps::Fit::kStretch); });
@@ -103,15 +100,25 @@ void BM_Rotation(benchmark::State& state) {
   Alternating(state,
               [](studio::StudioModel& m, bool f) { m.SetRotation(f ? steps::Rotation::k90 : steps::Rotation::k0); });
 }
+void BM_HalfTurn(benchmark::State& state) {
+  Alternating(state,
+              [](studio::StudioModel& m, bool f) { m.SetRotation(f ? steps::Rotation::k180 : steps::Rotation::k0); });
+}
+void BM_Flip(benchmark::State& state) {
+  Alternating(state,
+              [](studio::StudioModel& m, bool f) { m.SetFlip(f ? steps::Flip::kHorizontal : steps::Flip::kNone); });
+}
 
-BENCHMARK(BM_Threshold)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Dither)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Invert)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Layout)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Format)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Size)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Fit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Rotation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Threshold)->Args({128, 64})->Args({1024, 1024})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dither)->Args({128, 64})->Args({1024, 1024})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Invert)->Args({128, 64})->Args({1024, 1024})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Layout)->Args({128, 64})->Args({1024, 1024})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Format)->Args({128, 64})->Args({1024, 1024})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Size)->Args({128, 64})->Args({1024, 1024})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fit)->Args({128, 64})->Args({1024, 1024})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rotation)->Args({128, 64})->Args({1024, 1024})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HalfTurn)->Args({128, 64})->Args({1024, 1024})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Flip)->Args({128, 64})->Args({1024, 1024})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // The memory the studio's view model takes to open a large picture and to
 // follow a change of a picture option, each run in a child process of its own:
-// a 25000x25000 1-bit grey PNG (76 KB of file, 1.9 GB as a 24-bit picture)
+// a 30000x30000 1-bit grey PNG (a small file, 2.7 GB as a 24-bit picture)
 // and a 6000x4000 JPEG photo, both made here.
 //
 //   pagebits_studio_memory_bench
@@ -16,15 +16,14 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "bench/photo_jpeg.h"
 #include "studio/studio_model.h"
-#include "tests/support/jpeg_writer.h"
 #include "tests/support/png_writer.h"
 
 namespace {
@@ -119,27 +118,18 @@ const std::filesystem::path& Folder() {
 std::string GreyPng() {
   const std::string path = (Folder() / "squares.png").string();
   if (!std::filesystem::exists(path)) {
-    testing::WriteGreyPngRows(path, 25000, 25000, 1, [](int y, std::uint8_t* samples) {
-      for (int x = 0; x < 25000; ++x) samples[x] = static_cast<std::uint8_t>((x / 500 + y / 500) % 2);
+    testing::WriteGreyPngRows(path, 30000, 30000, 1, [](int y, std::uint8_t* samples) {
+      for (int x = 0; x < 30000; ++x) samples[x] = static_cast<std::uint8_t>((x / 500 + y / 500) % 2);
     });
   }
   return path;
 }
 
-// Smooth shades with fine grain, as a photo has.
+// The photo of bench/photo_jpeg.h.
 std::string Photo() {
   const std::string path = (Folder() / "photo.jpg").string();
   if (!std::filesystem::exists(path)) {
-    testing::JpegWriteOptions options;
-    options.width = 6000;
-    options.height = 4000;
-    std::uint32_t grain = 12345;
-    const std::vector<std::uint8_t> file = testing::WriteJpeg(options, [&grain](int x, int y, int c) {
-      if (c == 0) grain = grain * 1664525u + 1013904223u;
-      const double shade = 0.5 + 0.5 * std::sin(x * 0.002) * std::cos(y * 0.003);
-      const int level = static_cast<int>(shade * (200 + 20 * c)) + static_cast<int>(grain >> 28) - 8;
-      return static_cast<std::uint8_t>(level < 0 ? 0 : (level > 255 ? 255 : level));
-    });
+    const std::vector<std::uint8_t> file = bench::PhotoJpeg(6000, 4000);
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (out != nullptr) {
       std::fwrite(file.data(), 1, file.size(), out);
@@ -167,7 +157,7 @@ void BM_Open(benchmark::State& state, const std::function<std::string()>& fixtur
   }
 }
 
-BENCHMARK_CAPTURE(BM_Open, grey_png_25000x25000, GreyPng)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Open, grey_png_30000x30000, GreyPng)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Open, jpeg_6000x4000, Photo)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/option_words.h"
 
@@ -111,24 +112,50 @@ std::unique_ptr<picture::Picture> OrientPicture(const picture::Picture& source, 
   if (orientation.flip == Flip::kVertical) y0 = out_h - 1 - y0, dy_x = -dy_x, dy_y = -dy_y;
 
   const int bpp = source.bytes_per_pixel();
-  const auto pixel = static_cast<std::size_t>(bpp);
-  // In square tiles, so that a quarter turn's writes down the columns stay in
-  // the cache (a photo turned row by row is several times slower).
-  constexpr int kTile = 64;
-  for (int tile_y = 0; tile_y < h; tile_y += kTile) {
-    for (int tile_x = 0; tile_x < w; tile_x += kTile) {
-      const int end_y = std::min(h, tile_y + kTile);
-      const int end_x = std::min(w, tile_x + kTile);
-      for (int y = tile_y; y < end_y; ++y) {
+  // The pixel's size fixed at compile time, so that each copy is a move of
+  // three or four bytes rather than a call.
+  auto copy = [&](auto pixel_bytes) {
+    constexpr std::size_t kPixel = decltype(pixel_bytes)::value;
+    const std::size_t pixel = kPixel != 0 ? kPixel : static_cast<std::size_t>(bpp);
+    if (!quarter) {
+      // Rows stay rows: each one copied whole, or its pixels reversed.
+      for (int y = 0; y < h; ++y) {
         const std::uint8_t* from = source.Row(y);
-        for (int x = tile_x; x < end_x; ++x) {
-          const int to_x = x0 + x * dx_x + y * dx_y;
-          const int to_y = y0 + x * dy_x + y * dy_y;
-          std::memcpy(out->Row(to_y) + static_cast<std::size_t>(to_x) * pixel,
-                      from + static_cast<std::size_t>(x) * pixel, pixel);
+        std::uint8_t* to = out->Row(y0 + y * dy_y);
+        if (dx_x == 1) {
+          std::memcpy(to, from, static_cast<std::size_t>(w) * pixel);
+          continue;
+        }
+        for (int x = 0; x < w; ++x) {
+          std::memcpy(to + static_cast<std::size_t>(x0 - x) * pixel, from + static_cast<std::size_t>(x) * pixel,
+                      kPixel != 0 ? kPixel : pixel);
+        }
+      }
+      return;
+    }
+    // In square tiles, so that a quarter turn's writes down the columns stay in
+    // the cache (a photo turned row by row is several times slower).
+    constexpr int kTile = 64;
+    for (int tile_y = 0; tile_y < h; tile_y += kTile) {
+      for (int tile_x = 0; tile_x < w; tile_x += kTile) {
+        const int end_y = std::min(h, tile_y + kTile);
+        const int end_x = std::min(w, tile_x + kTile);
+        for (int y = tile_y; y < end_y; ++y) {
+          const std::uint8_t* from = source.Row(y);
+          for (int x = tile_x; x < end_x; ++x) {
+            const int to_x = x0 + x * dx_x + y * dx_y;
+            const int to_y = y0 + x * dy_x + y * dy_y;
+            std::memcpy(out->Row(to_y) + static_cast<std::size_t>(to_x) * pixel,
+                        from + static_cast<std::size_t>(x) * pixel, kPixel != 0 ? kPixel : pixel);
+          }
         }
       }
     }
+  };
+  switch (bpp) {
+    case 3: copy(std::integral_constant<std::size_t, 3>{}); break;
+    case 4: copy(std::integral_constant<std::size_t, 4>{}); break;
+    default: copy(std::integral_constant<std::size_t, 0>{}); break;
   }
   return out;
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTranslator>
 #include <cstdio>
+#include <cstdlib>
 
 #include "editions/qt/qt_display.h"
 #include "studio/studio_arguments.h"
@@ -61,7 +62,15 @@ int RunStudio(int argc, char** argv) {
   QStringList pictures;
   for (const std::string& picture : arguments.pictures) pictures.push_back(QString::fromLocal8Bit(picture.c_str()));
   window.OpenFiles(pictures);
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  // A load or recompute still running would keep the process alive until it
+  // ends; the window wrote the settings as it closed, and nothing else is
+  // left to save, so the process ends now.
+  if (window.Working()) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
 }
 
 }  // namespace pagebits::studio

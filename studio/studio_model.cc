@@ -52,43 +52,43 @@ void StudioModel::SetOptions(const StudioOptions& options) {
 void StudioModel::SetSize(int width, int height) {
   options_.conversion.picture.width = std::clamp(width, 1, picture::kMaxDisplaySide);
   options_.conversion.picture.height = std::clamp(height, 1, picture::kMaxDisplaySide);
-  RenderAll();
+  ConversionChanged();
 }
 
 void StudioModel::SetFit(steps::Fit fit) {
   options_.conversion.picture.fit = fit;
-  RenderAll();
+  ConversionChanged();
 }
 
 void StudioModel::SetBackground(steps::Background background) {
   options_.conversion.picture.background = background;
-  RenderAll();
+  ConversionChanged();
 }
 
 void StudioModel::SetRotation(std::optional<steps::Rotation> rotation) {
   options_.conversion.picture.auto_orientation = !rotation.has_value();
   options_.conversion.picture.orientation.rotation = rotation.value_or(steps::Rotation::k0);
-  RenderAll();
+  ConversionChanged();
 }
 
 void StudioModel::SetFlip(steps::Flip flip) {
   options_.conversion.picture.orientation.flip = flip;
-  RenderAll();
+  ConversionChanged();
 }
 
 void StudioModel::SetDither(steps::Dither dither) {
   options_.conversion.dither = dither;
-  RenderAll();
+  ConversionChanged();
 }
 
 void StudioModel::SetThreshold(int threshold) {
   options_.conversion.threshold = std::clamp(threshold, steps::kMinThreshold, steps::kMaxThreshold);
-  RenderAll();
+  ConversionChanged();
 }
 
 void StudioModel::SetInvert(bool invert) {
   options_.conversion.invert = invert;
-  RenderAll();
+  ConversionChanged();
 }
 
 void StudioModel::SetLayout(output::Layout layout) {
@@ -145,9 +145,22 @@ bool StudioModel::FinishOpen(int ticket, LoadedPictures pictures) {
     for (int f = 0; f < pictures_[c].frame_count(); ++f) frames_.push_back({c, f});
     for (const std::string& warning : statuses_[c].warnings) warnings_.push_back({paths_[c], warning});
   }
+  ++generation_;
+  NoteFrameFacts();
   current_frame_ = 0;
   shown_ms_ = 0;
   playing_ = false;
+  if (render_later_) {
+    // The old pictures' bitmaps are not these pictures'.
+    if (job_cancelled_) *job_cancelled_ = true;
+    bitmaps_.clear();
+    files_.clear();
+    code_text_.clear();
+    preview_ = picture::Bitmap();
+    render_problem_ = OutputProblem::kNone;
+    render_wanted_ = true;
+    return true;
+  }
   RenderAll();
   return true;
 }
@@ -167,12 +180,12 @@ void StudioModel::SelectFrame(int frame) {
 
 int StudioModel::frame_delay_ms(int frame) const {
   if (frame < 0 || frame >= frame_count()) return 0;
-  const FrameRef& ref = frames_[static_cast<std::size_t>(frame)];
-  return pictures_[ref.file].conversion().frame_delay_ms(ref.frame);
+  return facts_[static_cast<std::size_t>(frame)].delay_ms;
 }
 
 const picture::Picture* StudioModel::shown(int frame) const {
-  if (frame < 0 || frame >= frame_count()) return nullptr;
+  // None while the pictures are lent to a job.
+  if (frame < 0 || frame >= frame_count() || pictures_.empty()) return nullptr;
   const FrameRef& ref = frames_[static_cast<std::size_t>(frame)];
   return pictures_[ref.file].shown(ref.frame);
 }
@@ -184,12 +197,12 @@ const std::string& StudioModel::source_path(int frame) const {
 
 SourceSize StudioModel::source_size(int frame) const {
   if (frame < 0 || frame >= frame_count()) return {};
-  return pictures_[frames_[static_cast<std::size_t>(frame)].file].source_size();
+  return facts_[static_cast<std::size_t>(frame)].size;
 }
 
 bool StudioModel::source_streamed(int frame) const {
   if (frame < 0 || frame >= frame_count()) return false;
-  return pictures_[frames_[static_cast<std::size_t>(frame)].file].streamed();
+  return facts_[static_cast<std::size_t>(frame)].streamed;
 }
 
 int StudioModel::source_orientation(int frame) const {
@@ -197,40 +210,108 @@ int StudioModel::source_orientation(int frame) const {
   return statuses_[frames_[static_cast<std::size_t>(frame)].file].orientation;
 }
 
-void StudioModel::RenderAll() {
-  bitmaps_.clear();
+bool RenderFrames(std::vector<PictureFile>& pictures, const std::vector<FrameRef>& frames,
+                  const conversion::ConversionOptions& options, const std::atomic<bool>* cancelled,
+                  RenderedFrames& rendered) {
+  rendered = {};
+  auto stop = [cancelled] { return cancelled != nullptr && cancelled->load(); };
   // Streamed pictures are read again for new picture options.
-  std::optional<picture::LoadStatus> unread;
-  for (PictureFile& picture : pictures_) {
-    picture::LoadStatus status = picture.Follow(options_.conversion.picture);
+  for (PictureFile& picture : pictures) {
+    if (stop()) return false;
+    picture::LoadStatus status = picture.Follow(options.picture);
     if (!status.ok()) {
-      unread = std::move(status);
-      break;
+      rendered.problem = OutputProblem::kUnread;
+      rendered.detail = picture::LoadProblemText(status, true);
+      return true;
     }
   }
-  bool out_of_memory = false;
-  for (const FrameRef& ref : frames_) {
-    if (unread) break;
-    conversion::Conversion& conversion = pictures_[ref.file].conversion();
-    auto bitmap = conversion.Render(options_.conversion, ref.frame);
+  for (const FrameRef& ref : frames) {
+    if (stop()) return false;
+    conversion::Conversion& conversion = pictures[ref.file].conversion();
+    auto bitmap = conversion.Render(options, ref.frame);
     if (!bitmap) {
-      out_of_memory = true;
-      break;
+      rendered.bitmaps.clear();
+      rendered.problem = OutputProblem::kOutOfMemory;
+      return true;
     }
-    bitmaps_.push_back({std::move(*bitmap), conversion.frame_delay_ms(ref.frame)});
+    rendered.bitmaps.push_back({std::move(*bitmap), conversion.frame_delay_ms(ref.frame)});
   }
-  if (out_of_memory || unread) bitmaps_.clear();
-  render_problem_ = OutputProblem::kNone;
-  render_problem_detail_.clear();
-  if (out_of_memory) render_problem_ = OutputProblem::kOutOfMemory;
-  if (unread) {
-    render_problem_ = OutputProblem::kUnread;
-    render_problem_detail_ = picture::LoadProblemText(*unread, true);
-  }
+  return true;
+}
+
+void StudioModel::RenderAll() {
+  RenderedFrames rendered;
+  RenderFrames(pictures_, frames_, options_.conversion, nullptr, rendered);
+  NoteFrameFacts();
+  TakeRendered(std::move(rendered));
+}
+
+void StudioModel::TakeRendered(RenderedFrames rendered) {
+  bitmaps_ = std::move(rendered.bitmaps);
+  render_problem_ = rendered.problem;
+  render_problem_detail_ = std::move(rendered.detail);
+  if (render_problem_ != OutputProblem::kNone) bitmaps_.clear();
   UpdateOutput();
 }
 
+void StudioModel::NoteFrameFacts() {
+  facts_.clear();
+  for (const FrameRef& ref : frames_) {
+    const PictureFile& file = pictures_[ref.file];
+    facts_.push_back({file.conversion().frame_delay_ms(ref.frame), file.source_size(), file.streamed()});
+  }
+}
+
+void StudioModel::ConversionChanged() {
+  if (!render_later_) {
+    RenderAll();
+    return;
+  }
+  if (frames_.empty()) {
+    UpdateOutput();
+    return;
+  }
+  if (job_cancelled_) *job_cancelled_ = true;  // its bitmaps are for options no longer wanted
+  render_wanted_ = true;
+}
+
+std::unique_ptr<RenderJob> StudioModel::StartRender() {
+  if (rendering() || !render_wanted_ || frames_.empty()) return nullptr;
+  auto job = std::make_unique<RenderJob>();
+  job->pictures = std::move(pictures_);
+  pictures_.clear();
+  job->frames = frames_;
+  job->options = options_.conversion;
+  job->generation = generation_;
+  job->cancelled = std::make_shared<std::atomic<bool>>(false);
+  job->before = render_hook_;
+  job_cancelled_ = job->cancelled;
+  render_wanted_ = false;
+  return job;
+}
+
+void StudioModel::RunRender(RenderJob& job) {
+  if (job.before) job.before();
+  job.cancelled_early = !RenderFrames(job.pictures, job.frames, job.options, job.cancelled.get(), job.rendered);
+}
+
+void StudioModel::FinishRender(std::unique_ptr<RenderJob> job) {
+  if (job == nullptr) return;
+  job_cancelled_.reset();
+  // An Open replaced the pictures meanwhile: these go (theirs are wanted already).
+  if (job->generation != generation_) return;
+  pictures_ = std::move(job->pictures);
+  NoteFrameFacts();
+  if (job->cancelled_early || job->options != options_.conversion) {
+    render_wanted_ = true;
+    return;
+  }
+  TakeRendered(std::move(job->rendered));
+}
+
 void StudioModel::UpdateOutput() {
+  // The bitmaps are for older options: the output follows when they come.
+  if (!up_to_date() && !frames_.empty()) return;
   files_.clear();
   code_text_.clear();
   problem_detail_.clear();
@@ -348,7 +429,7 @@ bool StudioModel::SketchEditedByHand(const std::string& target) const {
 }
 
 output::WriteResult StudioModel::Save(const std::string& target, output::OutputDisk& disk) const {
-  if (files_.empty() || target.empty()) return output::WriteResult::NoPicture();
+  if (files_.empty() || target.empty() || !up_to_date()) return output::WriteResult::NoPicture();
   const std::vector<std::string> paths = SavePaths(target);
   std::vector<output::PlannedFile> files = files_;
   for (std::size_t i = 0; i < files.size(); ++i) files[i].path = paths[i];

@@ -4,6 +4,8 @@
 // thin layer that shows this state and calls these commands.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +52,39 @@ struct PictureWarning {
 // The delay a frame shows for when its file gave none (as the sketches play it).
 inline constexpr int kDefaultFrameDelayMs = 100;
 
+// A frame of the pictures: which file, which of its frames.
+struct FrameRef {
+  std::size_t file;
+  int frame;
+};
+
+// The bitmaps of every frame at one set of conversion options, or why there are none.
+struct RenderedFrames {
+  std::vector<picture::Frame> bitmaps;
+  OutputProblem problem = OutputProblem::kNone;  // kNone, kOutOfMemory or kUnread
+  std::string detail;
+};
+
+// One recompute of the bitmaps, lent the model's pictures while it runs on
+// another thread (see StudioModel::StartRender).
+struct RenderJob {
+  std::vector<PictureFile> pictures;
+  std::vector<FrameRef> frames;
+  conversion::ConversionOptions options;
+  int generation = 0;  // the Open whose pictures these are
+  std::shared_ptr<std::atomic<bool>> cancelled;
+  std::function<void()> before;  // run on the job's thread before it renders
+  RenderedFrames rendered;
+  bool cancelled_early = false;  // stopped between frames: rendered is incomplete
+};
+
+// Renders every frame at `options` (streamed pictures are read again for
+// new picture options), stopping between frames once `cancelled` is set
+// (then false is returned and `rendered` is incomplete).
+bool RenderFrames(std::vector<PictureFile>& pictures, const std::vector<FrameRef>& frames,
+                  const conversion::ConversionOptions& options, const std::atomic<bool>* cancelled,
+                  RenderedFrames& rendered);
+
 class StudioModel {
  public:
   explicit StudioModel(StudioOptions options = {});
@@ -81,6 +116,25 @@ class StudioModel {
   // Both halves at once; true when the pictures are now shown.
   bool Open(const std::vector<std::string>& paths);
   bool busy() const { return pending_ticket_ != 0; }
+
+  // Recomputing on another thread, for a window that must keep answering.
+  // With render_later set, a change of a conversion option (and the pictures
+  // of an Open) only marks the bitmaps as wanted: StartRender lends the
+  // pictures to a job for RunRender on any thread, and FinishRender takes
+  // them back and shows the job's bitmaps unless a change came meanwhile
+  // (then render_wanted() again, for another job: the newest change wins,
+  // and a change made during a job cancels it between frames). Until then
+  // the output shown is the last one, and Save and Copy wait (up_to_date()).
+  void set_render_later(bool later) { render_later_ = later; }
+  bool render_wanted() const { return render_wanted_; }
+  bool rendering() const { return job_cancelled_ != nullptr; }
+  bool up_to_date() const { return !render_wanted_ && !rendering(); }
+  // nullptr when a job is out already or there are no pictures to render.
+  std::unique_ptr<RenderJob> StartRender();
+  static void RunRender(RenderJob& job);
+  void FinishRender(std::unique_ptr<RenderJob> job);
+  // Called on the job's thread before each job renders (a test's stand-in for slow work).
+  void set_render_hook(std::function<void()> hook) { render_hook_ = std::move(hook); }
   // The last Open's failure, until an Open succeeds.
   const std::optional<OpenFailure>& open_failure() const { return open_failure_; }
   const std::vector<PictureWarning>& warnings() const { return warnings_; }
@@ -146,12 +200,18 @@ class StudioModel {
   output::WriteResult Save(const std::string& target, output::OutputDisk& disk = output::SystemDisk()) const;
 
  private:
-  struct FrameRef {
-    std::size_t file;
-    int frame;
+  // What the window shows of a frame's file, kept while the pictures are lent to a job.
+  struct FrameFacts {
+    int delay_ms = 0;
+    SourceSize size;
+    bool streamed = false;
   };
 
   void RenderAll();
+  // A conversion option changed: render now, or mark the bitmaps wanted.
+  void ConversionChanged();
+  void TakeRendered(RenderedFrames rendered);
+  void NoteFrameFacts();
   void UpdateOutput();
   void UpdatePreview();
 
@@ -160,6 +220,12 @@ class StudioModel {
   std::vector<picture::LoadStatus> statuses_;
   std::vector<std::string> paths_;
   std::vector<FrameRef> frames_;
+  std::vector<FrameFacts> facts_;  // one a frame
+  int generation_ = 0;             // counts the Opens that replaced the pictures
+  bool render_later_ = false;
+  bool render_wanted_ = false;
+  std::shared_ptr<std::atomic<bool>> job_cancelled_;  // the job out, while one is
+  std::function<void()> render_hook_;
   int current_frame_ = 0;
   int next_ticket_ = 1;
   int pending_ticket_ = 0;

@@ -180,6 +180,8 @@ QLabel* Label(const QString& text, QWidget* buddy) {
 StudioWindow::StudioWindow(QSettings& settings, QWidget* parent) : QMainWindow(parent), settings_(settings) {
   setObjectName("studio");
   setAcceptDrops(true);
+  // Every recompute runs off this thread, so the window answers meanwhile.
+  model_.set_render_later(true);
   BuildActions();
   BuildWidgets();
   ReadSettings();
@@ -195,6 +197,7 @@ StudioWindow::~StudioWindow() {
     watcher->waitForFinished();
     delete watcher;
   }
+  if (render_ != nullptr) render_->waitForFinished();
 }
 
 void StudioWindow::BuildActions() {
@@ -516,6 +519,7 @@ void StudioWindow::ConnectControls() {
       if (showing_) return;
       apply();
       ShowOptions();
+      StartRender();
       ShowModel();
     };
   };
@@ -646,7 +650,7 @@ void StudioWindow::ShowModel() {
                        : tr("%1 (%n bytes a frame)", nullptr, static_cast<int>(bytes)).arg(title);
   }
   code_title_->setText(title);
-  const bool has_output = !files.empty();
+  const bool has_output = !files.empty() && model_.up_to_date();
   save_action_->setEnabled(has_output);
   copy_action_->setEnabled(has_output);
   copy_->setEnabled(has_output);
@@ -815,8 +819,27 @@ void StudioWindow::ShowBanner() {
 QString StudioWindow::BannerText() const { return banner_->isVisible() ? banner_->text() : QString(); }
 
 void StudioWindow::UpdateBusy() {
-  busy_->setVisible(model_.busy());
+  busy_->setVisible(model_.busy() || !model_.up_to_date());
+  busy_->setToolTip(model_.busy() ? tr("Loading the picture") : tr("Converting the picture"));
   if (model_.busy()) statusBar()->showMessage(tr("Loading..."));
+}
+
+void StudioWindow::StartRender() {
+  if (render_ == nullptr) render_job_ = model_.StartRender();
+  UpdateBusy();
+  if (render_job_ == nullptr || render_ != nullptr) return;
+  render_ = new QFutureWatcher<void>(this);
+  connect(render_, &QFutureWatcher<void>::finished, this, &StudioWindow::RenderFinished);
+  RenderJob* job = render_job_.get();
+  render_->setFuture(QtConcurrent::run([job] { StudioModel::RunRender(*job); }));
+}
+
+void StudioWindow::RenderFinished() {
+  render_->deleteLater();
+  render_ = nullptr;
+  model_.FinishRender(std::move(render_job_));
+  StartRender();  // a change came meanwhile: the newest options are rendered now
+  ShowModel();
 }
 
 void StudioWindow::OpenFiles(const QStringList& paths) {
@@ -871,14 +894,15 @@ void StudioWindow::LoadFinished(int ticket, QFutureWatcher<LoadResult>* watcher,
     AddRecent(paths);  // only pictures that opened
   }
   statusBar()->clearMessage();
-  UpdateBusy();
   play_timer_.stop();
+  StartRender();
   ShowModel();
 }
 
 void StudioWindow::WaitForLoad() {
-  while (model_.busy()) {
+  while (model_.busy() || !model_.up_to_date()) {
     for (auto* watcher : loads_) watcher->waitForFinished();
+    if (render_ != nullptr) render_->waitForFinished();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
 }
@@ -892,6 +916,7 @@ void StudioWindow::Open() {
 }
 
 void StudioWindow::Save() {
+  if (!model_.up_to_date()) return;  // the output is being made for the newest options
   if (model_.files().empty()) {
     QMessageBox::information(this, tr("Nothing to save"),
                              model_.loaded() ? ProblemText() : tr("Open a picture first."));
@@ -934,7 +959,7 @@ void StudioWindow::Save() {
 }
 
 void StudioWindow::CopyCode() {
-  if (model_.code_text().empty()) return;
+  if (model_.code_text().empty() || !model_.up_to_date()) return;
   QApplication::clipboard()->setText(FromUtf8(model_.code_text()));
   statusBar()->showMessage(CopiedText(), 5000);
 }
@@ -987,6 +1012,7 @@ void StudioWindow::SetMemoryBudget(std::uint64_t bytes) {
   StudioOptions options = model_.options();
   options.memory_budget = bytes;
   model_.SetOptions(options);
+  StartRender();
 }
 
 void StudioWindow::ReadSettings() {

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QSettings>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,8 +47,12 @@ class StudioWindow final : public QMainWindow {
   void SetMemoryBudget(std::uint64_t bytes);
   // Loads `paths` off the GUI thread; a newer call replaces an older one.
   void OpenFiles(const QStringList& paths);
-  // Waits for the load in flight, for tests and the command line.
+  // Waits for the load and the recompute in flight, for tests and the command line.
   void WaitForLoad();
+  // True while a load or a recompute runs on another thread.
+  bool Working() const { return !loads_.empty() || render_ != nullptr; }
+  // Called on the recompute's thread before each recompute (tests make it slow).
+  void SetRenderHook(std::function<void()> hook) { model_.set_render_hook(std::move(hook)); }
   const DisplayView& display_view() const { return *display_; }
   // The banner's text; empty when it is hidden.
   QString BannerText() const;
@@ -86,6 +91,9 @@ class StudioWindow final : public QMainWindow {
   void Save();
   void CopyCode();
   void LoadFinished(int ticket, QFutureWatcher<LoadResult>* watcher, const QStringList& paths);
+  // Starts the recompute the model wants unless one runs; its end shows it.
+  void StartRender();
+  void RenderFinished();
   void UpdateRecentMenu();
   void AddRecent(const QStringList& paths);
 
@@ -121,6 +129,8 @@ class StudioWindow final : public QMainWindow {
   std::vector<std::string> recent_;
   std::vector<QImage> source_images_;  // one a frame, as LoadedWork::images
   std::vector<QFutureWatcher<LoadResult>*> loads_;
+  QFutureWatcher<void>* render_ = nullptr;  // the recompute in flight
+  std::unique_ptr<RenderJob> render_job_;    // what it works on
   QTimer play_timer_;
   QElapsedTimer play_clock_;
   bool placed_ = false;  // brought within the screen at its first showing

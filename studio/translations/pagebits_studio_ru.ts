@@ -230,6 +230,11 @@
         <translation>Картинка загружается</translation>
     </message>
     <message>
+        <location filename="../studio_window.cc" line="823"/>
+        <source>Converting the picture</source>
+        <translation>Картинка преобразуется</translation>
+    </message>
+    <message>
         <location filename="../studio_window.cc" line="411"/>
         <source>Picture options</source>
         <translation>Параметры картинки</translation>

@@ -437,6 +437,61 @@ TEST_F(StudioModelTest, ANewerOpenReplacesAnOlderOne) {
   EXPECT_EQ(Rows(model.preview()), (std::vector<std::string>{"....####", "....####", "....####"}));
 }
 
+// Rendered later (as the window does, on another thread): the output shown
+// stays the last one made until a job for the newest options ends, a job
+// that a change overtook is cancelled and its bitmaps are never shown, and
+// what is finally shown is byte for byte what the model renders at once.
+TEST_F(StudioModelTest, RenderedLaterTheNewestChangeWins) {
+  StudioModel& model = model_;
+  model.set_render_later(true);
+  model.SetSize(8, 3);
+  ASSERT_TRUE(model.Open({Ramp()}));
+  EXPECT_TRUE(model.render_wanted());
+  EXPECT_TRUE(model.preview().pixels().empty());
+  auto first = model.StartRender();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(model.StartRender(), nullptr);  // one job at a time
+  StudioModel::RunRender(*first);
+  model.FinishRender(std::move(first));
+  EXPECT_TRUE(model.up_to_date());
+  EXPECT_EQ(Rows(model.preview()), std::vector<std::string>(3, "....####"));
+
+  model.SetThreshold(200);
+  auto overtaken = model.StartRender();
+  ASSERT_NE(overtaken, nullptr);
+  model.SetInvert(true);
+  model.SetLayout(Layout::kRows);
+  // Meanwhile the last output stays, and nothing stale can be saved.
+  EXPECT_EQ(Rows(model.preview()), std::vector<std::string>(3, "....####"));
+  EXPECT_FALSE(model.up_to_date());
+  EXPECT_EQ(model.Save(dir_.File("early.c")).status, output::WriteResult::Status::kNoPicture);
+  EXPECT_FALSE(fs::exists(dir_.File("early.c")));
+  StudioModel::RunRender(*overtaken);
+  EXPECT_TRUE(overtaken->cancelled_early);
+  model.FinishRender(std::move(overtaken));
+  EXPECT_TRUE(model.render_wanted());
+  EXPECT_EQ(Rows(model.preview()), std::vector<std::string>(3, "....####"));
+
+  // A job that ends after an Open replaced its pictures is dropped too.
+  auto replaced = model.StartRender();
+  ASSERT_NE(replaced, nullptr);
+  ASSERT_TRUE(model.Open({Flat(8, 3, 0, "black.bmp")}));
+  EXPECT_EQ(model.source_size(0).width, 8);  // known while the pictures are lent
+  StudioModel::RunRender(*replaced);
+  model.FinishRender(std::move(replaced));
+  EXPECT_TRUE(model.render_wanted());
+  auto last = model.StartRender();
+  StudioModel::RunRender(*last);
+  model.FinishRender(std::move(last));
+  ASSERT_TRUE(model.up_to_date());
+  EXPECT_EQ(Rows(model.preview()), std::vector<std::string>(3, "########"));  // black, inverted
+
+  StudioModel at_once(model.options());
+  ASSERT_TRUE(at_once.Open({dir_.File("black.bmp")}));
+  EXPECT_EQ(model.code_text(), at_once.code_text());
+  EXPECT_EQ(model.preview(), at_once.preview());
+}
+
 TEST_F(StudioModelTest, SaveWritesWhatTheTextShows) {
   StudioModel& model = OpenAt(Ramp(), 8, 3);
   model.SetFormat(output::Format::kHeader);

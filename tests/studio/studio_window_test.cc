@@ -30,10 +30,13 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTranslator>
 #include <QUrl>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -101,6 +104,8 @@ void Choose(QWidget& window, const char* combo_name, const QString& text) {
   const int index = combo->findText(text, Qt::MatchContains);
   ASSERT_GE(index, 0) << combo_name << ": " << text.toStdString();
   combo->setCurrentIndex(index);
+  // The window recomputes on another thread: the checks that follow see its result.
+  if (auto* studio = qobject_cast<StudioWindow*>(&window)) studio->WaitForLoad();
 }
 
 class StudioWindowTest : public ::testing::Test {
@@ -132,6 +137,7 @@ class StudioWindowTest : public ::testing::Test {
     window->WaitForLoad();
     Find<QSpinBox>(*window, "width")->setValue(8);
     Find<QSpinBox>(*window, "height")->setValue(3);
+    window->WaitForLoad();
     return window;
   }
 
@@ -180,6 +186,7 @@ TEST_F(StudioWindowTest, EachControlChangesThePreviewOrTheText) {
     const QString before = Code(*window);
     ASSERT_FALSE(before.isEmpty());
     c.change(*window);
+    window->WaitForLoad();
     if (!c.preview.empty()) {
       EXPECT_EQ(Rows(window->display_view().bitmap()), c.preview);
     }
@@ -554,9 +561,52 @@ TEST_F(StudioWindowTest, APictureOverTheBudgetIsShownReduced) {
   EXPECT_TRUE(window.BannerText().isEmpty()) << window.BannerText().toStdString();
   Find<QSpinBox>(window, "width")->setValue(4);
   Find<QSpinBox>(window, "height")->setValue(1);
+  window.WaitForLoad();
   EXPECT_EQ(Rows(window.display_view().bitmap()), std::vector<std::string>{"..##"});
   Choose(window, "rotate", "180");
+  window.WaitForLoad();
   EXPECT_EQ(Rows(window.display_view().bitmap()), std::vector<std::string>{"##.."});
+}
+
+// A recompute held up on its thread (as a huge picture's is) leaves the
+// window answering: the busy bar shows, keys reach the controls, Save waits,
+// and once it is let go the display shows the newest options, not the ones
+// the held recompute was started for.
+TEST_F(StudioWindowTest, ASlowRecomputeLeavesTheWindowAnswering) {
+  auto window = OpenRamp();
+  std::atomic<bool> release{false};
+  std::atomic<bool> held{false};
+  std::atomic<bool> off_the_window_thread{true};
+  QThread* const window_thread = QThread::currentThread();
+  window->SetRenderHook([&] {
+    if (QThread::currentThread() == window_thread) off_the_window_thread = false;
+    held = true;
+    // Bounded, so that a window that waits for it fails instead of hanging.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!release && std::chrono::steady_clock::now() < until) QThread::msleep(1);
+  });
+  Find<QSpinBox>(*window, "threshold")->setValue(200);
+  EXPECT_TRUE(Find<QProgressBar>(*window, "busy")->isVisible());
+  for (int i = 0; i < 200 && !held; ++i) QTest::qWait(5);
+  ASSERT_TRUE(held);
+  EXPECT_FALSE(release);
+  EXPECT_TRUE(window->Working());
+  // Keys are taken while it is held: invert with the space bar.
+  auto* invert = Find<QCheckBox>(*window, "invert");
+  invert->setFocus();
+  QTest::keyClick(invert, Qt::Key_Space);
+  EXPECT_TRUE(invert->isChecked());
+  EXPECT_FALSE(window->findChild<QAction*>("save_action")->isEnabled());
+  EXPECT_EQ(Rows(window->display_view().bitmap()), std::vector<std::string>(3, "....####"));
+  release = true;
+  window->WaitForLoad();
+  EXPECT_TRUE(off_the_window_thread);
+  EXPECT_FALSE(Find<QProgressBar>(*window, "busy")->isVisible());
+  EXPECT_FALSE(window->Working());
+  EXPECT_EQ(Rows(window->display_view().bitmap()), std::vector<std::string>(3, "######.."));
+  EXPECT_EQ(window->display_view().bitmap(), window->model().preview());
+  EXPECT_EQ(Code(*window).toStdString(), window->model().code_text());
+  EXPECT_TRUE(window->findChild<QAction*>("save_action")->isEnabled());
 }
 
 TEST_F(StudioWindowTest, TheNewestOpenWins) {

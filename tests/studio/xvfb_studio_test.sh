@@ -75,4 +75,30 @@ status=0
 QT_QPA_PLATFORM=xcb "$studio" --max-memory 0 "$picture" >"$work/budget.log" 2>&1 || status=$?
 [ "$status" -eq 2 ] || fail "--max-memory 0: exit code $status"
 grep -q -- '--max-memory must be a whole number of MiB' "$work/budget.log" || fail "--max-memory 0 said: $(cat "$work/budget.log")"
+# Quitting while a huge picture still loads ends the program at once (it
+# does not wait for the load), with exit code 0 and the options remembered.
+python3 - "$work/huge.png" <<'PNG'
+import struct, sys, zlib
+side = 30000  # 2.7 GB of colour: read twice (reduced for the pane, then streamed), which takes seconds
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+row = b"\0" + bytes(range(256)) * (side * 3 // 256) + b"\0" * (side * 3 % 256)
+rows = zlib.compressobj(1)
+data = b"".join(rows.compress(row) for _ in range(side)) + rows.flush()
+with open(sys.argv[1], "wb") as out:
+    out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 2, 0, 0, 0)) +
+              chunk(b"IDAT", data) + chunk(b"IEND", b""))
+PNG
+rm -f "$config"
+start_program '^pagebits studio$' "$studio" "$work/huge.png"
+xdotool windowfocus --sync "$window"
+case "$(xdotool getwindowname "$window")" in huge.png*) fail "the load ended before the quit" ;; esac
+xdotool key ctrl+q
+for _ in $(seq 20); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$app_pid" 2>/dev/null && fail "still running 1 s after Ctrl+Q during a load"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "quit during a load: exit code $status"
+[ -f "$config" ] || fail "quit during a load wrote no settings"
 echo "PASS: pagebits-studio"
