@@ -5,7 +5,9 @@
 // Each change is made 15 times between two values; the median and the
 // slowest are printed beside their targets.
 //
-//   QT_QPA_PLATFORM=offscreen pagebits_studio_window_bench
+//   QT_QPA_PLATFORM=offscreen pagebits_studio_window_bench [--each]
+//
+// --each prints every change's time as well, in the order they were made.
 //
 // Targets: at 128x64 every change within 100 ms, a threshold, dither,
 // invert, layout or format change within 16 ms; at 1024x1024 every change
@@ -128,7 +130,8 @@ void StartOptions(studio::StudioWindow& window, int width, int height) {
 }
 
 // Runs every change at one display size; returns whether all met their targets.
-bool RunSize(studio::StudioWindow& window, PaintWatch& watch, int width, int height) {
+// With `each`, every change's time is printed too, in the order made.
+bool RunSize(studio::StudioWindow& window, PaintWatch& watch, int width, int height, bool each) {
   const bool small = width <= 128;
   std::printf("\n%d x %d%s\n", width, height, small ? "" : ", Floyd-Steinberg");
   std::printf("  %-10s %9s %9s %9s  %s\n", "change", "median", "max", "target", "");
@@ -141,6 +144,11 @@ bool RunSize(studio::StudioWindow& window, PaintWatch& watch, int width, int hei
     for (int i = 0; i < kRepeats; ++i) {
       flip = !flip;
       times.push_back(TimeChange(window, watch, [&] { change.apply(window, flip); }));
+    }
+    if (each) {
+      std::printf("  %-10s", "");
+      for (const double time : times) std::printf(" %.0f", time);
+      std::printf("\n");
     }
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
@@ -184,8 +192,9 @@ int main(int argc, char** argv) {
     Find<QWidget>(window, "display").installEventFilter(&watch);
     std::printf("The studio's window with a 6000 x 4000 photo: from a control's change until the display\n"
                 "has painted the new bitmap, %d changes each.\n", kRepeats);
-    all_met = RunSize(window, watch, 128, 64) && all_met;
-    all_met = RunSize(window, watch, 1024, 1024) && all_met;
+    const bool each = argc > 1 && std::string(argv[1]) == "--each";
+    all_met = RunSize(window, watch, 128, 64, each) && all_met;
+    all_met = RunSize(window, watch, 1024, 1024, each) && all_met;
     window.hide();
   }
   std::filesystem::remove_all(dir);
