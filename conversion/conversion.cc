@@ -26,18 +26,59 @@ steps::Orientation TurnOf(const PictureOptions& options, int orientation_tag) {
   return steps::Then(steps::FromExifOrientation(orientation_tag), options.orientation);
 }
 
+namespace {
+
+// The picture's sides once turned: a quarter turn swaps them.
+struct UprightSides {
+  int width = 0, height = 0;
+};
+UprightSides UprightSidesOf(int width, int height, steps::Orientation turn) {
+  if (steps::TurnsRowsIntoRows(turn)) return {width, height};
+  return {height, width};
+}
+
+// True when the fit resamples with the area filter or not at all: its sums are
+// integers, so resampling the unturned picture and turning the small result
+// gives the same bytes as turning first. The bicubic filter's sums of doubles
+// must be added in the turned picture's order.
+bool TurnsAfterScaling(int depth, const steps::FitGeometry& g, UprightSides upright) {
+  return depth != 32 || (g.scaled_width == upright.width && g.scaled_height == upright.height);
+}
+
+}  // namespace
+
 std::optional<steps::GreyImage> GreyOfPicture(const picture::Picture& picture, const PictureOptions& options,
                                               int orientation_tag) {
   const steps::Orientation orientation = TurnOf(options, orientation_tag);
-  const picture::Picture* upright = &picture;
-  std::unique_ptr<picture::Picture> turned;
-  if (orientation != steps::Orientation{}) {
-    turned = steps::OrientPicture(picture, orientation);
-    if (!turned) return std::nullopt;
-    upright = turned.get();
+  const picture::ColourWord outside = steps::OutsideColour(options.background);
+  std::unique_ptr<picture::Picture> fitted;
+  const UprightSides upright = UprightSidesOf(picture.width(), picture.height(), orientation);
+  const steps::FitGeometry g =
+      steps::ComputeFit(upright.width, upright.height, options.width, options.height, options.fit);
+  if (orientation == steps::Orientation{} || !TurnsAfterScaling(picture.bits_per_pixel(), g, upright)) {
+    const picture::Picture* source = &picture;
+    std::unique_ptr<picture::Picture> turned;
+    if (orientation != steps::Orientation{}) {
+      turned = steps::OrientPicture(picture, orientation);
+      if (!turned) return std::nullopt;
+      source = turned.get();
+    }
+    fitted = steps::FitPicture(*source, options.width, options.height, options.fit, outside);
+  } else {
+    // Scale the unturned picture to the scaled size turned back, then turn the small result.
+    if (options.width < 1 || options.height < 1) return std::nullopt;
+    if (g.scaled_width > picture::kMaxPictureSide || g.scaled_height > picture::kMaxPictureSide) return std::nullopt;
+    const UprightSides unturned = UprightSidesOf(g.scaled_width, g.scaled_height, orientation);
+    std::unique_ptr<picture::Picture> scaled;
+    if (unturned.width == picture.width() && unturned.height == picture.height()) {
+      scaled = steps::OrientPicture(picture, orientation);
+    } else {
+      auto small = resample::ResamplePicture(picture, unturned.width, unturned.height);
+      if (!small) return std::nullopt;
+      scaled = steps::OrientPicture(*small, orientation);
+    }
+    fitted = steps::PlaceScaledPicture(std::move(scaled), options.width, options.height, g, outside);
   }
-  auto fitted =
-      steps::FitPicture(*upright, options.width, options.height, options.fit, steps::OutsideColour(options.background));
   if (!fitted) return std::nullopt;
   return GreyOfFitted(*fitted, options.background);
 }
@@ -47,21 +88,32 @@ std::optional<std::uint64_t> GreyOfPictureBytes(int width, int height, int depth
   std::optional<std::uint64_t> total = 0;
   const auto add = [&total](std::optional<std::uint64_t> bytes) { total = platform::CheckedAdd64(total, bytes); };
   const steps::Orientation turn = TurnOf(options, orientation_tag);
-  const bool quarter = !steps::TurnsRowsIntoRows(turn);
-  const int upright_width = quarter ? height : width;
-  const int upright_height = quarter ? width : height;
-  if (turn != steps::Orientation{}) add(picture::PictureBytes(upright_width, upright_height, depth));
+  const UprightSides upright = UprightSidesOf(width, height, turn);
   const steps::FitGeometry g =
-      steps::ComputeFit(upright_width, upright_height, options.width, options.height, options.fit);
+      steps::ComputeFit(upright.width, upright.height, options.width, options.height, options.fit);
   // FitPicture refuses such a fit before it takes any memory.
   if (g.scaled_width > picture::kMaxPictureSide || g.scaled_height > picture::kMaxPictureSide) return total;
+  const bool turned = turn != steps::Orientation{};
+  const bool scales = g.scaled_width != upright.width || g.scaled_height != upright.height;
   const auto display = picture::PictureBytes(options.width, options.height, depth);
-  if (g.scaled_width == upright_width && g.scaled_height == upright_height) {
-    add(display);  // the copy, or the window of the picture placed on the display
-  } else {
+  if (turned && TurnsAfterScaling(depth, g, upright)) {
+    // The unturned picture at the scaled size turned back, then turned.
+    const UprightSides unturned = UprightSidesOf(g.scaled_width, g.scaled_height, turn);
     add(picture::PictureBytes(g.scaled_width, g.scaled_height, depth));
-    add(resample::ResampleWorkBytes(upright_width, upright_height, depth, g.scaled_width, g.scaled_height));
+    if (scales) {
+      add(picture::PictureBytes(unturned.width, unturned.height, depth));
+      add(resample::ResampleWorkBytes(width, height, depth, unturned.width, unturned.height));
+    }
     if (g.scaled_width != options.width || g.scaled_height != options.height) add(display);
+  } else {
+    if (turned) add(picture::PictureBytes(upright.width, upright.height, depth));
+    if (!scales) {
+      add(display);  // the copy, or the window of the picture placed on the display
+    } else {
+      add(picture::PictureBytes(g.scaled_width, g.scaled_height, depth));
+      add(resample::ResampleWorkBytes(upright.width, upright.height, depth, g.scaled_width, g.scaled_height));
+      if (g.scaled_width != options.width || g.scaled_height != options.height) add(display);
+    }
   }
   add(platform::CheckedMul64(static_cast<std::uint64_t>(std::max(options.width, 0)),
                              static_cast<std::uint64_t>(std::max(options.height, 0))));  // the grey picture

@@ -151,12 +151,15 @@ class Conversion {
 steps::Orientation TurnOf(const PictureOptions& options, int orientation_tag);
 
 // The picture steps for one picture, without a Conversion: orient, fit,
-// background, grey. nullptr when memory ran out.
+// background, grey. nullptr when memory ran out. A picture the area filter
+// resamples (or none does) is fitted unturned and the small result turned:
+// the same bytes as turning it first, without a turned copy of it whole.
 std::optional<steps::GreyImage> GreyOfPicture(const picture::Picture& picture, const PictureOptions& options,
                                               int orientation_tag);
 
 // The most memory GreyOfPicture holds at once besides the picture, for a
-// width x height picture of `depth` bits: the turned copy, the resample's
+// width x height picture of `depth` bits: the turned copy (of the whole
+// picture or of the scaled one, as GreyOfPicture turns it), the resample's
 // work and its result, that result placed on the display, and the grey
 // picture (an upper bound). nullopt beyond counting.
 std::optional<std::uint64_t> GreyOfPictureBytes(int width, int height, int depth, const PictureOptions& options,

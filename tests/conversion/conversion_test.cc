@@ -268,25 +268,93 @@ TEST(ConversionTest, AutoRotationTurnsEveryOrientationUpright) {
   }
 }
 
+// Turning the whole picture first and then fitting it: the order the picture
+// steps are defined by, kept here to compare the steps' shortcut with.
+std::optional<steps::GreyImage> TurnedFirst(const picture::Picture& picture, const PictureOptions& options,
+                                            int orientation_tag) {
+  auto turned = steps::OrientPicture(picture, TurnOf(options, orientation_tag));
+  if (!turned) return std::nullopt;
+  auto fitted =
+      steps::FitPicture(*turned, options.width, options.height, options.fit, steps::OutsideColour(options.background));
+  if (!fitted) return std::nullopt;
+  return GreyOfFitted(*fitted, options.background);
+}
+
+TEST(ConversionTest, GreyOfPictureGivesTheBytesOfTurningTheWholePictureFirst) {
+  struct Size {
+    int width, height;
+  };
+  // Reductions, enlargements, one side of each, odd sides, a single column.
+  const Size kPictures[] = {{37, 23}, {23, 37}, {1, 9}, {250, 3}, {128, 64}};
+  const Size kDisplays[] = {{128, 64}, {84, 48}, {13, 29}, {200, 150}, {64, 128}};
+  const steps::Background kBackgrounds[] = {steps::Background::kKeep, steps::Background::kWhite,
+                                            steps::Background::kBlack};
+  // Every rotation and flip alone, and every file orientation tag with one of them after it.
+  struct Turn {
+    int tag;
+    steps::Orientation orientation;
+  };
+  std::vector<Turn> turns;
+  for (const auto& rotation : steps::RotationWords()) {
+    for (const auto& flip : steps::FlipWords()) turns.push_back({0, {rotation.second, flip.second}});
+  }
+  const std::size_t alone = turns.size();
+  for (int tag = 1; tag <= 8; ++tag)
+    turns.push_back({tag, turns[static_cast<std::size_t>(tag * 5) % alone].orientation});
+  int n = 0;
+  for (const int depth : {24, 32}) {
+    for (const Size picture_size : kPictures) {
+      const auto picture = testing::MakePicture(picture_size.width, picture_size.height, depth, Pattern);
+      for (const Size display : kDisplays) {
+        for (const auto& fit : steps::FitWords()) {
+          for (const Turn& turn : turns) {
+            PictureOptions options;
+            options.width = display.width;
+            options.height = display.height;
+            options.fit = fit.second;
+            options.background = kBackgrounds[n++ % 3];
+            options.auto_orientation = turn.tag != 0;
+            options.orientation = turn.orientation;
+            const int tag = turn.tag;
+            SCOPED_TRACE(::testing::Message()
+                         << depth << "-bit " << picture_size.width << "x" << picture_size.height << " on "
+                         << display.width << "x" << display.height << " " << steps::FitName(options.fit) << " tag "
+                         << tag << " " << steps::OrientationOptions(options.orientation));
+            const auto expected = TurnedFirst(*picture, options, tag);
+            const auto grey = GreyOfPicture(*picture, options, tag);
+            ASSERT_TRUE(expected.has_value());
+            ASSERT_TRUE(grey.has_value());
+            EXPECT_EQ(grey->width, expected->width);
+            EXPECT_EQ(grey->height, expected->height);
+            EXPECT_EQ(grey->levels, expected->levels);
+          }
+        }
+      }
+    }
+  }
+}
 
 // A 1000 x 1000 24-bit picture takes 3000000 bytes whole. With the picture
 // kept (as the studio keeps it) the budget counts it and what its steps
-// make: the turned copy of any turn (3000000 more), a resample's result (a
-// 2000 x 2000 enlargement: 12000000, and its grey picture 4000000) and its
-// work. Over the budget, Load (the picture alone), LoadFor and Grey refuse;
-// the editions' path, which streams, still takes the picture under a budget
-// below it.
+// make: the turned copy of any turn where the picture keeps its size
+// (3000000 more; where the area filter shrinks it, only the small result is
+// turned), a resample's result (a 2000 x 2000 enlargement: 12000000, and its
+// grey picture 4000000) and its work. Over the budget, Load (the picture
+// alone), LoadFor and Grey refuse; the editions' path, which streams, still
+// takes the picture under a budget below it.
 TEST(ConversionTest, TheWholePictureAndTheCopiesOfItsStepsAreHeldToTheBudget) {
   testing::TempDir dir;
   const std::string path = dir.Write("big.bmp", testing::MakeBmp24(1000, 1000, [](int x, int y) {
                                        return picture::MakeColour(x & 255, y & 255, (x ^ y) & 255);
                                      }));
   constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
-  const auto turned = [](steps::Rotation rotation, steps::Flip flip) {
+  const auto turned = [](steps::Rotation rotation, steps::Flip flip, steps::Fit fit) {
     PictureOptions options;
     options.orientation = {rotation, flip};
+    options.fit = fit;
     return options;
   };
+  constexpr steps::Fit kCentre = steps::Fit::kCentre, kStretch = steps::Fit::kStretch;
   PictureOptions enlarged;
   enlarged.width = enlarged.height = 2000;
   struct Case {
@@ -297,10 +365,14 @@ TEST(ConversionTest, TheWholePictureAndTheCopiesOfItsStepsAreHeldToTheBudget) {
   };
   const Case cases[] = {
       {"unturned", PictureOptions{}, 4 * kMiB, true},
-      {"a quarter turn's copy", turned(steps::Rotation::k90, steps::Flip::kNone), 4 * kMiB, false},
-      {"a quarter turn in room for both", turned(steps::Rotation::k90, steps::Flip::kNone), 7 * kMiB, true},
-      {"a half turn's copy", turned(steps::Rotation::k180, steps::Flip::kNone), 4 * kMiB, false},
-      {"a mirror's copy", turned(steps::Rotation::k0, steps::Flip::kHorizontal), 4 * kMiB, false},
+      {"a quarter turn's copy", turned(steps::Rotation::k90, steps::Flip::kNone, kCentre), 4 * kMiB, false},
+      {"a quarter turn in room for both", turned(steps::Rotation::k90, steps::Flip::kNone, kCentre), 7 * kMiB, true},
+      {"a half turn's copy", turned(steps::Rotation::k180, steps::Flip::kNone, kCentre), 4 * kMiB, false},
+      {"a mirror's copy", turned(steps::Rotation::k0, steps::Flip::kHorizontal, kCentre), 4 * kMiB, false},
+      {"a quarter turn of the shrunk picture", turned(steps::Rotation::k90, steps::Flip::kNone, kStretch), 4 * kMiB,
+       true},
+      {"a mirror of the shrunk picture", turned(steps::Rotation::k0, steps::Flip::kHorizontal, kStretch), 4 * kMiB,
+       true},
       {"an enlargement's result", enlarged, 12 * kMiB, false},
       {"an enlargement in room for it", enlarged, 24 * kMiB, true},
   };

@@ -687,7 +687,9 @@ TEST_F(StudioModelTest, SavedFilesEqualPagebits) {
 // the studio streams it from its file for each change of the picture
 // options, shows it reduced, and saves what pagebits writes (with its own
 // budget of 1 GiB, which keeps nothing whole either). Under 6 MiB it is kept
-// whole until a turn asks for a copy of it too; then it is streamed. A
+// whole until a turn asks for a copy of it too (a turn of a picture the fit
+// keeps at its size: the area filter's results are turned small); then it is
+// streamed. A
 // change that even the streamed steps cannot make within the budget (the
 // centre fit resamples nothing and keeps the whole turned picture) is a
 // problem of the output, and the next change comes back from it.
@@ -722,7 +724,8 @@ TEST_F(StudioModelTest, APictureOverTheBudgetIsStreamedFromItsFile) {
       {"whole until turned, then streamed", 6 << 20, false, [](StudioModel& m) {
          m.SetRotation(steps::Rotation::k270);
          m.SetSize(37, 23);
-       }, {"--rotate", "270", "-s", "37x23"}},
+         m.SetFit(Fit::kCentre);
+       }, {"--rotate", "270", "-s", "37x23", "--fit", "centre"}},
   };
   int n = 0;
   for (const Case& c : cases) {
